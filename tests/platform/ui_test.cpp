@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace {
+
+TEST(Ui, MessageBoxIsLoggedAndAnswered) {
+    VlmrTakeMessageBoxLog();
+    struct Case {
+        UINT type;
+        int expected;
+    } cases[] = {
+        {MB_OK | MB_ICONEXCLAMATION, IDOK},
+        {MB_YESNO | MB_ICONQUESTION, IDYES},
+        {MB_YESNO | MB_DEFBUTTON2, IDNO},
+        {MB_OKCANCEL, IDOK},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", c.type), c.expected);
+    VlmrScriptMessageBoxAnswer(IDNO);
+    EXPECT_EQ(MessageBoxA(nullptr, "Enregistrer le lexique dans : /x ?", "Lexique", MB_YESNO), IDNO);
+    EXPECT_EQ(MessageBoxA(nullptr, "after the script", nullptr, MB_YESNO), IDYES);
+    auto log = VlmrTakeMessageBoxLog();
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_EQ(log[5].text, "Enregistrer le lexique dans : /x ?");
+    EXPECT_EQ(log[5].caption, "Lexique");
+    EXPECT_EQ(log[5].answer, IDNO);
+    EXPECT_EQ(log[6].caption, "Error");
+    EXPECT_TRUE(VlmrTakeMessageBoxLog().empty());
+}
+
+TEST(Ui, SaveDialogIsScripted) {
+    char file[32] = "francais.dic";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrDefExt = "dic";
+    EXPECT_FALSE(GetSaveFileNameA(&ofn));   // no script: cancelled
+    EXPECT_STREQ(file, "francais.dic");
+
+    VlmrScriptSaveFileAnswer("/tmp/lex/mine");
+    ASSERT_TRUE(GetSaveFileNameA(&ofn));
+    EXPECT_STREQ(file, "/tmp/lex/mine.dic");
+    EXPECT_EQ(ofn.nFileOffset, 9);
+    EXPECT_EQ(ofn.nFileExtension, 14);
+
+    VlmrScriptSaveFileAnswer(nullptr);
+    EXPECT_FALSE(GetSaveFileNameA(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+
+    VlmrScriptSaveFileAnswer("/a/path/that/is/much/too/long/for/the/buffer.dic");
+    EXPECT_FALSE(GetSaveFileNameA(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
+    EXPECT_STREQ(file, "/tmp/lex/mine.dic");
+}
+
+TEST(Ui, StringTablesPerModule) {
+    static const VlmrStringEntry table[] = {
+        {1, "Cha\xEEne non valide."},
+        {12, "Lexique"},
+    };
+    HINSTANCE module = reinterpret_cast<HINSTANCE>(0x1234);
+    ASSERT_TRUE(VlmrRegisterStringTable(module, table, 2));
+    char buf[64];
+    EXPECT_EQ(LoadStringA(module, 12, buf, sizeof buf), 7);
+    EXPECT_STREQ(buf, "Lexique");
+    EXPECT_EQ(LoadStringA(module, 12, buf, 4), 3);
+    EXPECT_STREQ(buf, "Lex");
+    EXPECT_EQ(LoadStringA(module, 99, buf, sizeof buf), 0);
+    EXPECT_EQ(buf[0], 0);
+    EXPECT_EQ(LoadStringA(reinterpret_cast<HINSTANCE>(0x5678), 12, buf, sizeof buf), 0);
+    WCHAR wide[32];
+    ASSERT_EQ(LoadStringW(module, 1, wide, 32), 18);
+    EXPECT_EQ(wide[3], 0x00EE);
+    EXPECT_EQ(wide[18], 0);
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+// The French engine library: the shell bound to the French data and, when it is part of the
+// build, the French language module. Exports only DllGetClassObject and DllCanUnloadNow.
+#include "platform/com.h"
+#include "shell/engine_binding.h"
+#include "shell/engine_entry.h"
+#include "shell/server.h"
+
+#if VLMR_HAVE_FRENCH_MODULE
+#include "lang/french/french_module.h"
+#endif
+
+namespace vlmr::shell {
+
+const EngineBinding& BoundEngine() {
+#if VLMR_HAVE_FRENCH_MODULE
+  static const EngineBinding binding{&FrenchEngineConfig(), &fr::Module()};
+#else
+  // Without its language module the engine lists its voices but refuses to speak.
+  static const EngineBinding binding{&FrenchEngineConfig(), nullptr};
+#endif
+  return binding;
+}
+
+}  // namespace vlmr::shell
+
+extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID classId,
+                                                                            REFIID iid,
+                                                                            void** out) {
+  vlmr::shell::AttachEngine(reinterpret_cast<const void*>(&DllGetClassObject));
+  return vlmr::shell::ServerGetClassObject(classId, iid, out);
+}
+
+extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {
+  return vlmr::shell::ServerCanUnloadNow();
+}
+
+__attribute__((destructor)) static void EngineUnloaded() { vlmr::shell::DetachEngine(); }

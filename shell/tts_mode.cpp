@@ -1,0 +1,477 @@
+#include "shell/tts_mode.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "pipeline/language_module.h"
+#include "platform/window.h"
+#include "shell/engine_binding.h"
+#include "shell/mode_interfaces.h"
+#include "shell/mode_window.h"
+#include "shell/shell_test_access.h"
+#include "shell/user_lexicon.h"
+
+namespace vlmr::shell {
+
+namespace {
+
+std::atomic<int32_t> g_instanceCount{0};
+std::mutex g_helpPathLock;
+char g_helpPath[PATH_BUFFER_SIZE] = {};
+
+constexpr uint32_t STAND_IN_BLOCK_BYTES = 200;
+constexpr uint32_t STAND_IN_QUEUE_LIMIT = 10;
+
+// Stands in for the speech thread in the shell's own tests: it queues blocks of silence with the
+// same flow control (wait for the drain at 10 queued items), honours pause and abort, and ends
+// like a speech run (speaking flag cleared under the text-queue lock, end marker, pump).
+DWORD StandInSpeechThread(LPVOID parameter) {
+  auto* mode = static_cast<TtsMode*>(parameter);
+  uint8_t silence[STAND_IN_BLOCK_BYTES] = {};
+  for (;;) {
+    if (mode->paused.load()) WaitForSingleObject(mode->notPausedEvent, INFINITE);
+    if (mode->abort.load()) break;
+    EnterCriticalSection(&mode->audioQueueLock);
+    const uint32_t queued = mode->audioQueue->Count();
+    LeaveCriticalSection(&mode->audioQueueLock);
+    if (queued >= STAND_IN_QUEUE_LIMIT) {
+      mode->PostOwnerMessage(WM_TTS_AUDIO_PUMP, 0, 0);
+      ResetEvent(mode->audioDrainedEvent);
+      if (!mode->abort.load()) WaitForSingleObject(mode->audioDrainedEvent, INFINITE);
+      continue;
+    }
+    AudioItem item{};
+    item.type = AudioItemType::Block;
+    item.pcm = silence;
+    item.bytes = sizeof silence;
+    if (mode->AppendAudioItem(item) && queued == 0) mode->PostOwnerMessage(WM_TTS_AUDIO_PUMP, 0, 0);
+    Sleep(1);
+  }
+  EnterCriticalSection(&mode->textQueueLock);
+  mode->speaking.store(0);
+  LeaveCriticalSection(&mode->textQueueLock);
+  AudioItem end{};
+  end.type = AudioItemType::EndOfText;
+  mode->AppendAudioItem(end);
+  mode->PostOwnerMessage(WM_TTS_AUDIO_PUMP, 0, 0);
+  return 0;
+}
+
+}  // namespace
+
+class ShellTestAccess final : public IVlmrShellTest {
+ public:
+  ShellTestAccess(TtsMode* mode, IUnknown* controlling) : mode_(mode), controlling_(controlling) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    return controlling_->QueryInterface(iid, out);
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return controlling_->AddRef(); }
+  ULONG STDMETHODCALLTYPE Release() override { return controlling_->Release(); }
+  EngineOwner* STDMETHODCALLTYPE Owner() override { return mode_; }
+  HRESULT STDMETHODCALLTYPE ClaimAudio() override { return mode_->AudioClaim(); }
+  HRESULT STDMETHODCALLTYPE StartStandInRun(ITTSBufNotifySink* sink, DWORD blocks) override {
+    EnterCriticalSection(&mode_->textQueueLock);
+    for (DWORD i = 0; i < blocks; ++i) {
+      const char text[] = "stand-in";
+      BufSinkRecord record{sink, 0};
+      if (!mode_->textQueue->Append(text, sizeof text)) break;
+      if (!mode_->bufSinkQueue->Append(&record, sizeof record)) {
+        mode_->textQueue->RemoveAt(mode_->textQueue->Count() - 1);
+        break;
+      }
+      if (sink != nullptr) sink->AddRef();
+    }
+    HRESULT hr = S_OK;
+    if (!mode_->speaking.load()) {
+      mode_->abort.store(0);
+      hr = mode_->AudioClaim();
+      if (SUCCEEDED(hr)) {
+        // The previous run's thread has ended (speaking is clear): collect it first.
+        mode_->JoinSpeechThread();
+        mode_->speechThread = CreateThread(nullptr, 50000, &StandInSpeechThread, mode_, 0, nullptr);
+        if (mode_->speechThread == nullptr) {
+          hr = HRESULT_FROM_WIN32(GetLastError());
+          LeaveCriticalSection(&mode_->textQueueLock);
+          mode_->AudioUnclaim();
+          return hr;
+        }
+        mode_->speaking.store(1);
+      }
+    }
+    LeaveCriticalSection(&mode_->textQueueLock);
+    return hr;
+  }
+  BOOL STDMETHODCALLTYPE Speaking() override { return mode_->speaking.load() != 0; }
+  LONG STDMETHODCALLTYPE ModeInstances() override { return ModeInstanceCount(); }
+  BOOL STDMETHODCALLTYPE LexAdd(const char* word, const char* pronunciation) override {
+    return LexAddOrReplace(word, pronunciation);
+  }
+  void STDMETHODCALLTYPE LexRemoveWord(const char* word) override { LexRemove(word); }
+  BOOL STDMETHODCALLTYPE LexSave(char* pathBuffer) override {
+    return SaveLexicon(pathBuffer != nullptr ? pathBuffer : LexiconPath(), nullptr);
+  }
+  void STDMETHODCALLTYPE LexReloadFrom(const char* path) override { LexReload(path); }
+  LONG STDMETHODCALLTYPE LexEntries() override {
+    std::lock_guard<std::recursive_mutex> hold(LexiconLock());
+    return LexCount();
+  }
+  BOOL STDMETHODCALLTYPE LexEntry(LONG i, char* key, char* pronunciation) override {
+    std::lock_guard<std::recursive_mutex> hold(LexiconLock());
+    if (i < 0 || i >= LexCount()) return FALSE;
+    std::snprintf(key, LEXICON_FIELD_READ + 1, "%s", LexEntryAt(i).key);
+    std::snprintf(pronunciation, LEXICON_FIELD_READ + 1, "%s", LexEntryAt(i).pronunciation);
+    return TRUE;
+  }
+  LONG STDMETHODCALLTYPE LexFindWord(const char* word) override {
+    std::lock_guard<std::recursive_mutex> hold(LexiconLock());
+    return LexFind(word);
+  }
+  void STDMETHODCALLTYPE LexPath(char* out) override {
+    std::snprintf(out, PATH_BUFFER_SIZE, "%s", LexiconPath());
+  }
+  void STDMETHODCALLTYPE HelpPath(char* out) override { GetHelpPath(out, PATH_BUFFER_SIZE); }
+
+ private:
+  TtsMode* mode_;
+  IUnknown* controlling_;
+};
+
+int32_t ModeInstanceCount() { return g_instanceCount.load(); }
+
+void GetHelpPath(char* out, size_t size) {
+  std::lock_guard<std::mutex> hold(g_helpPathLock);
+  std::snprintf(out, size, "%s", g_helpPath);
+}
+
+TtsMode::TtsMode(IUnknown* outerObject, DestroyedCallback destroyedCallback, IUnknown* audioObj)
+    : outer(outerObject), destroyed(destroyedCallback), audioObject(audioObj) {
+  InitializeCriticalSection(&textQueueLock);
+  InitializeCriticalSection(&audioQueueLock);
+  // The lexicon lock lives as long as the process (see LexiconLock), so nothing is made here.
+  ++g_instanceCount;
+}
+
+bool TtsMode::Init() {
+  IUnknown* controlling = outer != nullptr ? outer : static_cast<IUnknown*>(this);
+  centralW = new (std::nothrow) TtsCentralW(this, controlling);
+  if (centralW != nullptr) centralA = new (std::nothrow) TtsCentralA(this, controlling, centralW);
+  dialogsW = new (std::nothrow) TtsDialogsW(this, controlling);
+  dialogsA = new (std::nothrow) TtsDialogsA(this, controlling);
+  attributesW = new (std::nothrow) TtsAttributesW(this, controlling);
+  if (attributesW != nullptr) attributesA = new (std::nothrow) TtsAttributesA(controlling, attributesW);
+  testAccess = new (std::nothrow) ShellTestAccess(this, controlling);
+
+  audioDestSink = new (std::nothrow) AudioDestSink(this);
+
+  textQueue = new (std::nothrow) BlobArray();
+  bufSinkQueue = new (std::nothrow) BlobArray();
+  audioQueue = new (std::nothrow) BlobArray();
+  notifySinkList = new (std::nothrow) BlobArray();
+
+  notPausedEvent = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+  audioDrainedEvent = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+  dialogReadyEvent = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+
+  // The audio object keeps its own reference to the sink for as long as it wants it.
+  if (audioDest != nullptr && audioDestSink != nullptr && audio != nullptr) {
+    audio->PassNotify(static_cast<IAudioDestNotifySink*>(audioDestSink), IID_IAudioDestNotifySink);
+  }
+
+  const LanguageModule* language = BoundEngine().language;
+  const EngineConfig& config = Config();
+  const int32_t v = voice.load();
+  const bool voiceInTables = v >= 0 && static_cast<uint32_t>(v) < MAX_MODES;
+  int32_t basePitch = voiceInTables ? config.voicePitch[v] : 0;
+  int32_t baseWpm = voiceInTables ? config.voiceWpm[v] : 0;
+  if (language != nullptr && voiceInTables && v < language->voiceCount) {
+    if (language->VoicePitchTable != nullptr) basePitch = language->VoicePitchTable[v];
+    if (language->VoiceWpmTable != nullptr) baseWpm = language->VoiceWpmTable[v];
+  }
+  volume.store(0xFFFF);
+  defaultVolume = 0xFFFF;
+  pitch.store(static_cast<uint16_t>(basePitch));
+  defaultPitch = static_cast<uint16_t>(basePitch);
+  speed.store(static_cast<uint32_t>(baseWpm));
+  defaultSpeed = static_cast<uint32_t>(baseWpm);
+  character.store(0);
+  defaultCharacter = 0;
+  textMode.store(0);
+  defaultTextMode = 0;
+  speaking.store(0);
+
+  TTSMODEINFOW record;
+  GetModeRecord(record);
+  if (g_instanceCount.load() == 1) LoadUserLexiconForMode(record);
+
+  char directory[PATH_BUFFER_SIZE];
+  GetEngineDirectory(directory, sizeof directory, record);
+  {
+    std::lock_guard<std::mutex> hold(g_helpPathLock);
+    std::snprintf(g_helpPath, sizeof g_helpPath, "%s%s", directory, config.helpFile);
+  }
+
+  lineMode = 1;
+  normaliserOn = 1;
+
+  modeWindow.store(CreateModeWindow(*this));
+
+  // Without its window no notification or audio could flow, so that counts as a failure too.
+  return centralW != nullptr && centralA != nullptr && dialogsW != nullptr &&
+         dialogsA != nullptr && attributesW != nullptr && attributesA != nullptr &&
+         testAccess != nullptr && audio != nullptr && audioDest != nullptr &&
+         notifySinkList != nullptr && audioDestSink != nullptr && textQueue != nullptr &&
+         bufSinkQueue != nullptr && audioQueue != nullptr && notPausedEvent != nullptr &&
+         audioDrainedEvent != nullptr && dialogReadyEvent != nullptr &&
+         modeWindow.load() != nullptr;
+}
+
+TtsMode::~TtsMode() {
+  // From here on a late notification of the audio object does nothing.
+  if (audioDestSink != nullptr) audioDestSink->Detach();
+
+  NotifySinkReleaseAll(*this);
+  {
+    std::lock_guard<std::recursive_mutex> hold(notifySinkLock);
+    delete notifySinkList;
+    notifySinkList = nullptr;
+  }
+
+  delete attributesA;
+  delete attributesW;
+  attributesA = nullptr;
+  attributesW = nullptr;
+
+  // Abort a run that is still going (its texts are reported aborted), and wait for the speech
+  // thread to end whether or not the speaking flag is set.
+  const bool queued = (textQueue != nullptr && textQueue->Count() > 0) ||
+                      (audioQueue != nullptr && audioQueue->Count() > 0);
+  if (audio != nullptr && (speaking.load() || queued)) AudioReset();
+  abort.store(1);
+  if (notPausedEvent != nullptr) SetEvent(notPausedEvent);
+  if (audioDrainedEvent != nullptr) SetEvent(audioDrainedEvent);
+  JoinSpeechThread();
+
+  // Close the mode's dialogs and wait for their threads before anything they use goes.
+  static const DialogIndex kCloseOrder[] = {DIALOG_ABOUT, DIALOG_GENERAL, DIALOG_ADVANCED,
+                                            DIALOG_PRONUNCIATION};
+  for (DialogIndex d : kCloseOrder) {
+    if (dialogWindows[d] != nullptr && IsWindow(dialogWindows[d])) {
+      PostMessageA(dialogWindows[d], WM_CLOSE, 0, 0);
+    }
+  }
+  for (HANDLE& thread : dialogThreads) {
+    if (thread == nullptr) continue;
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    thread = nullptr;
+  }
+
+  delete centralA;
+  delete centralW;
+  delete dialogsA;
+  delete dialogsW;
+  delete testAccess;
+
+  ReleaseQueuedReferences();
+  delete textQueue;
+  delete bufSinkQueue;
+  delete audioQueue;
+  textQueue = bufSinkQueue = audioQueue = nullptr;
+
+  if (notPausedEvent != nullptr) CloseHandle(notPausedEvent);
+  if (audioDrainedEvent != nullptr) CloseHandle(audioDrainedEvent);
+  if (dialogReadyEvent != nullptr) CloseHandle(dialogReadyEvent);
+
+  DestroyModeWindow(*this);
+
+  if (audioDest != nullptr) audioDest->Release();
+  if (audio != nullptr) audio->Release();
+  if (audioObject != nullptr) audioObject->Release();
+
+  if (audioDestSink != nullptr) audioDestSink->Release();
+
+  DeleteCriticalSection(&textQueueLock);
+  DeleteCriticalSection(&audioQueueLock);
+  --g_instanceCount;
+}
+
+void TtsMode::ReleaseQueuedReferences() {
+  // Whatever is still queued holds sink references: give them back without notifications.
+  if (bufSinkQueue != nullptr) {
+    while (bufSinkQueue->Count() > 0) {
+      BufSinkRecord record;
+      std::memcpy(&record, bufSinkQueue->DataAt(0), sizeof record);
+      bufSinkQueue->RemoveAt(0);
+      if (record.sink != nullptr) record.sink->Release();
+    }
+  }
+  if (audioQueue != nullptr) {
+    while (audioQueue->Count() > 0) {
+      if (AudioQueueItemType(*audioQueue, 0) == AudioItemType::Bookmark) {
+        AnswerBookmark(AudioQueueBookmark(*audioQueue, 0), 0, false);
+      }
+      audioQueue->RemoveAt(0);
+    }
+  }
+}
+
+void TtsMode::JoinSpeechThread() {
+  if (speechThread == nullptr) return;
+  WaitForSingleObject(speechThread, INFINITE);
+  CloseHandle(speechThread);
+  speechThread = nullptr;
+}
+
+HRESULT TtsMode::QueryInterface(REFIID iid, void** out) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  IUnknown* found = nullptr;
+  if (IsEqualIID(iid, IID_IUnknown)) {
+    found = static_cast<IUnknown*>(this);
+  } else if (IsEqualIID(iid, IID_ITTSAttributesW)) {
+    found = attributesW;
+  } else if (IsEqualIID(iid, IID_ITTSAttributesA)) {
+    found = attributesA;
+  } else if (IsEqualIID(iid, IID_ITTSCentralW)) {
+    found = centralW;
+  } else if (IsEqualIID(iid, IID_ITTSCentralA)) {
+    found = centralA;
+  } else if (IsEqualIID(iid, IID_ITTSDialogsW)) {
+    found = dialogsW;
+  } else if (IsEqualIID(iid, IID_ITTSDialogsA)) {
+    found = dialogsA;
+  } else if (IsEqualIID(iid, IID_IVlmrShellTest)) {
+    found = testAccess;
+  }
+  if (found == nullptr) return E_NOINTERFACE;
+  found->AddRef();
+  *out = found;
+  return S_OK;
+}
+
+ULONG TtsMode::AddRef() { return ++refs_; }
+
+bool TtsMode::TryAddRef() {
+  ULONG current = refs_.load();
+  do {
+    if (current == 0) return false;
+  } while (!refs_.compare_exchange_weak(current, current + 1));
+  return true;
+}
+
+ULONG TtsMode::Release() {
+  const ULONG left = --refs_;
+  if (left == 0) {
+    if (destroyed != nullptr) destroyed();
+    delete this;
+  }
+  return left;
+}
+
+HRESULT TtsMode::AudioClaim() {
+  if (claimCount.load() == 0 && !paused.load()) {
+    HRESULT hr = audio->Claim();
+    if (FAILED(hr)) return hr;
+    hr = audio->Start();
+    if (FAILED(hr)) {
+      audio->UnClaim();
+      audioClaimed.store(0);
+      return hr;
+    }
+    audioClaimed.store(1);
+  }
+  ++claimCount;
+  return S_OK;
+}
+
+HRESULT TtsMode::AudioUnclaim() {
+  if (claimCount.load() > 0) --claimCount;
+  if (claimCount.load() == 0 && audioClaimed.load()) {
+    const HRESULT hr = audio->UnClaim();
+    audioClaimed.store(0);
+    return hr;
+  }
+  return S_OK;
+}
+
+HRESULT TtsMode::AudioReset() {
+  if (!audioClaimed.load() && !paused.load()) {
+    const HRESULT r = audio->Stop();
+    audio->Flush();
+    return r;
+  }
+  HRESULT r = S_OK;
+  if (!paused.load()) r = audio->Stop();
+  audio->Flush();
+  if (audioClaimed.load()) {
+    audio->UnClaim();
+    audioClaimed.store(0);
+  }
+  claimCount.store(0);
+  abort.store(1);
+  paused.store(0);
+  SetEvent(notPausedEvent);
+  SetEvent(audioDrainedEvent);
+  if (speaking.load()) {
+    if (speechThread == nullptr || WaitForSingleObject(speechThread, 5000) != WAIT_OBJECT_0) {
+      speaking.store(0);
+    }
+  }
+  QWORD position = 0;
+  audio->TotalGet(&position);
+
+  EnterCriticalSection(&textQueueLock);
+  while (textQueue->Count() > 0) {
+    BufSinkRecord record{nullptr, 0};
+    if (bufSinkQueue->Count() > 0) std::memcpy(&record, bufSinkQueue->DataAt(0), sizeof record);
+    if (record.sink != nullptr) {
+      record.sink->TextDataDone(position, TTSBNS_ABORTED);
+      record.sink->Release();
+    }
+    textQueue->RemoveAt(0);
+    bufSinkQueue->RemoveAt(0);
+  }
+  LeaveCriticalSection(&textQueueLock);
+
+  EnterCriticalSection(&audioQueueLock);
+  while (audioQueue->Count() > 0) {
+    if (AudioQueueItemType(*audioQueue, 0) == AudioItemType::Bookmark) {
+      AnswerBookmark(AudioQueueBookmark(*audioQueue, 0), 0, false);
+    }
+    audioQueue->RemoveAt(0);
+  }
+  LeaveCriticalSection(&audioQueueLock);
+  return r;
+}
+
+void TtsMode::SetModeRecord(const TTSMODEINFOW& record) {
+  std::lock_guard<std::mutex> hold(recordLock_);
+  record_ = record;
+}
+
+void TtsMode::GetModeRecord(TTSMODEINFOW& out) const {
+  std::lock_guard<std::mutex> hold(recordLock_);
+  out = record_;
+}
+
+void TtsMode::PostOwnerMessage(uint32_t message, uintptr_t wParam, uintptr_t lParam) {
+  HWND window = modeWindow.load();
+  if (window != nullptr) PostMessageA(window, message, wParam, static_cast<LPARAM>(lParam));
+}
+
+bool TtsMode::AppendAudioItem(const AudioItem& item) {
+  if (audioQueue == nullptr) return false;
+  EnterCriticalSection(&audioQueueLock);
+  const bool ok = AppendAudioQueueItem(*audioQueue, item);
+  LeaveCriticalSection(&audioQueueLock);
+  return ok;
+}
+
+void TtsMode::SetCurrentVoice(int32_t newVoice) {
+  if (newVoice < 0 || static_cast<uint32_t>(newVoice) >= ModeCount()) return;
+  voice.store(newVoice, std::memory_order_relaxed);
+  SetModeRecord(ModeRecord(static_cast<uint32_t>(newVoice)));
+}
+
+}  // namespace vlmr::shell

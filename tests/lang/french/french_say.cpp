@@ -1,0 +1,80 @@
+// Speaks French text through the whole French pipeline without the engine shell and writes the
+// audio as a WAV file: a listening tool for whoever works on the French engine.
+//   french_say [-r 8000|11025] [-n] out.wav "texte"    (-n: also print every node handed to audio)
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "lang/french/french_module.h"
+#include "support/pipeline_runner.h"
+
+namespace {
+
+void PutLe(std::FILE* f, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((v >> (8 * i)) & 0xFF), f);
+}
+
+bool WriteWav(const char* path, const std::vector<uint8_t>& pcm, uint32_t rate) {
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f) return false;
+  const uint32_t data = static_cast<uint32_t>(pcm.size());
+  std::fwrite("RIFF", 1, 4, f);
+  PutLe(f, 36 + data, 4);
+  std::fwrite("WAVEfmt ", 1, 8, f);
+  PutLe(f, 16, 4);
+  PutLe(f, 1, 2);             // PCM
+  PutLe(f, 1, 2);             // mono
+  PutLe(f, rate, 4);
+  PutLe(f, rate * 2, 4);
+  PutLe(f, 2, 2);
+  PutLe(f, 16, 2);
+  std::fwrite("data", 1, 4, f);
+  PutLe(f, data, 4);
+  std::fwrite(pcm.data(), 1, pcm.size(), f);
+  return std::fclose(f) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  uint16_t rate = 11025;
+  int arg = 1;
+  if (arg + 1 < argc && std::strcmp(argv[arg], "-r") == 0) {
+    rate = static_cast<uint16_t>(std::atoi(argv[arg + 1]) == 8000 ? 8000 : 11025);
+    arg += 2;
+  }
+  if (argc - arg != 2) {
+    std::fprintf(stderr, "usage: french_say [-r 8000|11025] out.wav \"texte\"\n");
+    return 1;
+  }
+  const char* path = argv[arg];
+  // The command line is UTF-8; the engine reads Windows-1252.
+  std::string text;
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(argv[arg + 1]);
+  for (size_t i = 0; s[i];) {
+    if (s[i] >= 0xC2 && s[i] <= 0xC3 && (s[i + 1] & 0xC0) == 0x80) {
+      text.push_back(static_cast<char>(((s[i] & 0x1F) << 6) | (s[i + 1] & 0x3F)));
+      i += 2;
+    } else {
+      text.push_back(static_cast<char>(s[i]));
+      ++i;
+    }
+  }
+  vlmr::test::TestEngine engine(fr::Module(), rate);
+  if (engine.Feed(text) != static_cast<int>(text.size())) {
+    std::fprintf(stderr, "text too long for one feed\n");
+    return 1;
+  }
+  const vlmr::test::RunResult r = engine.RunToEnd(2000000, false);
+  if (!r.finished) {
+    std::fprintf(stderr, "the pipeline did not finish (%d steps)\n", r.steps);
+    return 1;
+  }
+  if (!WriteWav(path, engine.owner().pcm, rate)) {
+    std::fprintf(stderr, "cannot write %s\n", path);
+    return 1;
+  }
+  std::printf("%s: %.2f s of audio\n", path, engine.owner().pcm.size() / 2.0 / rate);
+  return 0;
+}

@@ -1,0 +1,241 @@
+// The French stage-1 program over real text: stage 0 makes the nodes, the French rule machine
+// turns them into Letter words, Phonetic words and phrase marks, and the tests read what went on
+// to stage 2.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "lang/french/alphabet.h"
+#include "lang/french/stage1.h"
+#include "pipeline/engine_context.h"
+#include "pipeline/rings.h"
+#include "support/stub_language.h"
+
+namespace {
+
+using vlmr::EngineContext;
+using vlmr::NodeKind;
+using vlmr::SegmentNode;
+
+vlmr::LanguageModule FrenchStage1Module() {
+  vlmr::LanguageModule m = vlmr::test::StubLanguage();
+  m.RunTextRules = fr::RunTextRules;
+  m.textRules = &fr::TextRuleTable();
+  m.FoldAccent = fr::FoldAccent;
+  m.PronounceableSymbols = fr::PronounceableSymbols.data();
+  m.PhoneticFeatureTable = fr::PhoneticFeatureTable.data();
+  return m;
+}
+
+class FrenchStage1 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    module_ = FrenchStage1Module();
+    ctx_ = std::make_unique<EngineContext>(module_);
+    vlmr::SetEngineDefaults(*ctx_);
+  }
+
+  // Sends Windows-1252 text with the end-of-text codes through the parser, then runs stage 0 and
+  // stage 1 until neither has anything left to do.
+  void Run(const std::string& text, uint32_t nBitsOn = 0) {
+    if (nBitsOn != 0) {
+      for (auto& c : ctx_->pool.cursors) c.nBits |= nBitsOn;
+    }
+    for (char c : text) vlmr::PutParseChar(*ctx_, static_cast<uint8_t>(c));
+    for (char c : std::string(vlmr::END_OF_TEXT_CODES)) vlmr::PutParseChar(*ctx_, static_cast<uint8_t>(c));
+    for (int idle = 0, guard = 0; idle < 3 && guard < 100000; ++guard) {
+      bool any = vlmr::ReadInputSymbols(*ctx_);
+      while (fr::RunTextRules(*ctx_)) any = true;
+      idle = any ? 0 : idle + 1;
+    }
+  }
+
+  // The nodes handed on to stage 2, commands and the end-of-text `]` left out: Letter runs as
+  // L[...], Phonetic runs as P[...], a boundary with a word class as &14 or &17.
+  std::string Dump() const {
+    std::string out;
+    const vlmr::StageCursor& s2 = ctx_->pool.cursors[vlmr::STAGE_2];
+    char open = 0;
+    for (const SegmentNode* n = s2.first; n != nullptr; n = n == s2.last ? nullptr : n->next) {
+      char kind = n->Kind() == NodeKind::Letter ? 'L' : n->Kind() == NodeKind::Phonetic ? 'P' : '?';
+      if (n->Kind() == NodeKind::Command) continue;
+      if (n->Kind() == NodeKind::Phonetic && n->symbol == ']') continue;
+      if (kind != open) {
+        if (open != 0) out += ']';
+        out += kind;
+        out += '[';
+        open = kind;
+      }
+      out += static_cast<char>(n->symbol);
+      if (n->symbol == '&' && n->second != 0) out += std::to_string(n->second);
+    }
+    if (open != 0) out += ']';
+    return out;
+  }
+
+  // Nothing is left behind in stage 1.
+  bool Stage1Empty() const { return ctx_->pool.cursors[vlmr::STAGE_1].first == nullptr; }
+
+  vlmr::LanguageModule module_{};
+  std::unique_ptr<EngineContext> ctx_;
+};
+
+struct DumpCase {
+  const char* text;
+  uint32_t nBits;
+  const char* expected;
+};
+
+class FrenchStage1Dumps : public FrenchStage1, public ::testing::WithParamInterface<DumpCase> {};
+
+TEST_P(FrenchStage1Dumps, ReadsTheText) {
+  Run(GetParam().text, GetParam().nBits);
+  EXPECT_EQ(Dump(), GetParam().expected) << GetParam().text;
+  EXPECT_TRUE(Stage1Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrenchStage1Dumps,
+    ::testing::Values(
+        // vingt et un, with the number words' boundaries carrying word class 14.
+        DumpCase{"Il a 21 ans.", 0, "L[&IL&A]P[&14Vi:T_%E&14d:N_]L[&ANS]P[.]"},
+        DumpCase{"1er", 0, "P[&14PR@MYE:]"},
+        DumpCase{"2e 2\xE8me 2i\xE8me", 0, "P[&14DQZYe:M@&14DQZYe:M@&14DQZYe:M@]"},
+        DumpCase{"1re", 0, "P[&14PR@MYe:R@]"},
+        DumpCase{"21e", 0, "P[&14Vi:T_%E&14UNYe:M@]"},
+        DumpCase{"20e", 0, "P[&14ViTYe:M@]"},
+        DumpCase{"?", 0, "P[?]"},
+        DumpCase{"?", 2, "P[&PWiDiTERoGASYc:?]"},
+        DumpCase{"bcdfg", 0, "L[&B&C&D&F&G]"},
+        DumpCase{"14h30", 0, "P[&14KATo:RZ@&q:R&14TRb:T@]"},
+        DumpCase{"12h15", 0, "P[&MIDI:%E&KA:R]"},
+        DumpCase{"1 234,5", 0,
+                 "P[&14MI:L&14DQ:Z_&14Sb:&14TRb:T@&14KA:TR@&VIRGU:L@&14Si:K]"},
+        DumpCase{"1998", 0, "P[&14MI:L&17Nq:F&14Sb:&14KATR@Vi:&14DIZhI:T]"},
+        DumpCase{"70 71 80 81 99", 0,
+                 "P[&17SWASbTDI:S&14SWASb:T%E&14c:Z@&14KATR@Vi:T_&14KATR@Vi:&14d:N_"
+                 "&14KATR@Vi:&14DIZNq:F]"},
+        DumpCase{"2000000", 0, "P[&14DQ:Z_&14MILYc:N_]"},
+        DumpCase{"0", 0, "P[&14ZERO:]"},
+        DumpCase{"007", 0, "P[&14ZERO:&14ZERO:&14Se:T]"},
+        DumpCase{"12", 4, "P[&14d:N_&14DQ:Z_]"},
+        DumpCase{"XXIe si\xE8" "cle", 0, "L[&XXIE&SIE2CLE]"},
+        DumpCase{"a-t-il", 0, "L[&A&TIL]"},
+        DumpCase{"l'homme", 0, "L[&L@HOMME]"},
+        DumpCase{"Oui, non", 0, "L[&OUI]P[,]L[&NON]"},
+        DumpCase{"J. Dupont", 0, "L[&J&DUPONT]"},
+        DumpCase{"c.-\xE0-d.", 0, "P[&SETADI:R]"},
+        DumpCase{"le \"y\"", 0, "L[&LE]P[&IGRe:K]"},
+        DumpCase{"5 %", 0, "P[&14Si:K&PuRSb:]"},
+        DumpCase{"$5", 0, "P[&14Si:K&DOLA:R]"}));
+
+TEST_F(FrenchStage1, SpellsCapitalsWithMajusculeInSpellingMode) {
+  Run("Ab", 1);
+  EXPECT_EQ(Dump(), "L[&A]P[&MAJUSKU:L]L[&B]");
+}
+
+TEST_F(FrenchStage1, ReadsBlanksWhenAsked) {
+  Run("a b", 8);
+  EXPECT_EQ(Dump(), "L[&A]P[&eSPA:S@]L[&B]");
+}
+
+TEST_F(FrenchStage1, SplitsARunOf48LettersAfter47) {
+  std::string run;
+  for (int i = 0; i < 48; ++i) run += "abcdefgh"[i % 8];
+  Run(run);
+  std::string upper;
+  for (char c : run.substr(0, 47)) upper += static_cast<char>(c - 32);
+  EXPECT_EQ(Dump(), "L[&" + upper + "&H]");
+}
+
+TEST_F(FrenchStage1, MarksACapitalisedWordOnItsBoundary) {
+  Run("Paris");
+  const SegmentNode* first = ctx_->pool.cursors[vlmr::STAGE_2].first;
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->symbol, '&');
+  EXPECT_NE(first->flags & 0x40, 0u);
+}
+
+TEST_F(FrenchStage1, PhoneticInputBecomesPhoneticNodes) {
+  for (auto& c : ctx_->pool.cursors) c.i = 1;
+  ctx_->phonemeInput = 1;
+  Run("BOJUR. %");
+  EXPECT_EQ(Dump(), "P[BOJUR.%]");
+}
+
+// Every Letter word the program writes holds only the letters @-Z and the accent digits behind
+// its boundary (and the emphasis mark right after it).
+TEST_F(FrenchStage1, LetterWordsHoldOnlyFoldedLetters) {
+  Run("L'\xE9t\xE9 dernier, \xE0 10h05, j'ai vu 3 chats ~noirs et 1 234 567 \xE9l\xE8ves ; "
+      "c'est-\xE0-dire 45,7 % de 2\xE8me ann\xE9" "e... XXIe si\xE8" "cle ! Qu'y a-t-il ? "
+      "R\xC9SUM\xC9 : SNCF, M. Dupont (n\xB0" " 5) @ # + = 100F 3.5 peut-\xEAtre \xE7" "a 'tis' \"y\"");
+  const vlmr::StageCursor& s2 = ctx_->pool.cursors[vlmr::STAGE_2];
+  int letters = 0;
+  const SegmentNode* prev = nullptr;
+  for (const SegmentNode* n = s2.first; n != nullptr; n = n == s2.last ? nullptr : n->next) {
+    if (n->Kind() == NodeKind::Letter) {
+      ++letters;
+      const uint8_t c = n->symbol;
+      const bool folded = (c >= '@' && c <= 'Z') || (c >= '1' && c <= '5') || c == '&' ||
+                          (c == '~' && prev != nullptr && prev->symbol == '&');
+      EXPECT_TRUE(folded) << "symbol " << static_cast<int>(c);
+    }
+    prev = n;
+  }
+  EXPECT_GT(letters, 50);
+  EXPECT_TRUE(Stage1Empty());
+}
+
+TEST_F(FrenchStage1, FeedingByteByByteGivesTheSameNodes) {
+  const std::string text = "Il a 21 ans. 1 234,5 et 14h30 ; c'est bcdfg ?";
+  Run(text);
+  const std::string whole = Dump();
+  SetUp();
+  for (char c : text) {
+    vlmr::PutParseChar(*ctx_, static_cast<uint8_t>(c));
+    for (int k = 0; k < 3; ++k) {
+      vlmr::ReadInputSymbols(*ctx_);
+      while (fr::RunTextRules(*ctx_)) {
+      }
+    }
+  }
+  Run("");
+  EXPECT_EQ(Dump(), whole);
+}
+
+// The inline prosody reader, on hand-made nodes: the symbol, one node, then the numbers.
+struct ProsodyCase {
+  const char* after;  // the nodes after the symbol A
+  bool relative;
+  uint8_t second;
+  uint32_t value;
+};
+
+class FrenchInlineProsody : public FrenchStage1, public ::testing::WithParamInterface<ProsodyCase> {};
+
+TEST_P(FrenchInlineProsody, SetsTheWordStart) {
+  const ProsodyCase& pc = GetParam();
+  vlmr::StageCursor& cur = ctx_->pool.cursors[vlmr::STAGE_1];
+  SegmentNode* a = vlmr::AppendInputNode(*ctx_, NodeKind::RawChar, 'A');
+  for (const char* p = pc.after; *p != 0; ++p) vlmr::AppendInputNode(*ctx_, NodeKind::RawChar, static_cast<uint8_t>(*p));
+  a->second = 7;
+  a->value = 9;
+  ctx_->pool.current = &cur;
+  EXPECT_EQ(fr::ReadInlineProsody(*ctx_), vlmr::RuleResult::True);
+  ctx_->pool.current = nullptr;
+  EXPECT_EQ(a->second, pc.second) << pc.after;
+  EXPECT_EQ(a->value, pc.value) << pc.after;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrenchInlineProsody,
+    ::testing::Values(ProsodyCase{"1150;80! ", true, 25, static_cast<uint32_t>(-20)},
+                      ProsodyCase{"1301! ", true, 7, 9},               // first above 300
+                      ProsodyCase{"10! ", true, static_cast<uint8_t>(-49), 9},  // 0 read as 2
+                      ProsodyCase{"1150;20! ", true, 7, 9},           // second outside 40-160
+                      ProsodyCase{"1120;30/ ", false, 60, 30},
+                      ProsodyCase{"1120;61/ ", false, 7, 9},
+                      ProsodyCase{"1120;30x ", false, 7, 9}));
+
+}  // namespace

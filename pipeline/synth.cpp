@@ -34,6 +34,13 @@ inline int32_t At(const Table& table, int32_t index) {
   return table[index < 0 ? 0 : (index > last ? last : index)];
 }
 
+// Level lookup in 1 dB steps. Indices past the loudest step read the loudest step: the table's
+// last entry is a closing zero, and a level above the top must not fall silent.
+inline int32_t Level(int32_t index) {
+  constexpr int32_t loudest = LEVEL_TABLE_SIZE - 2;
+  return LevelTable[index < 0 ? 0 : (index > loudest ? loudest : index)];
+}
+
 inline int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 inline int32_t Signed(uint16_t word) { return static_cast<int16_t>(word); }
@@ -226,7 +233,7 @@ void FrameToSynthControls(EngineContext& ctx) {
     int32_t t = FixMulQ15(FixMulQ15(samplesA, srcLevel * 2048), SourceScale[src]);
     f.w[SW_OPEN_STEP] = Word(At(OpenPhaseStep, t));
 
-    int32_t v = At(LevelTable, 140 + av);
+    int32_t v = Level(140 + av);
     v = FixMulQ15(v, SourceGain[src]);
     v = FixMulQ15(v, At(SourceLevelGain, srcLevel)) >> 3;
     v = static_cast<int16_t>(WrapMul(samplesA >> 2, v));
@@ -249,7 +256,7 @@ void FrameToSynthControls(EngineContext& ctx) {
   }
 
   // 6. Aspiration and the noise control.
-  f.w[SW_ASP_GAIN] = Word(At(LevelTable, 105 + ah));
+  f.w[SW_ASP_GAIN] = Word(Level(105 + ah));
   if (af > 49 && noiseControl) f.w[SW_SOURCE] |= Word(((par[P_NZ] & 0xF0) << 4) + 0x100);
 
   // 7. Fixed words of the rate.
@@ -302,18 +309,18 @@ void FrameToSynthControls(EngineContext& ctx) {
     constexpr int32_t kNoCap = 0x7FFFFFFF;
 
     const int32_t lv2 = level(2 * g1 - g2 - 44 + 2 * l21 + 30 + l32 + af + par[P_A2], kNoCap);
-    int32_t gain2 = At(LevelTable, lv2);
+    int32_t gain2 = Level(lv2);
     if (gain2 > MAX_PARALLEL_LEVEL) gain2 = MAX_PARALLEL_LEVEL;
     f.w[SW_PAR2_GAIN] = Word(FixMul11(gain2, a2));
     const int32_t lv3 = level(base + 2 * l32 + 22 + l43 + af + par[P_A3], MAX_PARALLEL_LEVEL);
-    f.w[SW_PAR3_GAIN] = Word(-FixMul11(At(LevelTable, lv3), a3));
+    f.w[SW_PAR3_GAIN] = Word(-FixMul11(Level(lv3), a3));
     const int32_t lv4 = level(base + 2 * l43 + par[P_A4] + af + 17, MAX_PARALLEL_LEVEL);
-    f.w[SW_PAR4_GAIN] = Word(FixMul11(At(LevelTable, lv4), a4));
+    f.w[SW_PAR4_GAIN] = Word(FixMul11(Level(lv4), a4));
     const int32_t lv5 = level(base + af + par[P_A5] + 16, kNoCap);
-    f.w[SW_PAR5_GAIN] = Word(-FixMul11(At(LevelTable, lv5), rt.res5A));
+    f.w[SW_PAR5_GAIN] = Word(-FixMul11(Level(lv5), rt.res5A));
     const int32_t lv6 = level(base + af + par[P_A6] + 15, kNoCap);
-    f.w[SW_PAR6_GAIN] = Word(FixMul11(At(LevelTable, lv6), 25888));
-    f.w[SW_BYPASS_GAIN] = Word(4 * At(LevelTable, 37 + par[P_AB] + af));
+    f.w[SW_PAR6_GAIN] = Word(FixMul11(Level(lv6), 25888));
+    f.w[SW_BYPASS_GAIN] = Word(4 * Level(37 + par[P_AB] + af));
   } else {
     f.w[SW_PAR6_GAIN] = 0;
     f.w[SW_PAR5_GAIN] = 0;

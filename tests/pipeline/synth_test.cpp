@@ -308,6 +308,23 @@ TEST(SynthConverter, UnvoicedFrameHasNoPeriodsAndFricationGetsItsNoiseControl) {
   EXPECT_NE(w[SW_PAR2_GAIN], 0);
 }
 
+TEST(SynthConverter, VoicingAboveTheTopLevelStaysAtTheLoudestStep) {
+  // AV may reach 80 but the level table's loudest step is at AV 72; louder frames must keep
+  // their voicing, never fall silent on the table's closing zero.
+  auto loud = kVowel;
+  loud[P_AV] = 80;
+  Synth top(11025);
+  top.Push(loud);
+  top.RenderAll();
+  auto atTop = kVowel;
+  atTop[P_AV] = 72;
+  Synth reference(11025);
+  reference.Push(atTop);
+  reference.RenderAll();
+  EXPECT_NE(top.ctx().synthFrame.w[SW_AMP_A], 0);
+  EXPECT_EQ(top.ctx().synthFrame.w[SW_AMP_A], reference.ctx().synthFrame.w[SW_AMP_A]);
+}
+
 TEST(SynthConverter, VoiceQualityRowReplacesSourceAndCapsAspiration) {
   Synth s(11025);
   auto f = kVowel;

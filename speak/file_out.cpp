@@ -1,0 +1,226 @@
+#include "speak/file_out.h"
+
+#include <cstring>
+
+namespace speak {
+
+namespace {
+
+void PutU16(BYTE* p, uint16_t v) {
+    p[0] = static_cast<BYTE>(v);
+    p[1] = static_cast<BYTE>(v >> 8);
+}
+void PutU32(BYTE* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
+}
+uint16_t GetU16(const BYTE* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t GetU32(const BYTE* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+constexpr DWORD kDefaultRate = 11025;
+
+}  // namespace
+
+void BuildWaveHeader(const BYTE* format, DWORD formatSize, uint64_t dataBytes,
+                     BYTE header[kWaveHeaderBytes]) {
+    uint16_t tag = WAVE_FORMAT_PCM, channels = 1, blockAlign = 1, bits = 8;
+    uint32_t rate = kDefaultRate, avgBytes = kDefaultRate;
+    if (format != nullptr && formatSize >= 16) {
+        tag = GetU16(format + 0);
+        channels = GetU16(format + 2);
+        rate = GetU32(format + 4);
+        avgBytes = GetU32(format + 8);
+        blockAlign = GetU16(format + 12);
+        bits = GetU16(format + 14);
+    }
+    auto dataSize = static_cast<uint32_t>(dataBytes);
+    std::memcpy(header + 0, "RIFF", 4);
+    PutU32(header + 4, dataSize + 36);
+    std::memcpy(header + 8, "WAVE", 4);
+    std::memcpy(header + 12, "fmt ", 4);
+    PutU32(header + 16, 16);
+    PutU16(header + 20, tag);
+    PutU16(header + 22, channels);
+    PutU32(header + 24, rate);
+    PutU32(header + 28, avgBytes);
+    PutU16(header + 32, blockAlign);
+    PutU16(header + 34, bits);
+    std::memcpy(header + 36, "data", 4);
+    PutU32(header + 40, dataSize);
+}
+
+// ---- the controlling object ----------------------------------------------------------------------
+CAFileOut::CAFileOut() = default;
+
+CAFileOut::~CAFileOut() { Finish(); }
+
+HRESULT CAFileOut::QueryInterface(REFIID iid, void** out) {
+    if (out == nullptr) return E_INVALIDARG;
+    IUnknown* result = nullptr;
+    if (IsSameIid(iid, IID_IUnknown)) {
+        result = this;
+    } else if (IsSameIid(iid, IID_IAudio)) {
+        result = &audio_;
+    } else if (IsSameIid(iid, IID_IAudioDest)) {
+        result = &dest_;
+    } else if (IsSameIid(iid, IID_IAudioMultiMediaDevice)) {
+        result = &device_;
+    }
+    *out = result;
+    if (result == nullptr) return E_NOINTERFACE;
+    result->AddRef();
+    return S_OK;
+}
+
+ULONG CAFileOut::AddRef() { return AddRefCounted(refCount_); }
+
+ULONG CAFileOut::Release() {
+    ULONG count = --refCount_;
+    if (count == 0) delete this;
+    return count;
+}
+
+BOOL CAFileOut::Open(const char* path) {
+    if (file_ != nullptr || path == nullptr) return FALSE;
+    file_ = std::fopen(path, "wb");
+    if (file_ == nullptr) return FALSE;
+    BYTE zeros[kWaveHeaderBytes] = {};
+    std::fwrite(zeros, 1, sizeof zeros, file_);
+    return TRUE;
+}
+
+void CAFileOut::Finish() {
+    if (file_ == nullptr) return;
+    BYTE header[kWaveHeaderBytes];
+    BuildWaveHeader(format_, formatSize_, dataBytes_, header);
+    std::fseek(file_, 0, SEEK_SET);
+    std::fwrite(header, 1, sizeof header, file_);
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
+// ---- IAudio --------------------------------------------------------------------------------------
+HRESULT CAFileOutAudio::QueryInterface(REFIID iid, void** out) { return owner->QueryInterface(iid, out); }
+ULONG CAFileOutAudio::AddRef() { return owner->AddRef(); }
+ULONG CAFileOutAudio::Release() { return owner->Release(); }
+
+HRESULT CAFileOutAudio::Flush() { return S_OK; }
+
+HRESULT CAFileOutAudio::LevelGet(DWORD* level) {
+    if (level == nullptr) return E_INVALIDARG;
+    *level = 0xFFFF;
+    return S_OK;
+}
+
+HRESULT CAFileOutAudio::LevelSet(DWORD) { return S_OK; }
+
+HRESULT CAFileOutAudio::PassNotify(PVOID sink, IID iid) {
+    // Kept only to answer bookmarks; any other interface is accepted and ignored.
+    if (sink == nullptr || IsSameIid(iid, IID_IAudioDestNotifySink)) {
+        owner->sink_ = static_cast<IAudioDestNotifySink*>(sink);
+    }
+    return S_OK;
+}
+
+HRESULT CAFileOutAudio::PosnGet(QWORD* position) {
+    if (position == nullptr) return E_INVALIDARG;
+    *position = owner->dataBytes_;
+    return S_OK;
+}
+
+HRESULT CAFileOutAudio::Claim() {
+    owner->claimed_ = TRUE;
+    return S_OK;
+}
+
+HRESULT CAFileOutAudio::UnClaim() {
+    owner->claimed_ = FALSE;
+    return S_OK;
+}
+
+HRESULT CAFileOutAudio::Start() { return S_OK; }
+
+HRESULT CAFileOutAudio::Stop() { return S_OK; }
+
+HRESULT CAFileOutAudio::TotalGet(QWORD* total) { return PosnGet(total); }
+
+HRESULT CAFileOutAudio::ToFileTime(QWORD* position, FILETIME* fileTime) {
+    if (position == nullptr || fileTime == nullptr) return E_INVALIDARG;
+    uint64_t rate = kDefaultRate;
+    if (owner->formatSize_ >= 16) {
+        uint32_t avg = GetU32(owner->format_ + 8);
+        if (avg != 0) rate = avg;
+    }
+    uint64_t t = *position * 10000000ull / rate;
+    fileTime->dwLowDateTime = static_cast<DWORD>(t);
+    fileTime->dwHighDateTime = static_cast<DWORD>(t >> 32);
+    return S_OK;
+}
+
+HRESULT CAFileOutAudio::WaveFormatGet(PSDATA format) {
+    if (format == nullptr) return E_INVALIDARG;
+    if (owner->formatSize_ == 0) return HR_NO_FORMAT;
+    IMalloc* malloc = nullptr;
+    if (FAILED(CoGetMalloc(MEMCTX_TASK, &malloc)) || malloc == nullptr) return E_OUTOFMEMORY;
+    void* copy = malloc->Alloc(owner->formatSize_);
+    malloc->Release();
+    if (copy == nullptr) return E_OUTOFMEMORY;
+    std::memcpy(copy, owner->format_, owner->formatSize_);
+    format->pData = copy;
+    format->dwSize = owner->formatSize_;
+    return S_OK;
+}
+
+HRESULT CAFileOutAudio::WaveFormatSet(SDATA format) {
+    if (format.pData == nullptr) return E_INVALIDARG;
+    DWORD size = format.dwSize < kStoredFormatMax ? format.dwSize : kStoredFormatMax;
+    std::memset(owner->format_, 0, sizeof owner->format_);
+    std::memcpy(owner->format_, format.pData, size);
+    owner->formatSize_ = size;
+    return S_OK;
+}
+
+// ---- IAudioDest ----------------------------------------------------------------------------------
+HRESULT CAFileOutDest::QueryInterface(REFIID iid, void** out) { return owner->QueryInterface(iid, out); }
+ULONG CAFileOutDest::AddRef() { return owner->AddRef(); }
+ULONG CAFileOutDest::Release() { return owner->Release(); }
+
+HRESULT CAFileOutDest::FreeSpace(DWORD* freeBytes, BOOL* endOfData) {
+    if (freeBytes != nullptr) *freeBytes = 0x7FFFFFFF;
+    if (endOfData != nullptr) *endOfData = FALSE;
+    return S_OK;
+}
+
+HRESULT CAFileOutDest::DataSet(PVOID data, DWORD size) {
+    if (data == nullptr) return E_INVALIDARG;
+    if (owner->file_ == nullptr) return E_UNEXPECTED;
+    std::fwrite(data, 1, size, owner->file_);
+    owner->dataBytes_ += size;
+    return S_OK;
+}
+
+HRESULT CAFileOutDest::BookMark(DWORD mark) {
+    // The file has no playback position: every byte before the mark is already written, so the
+    // mark is reached now. Answering it lets the engine free its record and give back the
+    // client's sink.
+    if (owner->sink_ != nullptr) owner->sink_->BookMark(mark, FALSE);
+    return S_OK;
+}
+
+// ---- IAudioMultiMediaDevice ----------------------------------------------------------------------
+HRESULT CAFileOutDevice::QueryInterface(REFIID iid, void** out) { return owner->QueryInterface(iid, out); }
+ULONG CAFileOutDevice::AddRef() { return owner->AddRef(); }
+ULONG CAFileOutDevice::Release() { return owner->Release(); }
+
+HRESULT CAFileOutDevice::CustomMessage(UINT, SDATA) { return S_OK; }
+
+HRESULT CAFileOutDevice::DeviceNumGet(DWORD* deviceId) {
+    if (deviceId != nullptr) *deviceId = 0;
+    return S_OK;
+}
+
+HRESULT CAFileOutDevice::DeviceNumSet(DWORD) { return S_OK; }
+
+}  // namespace speak

@@ -1,0 +1,104 @@
+// CAFileOut: the audio destination that writes the engine's PCM into a RIFF/WAVE file instead of
+// playing it. Every block is appended at once; Finish writes the header in front of the data.
+#pragma once
+
+#include <cstdio>
+
+#include "speak/com_helpers.h"
+
+namespace speak {
+
+constexpr DWORD kWaveHeaderBytes = 44;
+constexpr DWORD kStoredFormatMax = 64;
+
+// Builds the 44-byte RIFF/WAVE header. The format fields come from the first 16 bytes of the
+// stored format when at least 16 were stored, else they describe 11025 Hz 8-bit mono PCM. The
+// sizes are the low 32 bits of the data byte count (+ 36 for the RIFF size).
+void BuildWaveHeader(const BYTE* format, DWORD formatSize, uint64_t dataBytes,
+                     BYTE header[kWaveHeaderBytes]);
+
+class CAFileOut;
+
+struct CAFileOutAudio final : IAudio {
+    explicit CAFileOutAudio(CAFileOut* owner) : owner(owner) {}
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT Flush() override;
+    HRESULT LevelGet(DWORD* level) override;
+    HRESULT LevelSet(DWORD level) override;
+    HRESULT PassNotify(PVOID sink, IID iid) override;
+    HRESULT PosnGet(QWORD* position) override;
+    HRESULT Claim() override;
+    HRESULT UnClaim() override;
+    HRESULT Start() override;
+    HRESULT Stop() override;
+    HRESULT TotalGet(QWORD* total) override;
+    HRESULT ToFileTime(QWORD* position, FILETIME* fileTime) override;
+    HRESULT WaveFormatGet(PSDATA format) override;
+    HRESULT WaveFormatSet(SDATA format) override;
+    CAFileOut* owner;
+};
+
+struct CAFileOutDest final : IAudioDest {
+    explicit CAFileOutDest(CAFileOut* owner) : owner(owner) {}
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT FreeSpace(DWORD* freeBytes, BOOL* endOfData) override;
+    HRESULT DataSet(PVOID data, DWORD size) override;
+    HRESULT BookMark(DWORD mark) override;
+    CAFileOut* owner;
+};
+
+struct CAFileOutDevice final : IAudioMultiMediaDevice {
+    explicit CAFileOutDevice(CAFileOut* owner) : owner(owner) {}
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT CustomMessage(UINT message, SDATA data) override;
+    HRESULT DeviceNumGet(DWORD* deviceId) override;
+    HRESULT DeviceNumSet(DWORD deviceId) override;
+    CAFileOut* owner;
+};
+
+class CAFileOut final : public IUnknown, public IUnknownBase {
+public:
+    CAFileOut();
+    ~CAFileOut();
+    CAFileOut(const CAFileOut&) = delete;
+    CAFileOut& operator=(const CAFileOut&) = delete;
+
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    // Creates (or truncates) the file and reserves the header's 44 bytes.
+    BOOL Open(const char* path);
+    // Writes the header and closes the file; does nothing without an open file.
+    void Finish();
+
+    uint64_t DataBytes() const { return dataBytes_; }
+    // TRUE between the engine's Claim and UnClaim: the engine may still hand over audio.
+    BOOL IsClaimed() const { return claimed_; }
+
+private:
+    friend struct CAFileOutAudio;
+    friend struct CAFileOutDest;
+    friend struct CAFileOutDevice;
+
+    ULONG refCount_ = 0;
+    FILE* file_ = nullptr;
+    uint64_t dataBytes_ = 0;
+    BYTE format_[kStoredFormatMax] = {};
+    DWORD formatSize_ = 0;
+    CAFileOutAudio audio_{this};
+    CAFileOutDest dest_{this};
+    CAFileOutDevice device_{this};
+    // The engine's audio-destination sink, used only to answer bookmarks while the engine calls
+    // us; it belongs to the engine and is not referenced.
+    IAudioDestNotifySink* sink_ = nullptr;
+    BOOL claimed_ = FALSE;
+};
+
+}  // namespace speak

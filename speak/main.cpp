@@ -1,0 +1,3 @@
+#include "speak/driver.h"
+
+int main(int argc, char** argv) { return speak::RunSpeak(argc, argv); }

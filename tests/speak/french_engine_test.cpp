@@ -1,0 +1,127 @@
+// speak against the French engine built beside it.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+uint32_t U32(const std::string& b, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[at + i]);
+    return v;
+}
+uint16_t U16(const std::string& b, size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
+}
+
+class FrenchEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/speak_fr_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs speak from the build folder, where the engine lies beside it. Leak checking is off for
+    // these runs: the engine keeps process-wide blocks (its user lexicon) that only its globals
+    // point to, so unloading it makes them unreachable. The driver's own leak freedom is checked
+    // with the stand-in engine (speak_run_test.cpp).
+    int Run(const std::string& args, const std::string& env = "") {
+        std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+        if (const char* options = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + options;
+        asan += ":detect_leaks=0";
+        std::string command = "env '" + asan + "' VLMR_REGISTRY='" + (dir_ / "registry").string() + "' " + env + " '" +
+                              SPEAK_EXE + "' " + args + " >'" + (dir_ / "out.txt").string() + "' 2>'" +
+                              (dir_ / "err.txt").string() + "'";
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    fs::path dir_;
+};
+
+// Checks a RIFF/WAVE file of mono 16-bit PCM and returns its data.
+std::string CheckWave(const std::string& wav) {
+    EXPECT_GE(wav.size(), 44u);
+    if (wav.size() < 44) return {};
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(U32(wav, 4), wav.size() - 8);
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(U32(wav, 16), 16u);
+    EXPECT_EQ(U16(wav, 20), 1);
+    EXPECT_EQ(U16(wav, 22), 1);
+    uint32_t rate = U32(wav, 24);
+    EXPECT_TRUE(rate == 11025 || rate == 8000) << rate;
+    EXPECT_EQ(U16(wav, 34), 16);
+    EXPECT_EQ(U16(wav, 32), 2);
+    EXPECT_EQ(U32(wav, 28), rate * 2);
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    EXPECT_EQ(U32(wav, 40), wav.size() - 44);
+    return wav.substr(44);
+}
+
+int Peak(const std::string& pcm) {
+    int peak = 0;
+    for (size_t i = 0; i + 1 < pcm.size(); i += 2) {
+        int v = static_cast<int16_t>(static_cast<uint8_t>(pcm[i]) | (static_cast<uint8_t>(pcm[i + 1]) << 8));
+        peak = std::max(peak, std::abs(v));
+    }
+    return peak;
+}
+
+TEST_F(FrenchEngine, SpeaksASentenceIntoAWaveFile) {
+    fs::path out = dir_ / "out.wav";
+    ASSERT_EQ(Run("-l fr -o '" + out.string() + "' 'Bonjour tout le monde.'"), 0) << ReadFile(dir_ / "err.txt");
+    std::string text = ReadFile(dir_ / "out.txt");
+    const char* lines[] = {"Engine : French Vocantra\n", "Text   : Bonjour tout le monde.\n", "Output : ",
+                           "DllGetClassObject: OK", "CreateInstance(IID_ITTSEnumW): OK", "Enumerated mode: ",
+                           "Select: OK", "TextData: OK, speaking...\n", "Wrote ", "Done.\n"};
+    size_t at = 0;
+    for (const char* line : lines) {
+        size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << text;
+        at = found;
+    }
+    std::string wav = ReadFile(out);
+    std::string pcm = CheckWave(wav);
+    double seconds = static_cast<double>(pcm.size()) / U32(wav, 28);
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LE(seconds, 3.0);
+    EXPECT_GT(Peak(pcm), 1000);
+}
+
+TEST_F(FrenchEngine, SpeaksAnAccentedWord) {
+    fs::path out = dir_ / "ete.wav";
+    ASSERT_EQ(Run("-l fr -o '" + out.string() + "' '\xC3\xA9t\xC3\xA9'"), 0) << ReadFile(dir_ / "err.txt");
+    std::string pcm = CheckWave(ReadFile(out));
+    EXPECT_GT(Peak(pcm), 1000);
+}
+
+TEST_F(FrenchEngine, LivePlaybackCapturesTheSameAudioAsTheFile) {
+    fs::path out = dir_ / "out.wav", capture = dir_ / "capture.raw";
+    ASSERT_EQ(Run("-l fr -o '" + out.string() + "' 'Bonjour tout le monde.'"), 0);
+    ASSERT_EQ(Run("-l fr 'Bonjour tout le monde.'", "VLMR_WAVE_DEVICE='null:" + capture.string() + "'"), 0)
+        << ReadFile(dir_ / "err.txt");
+    std::string data = ReadFile(out).substr(44);
+    std::string played = ReadFile(capture);
+    EXPECT_EQ(played.size(), data.size());
+    EXPECT_TRUE(played == data);
+}
+
+}  // namespace

@@ -1,0 +1,383 @@
+// Runs the speak program against a stand-in engine library placed beside a copy of it.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+uint32_t U32(const std::string& b, size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24);
+}
+uint16_t U16(const std::string& b, size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
+}
+
+// The stand-in engine's PCM: sample k of a run, 16-bit little-endian.
+std::string ExpectedPcm(size_t bytes) {
+    std::string pcm(bytes, '\0');
+    uint64_t k = 0;
+    for (size_t i = 0; i + 1 < bytes; i += 2, ++k) {
+        auto v = static_cast<uint16_t>(static_cast<int16_t>(static_cast<int64_t>((k * 263) % 16000) - 8000));
+        pcm[i] = static_cast<char>(v & 0xFF);
+        pcm[i + 1] = static_cast<char>(v >> 8);
+    }
+    return pcm;
+}
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+    double seconds = 0;
+};
+
+class SpeakRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/speak_run_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        program_ = InstallProgram(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    static fs::path InstallProgram(const fs::path& dir) {
+        fs::path program = dir / "speak";
+        fs::copy_file(SPEAK_EXE, program, fs::copy_options::overwrite_existing);
+        return program;
+    }
+    void InstallEngine(const char* name = "vlmr_fr.so") {
+        fs::copy_file(FAKE_ENGINE, dir_ / name, fs::copy_options::overwrite_existing);
+    }
+
+    RunResult Run(const std::vector<std::string>& args, std::map<std::string, std::string> env = {},
+                  const fs::path& program = {}) {
+        fs::path exe = program.empty() ? program_ : program;
+        env.emplace("VLMR_REGISTRY", (dir_ / "registry").string());
+        env.emplace("FAKE_ENGINE_LOG", LogPath().string());
+        std::vector<std::string> envStrings;
+        for (char** e = environ; *e != nullptr; ++e) {
+            std::string entry = *e;
+            std::string key = entry.substr(0, entry.find('='));
+            if (key == "VLMR_WAVE_DEVICE" || key.rfind("FAKE_ENGINE_", 0) == 0 || env.count(key)) continue;
+            envStrings.push_back(entry);
+        }
+        for (auto& [k, v] : env) envStrings.push_back(k + "=" + v);
+        std::vector<char*> envp;
+        for (auto& s : envStrings) envp.push_back(s.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> argStrings{exe.string()};
+        argStrings.insert(argStrings.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& s : argStrings) argv.push_back(s.data());
+        argv.push_back(nullptr);
+
+        fs::path outPath = dir_ / "stdout.txt", errPath = dir_ / "stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        RunResult result;
+        auto start = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(rc, 0);
+        if (rc != 0) return result;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.out = ReadFile(outPath);
+        result.err = ReadFile(errPath);
+        return result;
+    }
+
+    fs::path LogPath() const { return dir_ / "engine.log"; }
+    std::string EngineLog() const { return ReadFile(LogPath()); }
+    std::string Path(const char* name) const { return (dir_ / name).string(); }
+
+    // The progress lines of a run of the French row that reaches TextData.
+    std::string Progress(const std::string& text, const char* output) const {
+        std::string s = "Engine : French Vocantra\nDLL    : " + Path("vlmr_fr.so") +
+                        "\nCLSID  : {5D0E71C2-3B84-4A9F-9E21-7C40B6A1D3F0}\nText   : " + text + "\n";
+        if (output != nullptr) s += "Output : " + Path(output) + " (file, no live playback)\n";
+        return s;
+    }
+
+    fs::path dir_;
+    fs::path program_;
+};
+
+const char kUsage[] =
+    "usage: speak [-l en|de|fr|es|it] [-o out.wav] \"text to speak\"\n"
+    "  -o writes the audio to a WAV file instead of playing it live.\n";
+
+TEST_F(SpeakRun, NoWordsPrintsTheUsageLines) {
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {"-l", "fr"}, {"-o", "x.wav"}, {"-l", "fr", "-o", "x.wav"}, {"-o", "a.wav", "-l", "de"}};
+    for (const auto& args : cases) {
+        RunResult r = Run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, kUsage);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(SpeakRun, UnknownLanguageIsRefused) {
+    RunResult r = Run({"-l", "xx", "text"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Unknown language 'xx'\n");
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(SpeakRun, DefaultRowFailsAtLoadLibraryWithoutAnEnglishEngine) {
+    InstallEngine();
+    RunResult r = Run({"hello"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "LoadLibrary('" + Path("vlmr_en.so") + "') failed, err=126\n");
+    EXPECT_EQ(r.out, "Engine : Velmora English\nDLL    : " + Path("vlmr_en.so") +
+                         "\nCLSID  : {C1A85F3B-4E29-4C86-9B3D-0F7E6A2D5180}\nText   : hello\n");
+}
+
+TEST_F(SpeakRun, LanguageCodesCompareWithoutCaseButTheOptionDoesNot) {
+    RunResult upper = Run({"-l", "ES", "hola"});
+    EXPECT_EQ(upper.status, 1);
+    EXPECT_NE(upper.out.find("Engine : Spanish Vocantra\n"), std::string::npos);
+    EXPECT_EQ(upper.err, "LoadLibrary('" + Path("vlmr_es.so") + "') failed, err=126\n");
+
+    RunResult option = Run({"-L", "es", "hola"});
+    EXPECT_EQ(option.status, 1);
+    EXPECT_NE(option.out.find("Engine : Velmora English\n"), std::string::npos);
+    EXPECT_NE(option.out.find("Text   : -L es hola\n"), std::string::npos);
+}
+
+TEST_F(SpeakRun, OptionsAfterTheTextAreText) {
+    RunResult r = Run({"text", "-l", "fr"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Engine : Velmora English\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Text   : text -l fr\n"), std::string::npos);
+}
+
+TEST_F(SpeakRun, LastLanguageOptionWinsAndATrailingOptionIsText) {
+    InstallEngine();
+    RunResult r = Run({"-l", "de", "-l", "fr", "-o", Path("a.wav"), "-o"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(Progress("-o", "a.wav"), 0), 0u) << r.out;
+    EXPECT_NE(EngineLog().find("text -o\n"), std::string::npos);
+}
+
+TEST_F(SpeakRun, WordsAreJoinedWithOneBlank) {
+    InstallEngine();
+    RunResult r = Run({"-l", "fr", "-o", Path("a.wav"), "a", "b", "c"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(EngineLog().find("text a b c\n"), std::string::npos);
+    EXPECT_NE(EngineLog().find("textdata charset=0 flags=0\n"), std::string::npos);
+}
+
+TEST_F(SpeakRun, WritesTheWaveFileAndReportsProgressInOrder) {
+    InstallEngine();
+    RunResult r = Run({"-l", "fr", "-o", Path("out.wav"), "Bonjour tout le monde."});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, Progress("Bonjour tout le monde.", "out.wav") +
+                         "DllGetClassObject: OK, got IClassFactory\n"
+                         "CreateInstance(IID_ITTSEnumW): OK, got the enumerator\n"
+                         "Enumerated mode: mfg=Velmora product=Fake Vocantra \xC3\xA9t\xC3\xA9\n"
+                         "Select: OK, got ITTSCentralW with audio wired up\n"
+                         "TextData: OK, speaking...\n"
+                         "Wrote 11026 bytes of audio to " + Path("out.wav") + "\nDone.\n");
+
+    std::string wav = ReadFile(dir_ / "out.wav");
+    ASSERT_EQ(wav.size(), 44u + 11026u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(U32(wav, 4), wav.size() - 8);
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(U32(wav, 16), 16u);
+    EXPECT_EQ(U16(wav, 20), 1);       // PCM
+    EXPECT_EQ(U16(wav, 22), 1);       // mono
+    EXPECT_EQ(U32(wav, 24), 11025u);  // the engine's first offer
+    EXPECT_EQ(U32(wav, 28), 22050u);
+    EXPECT_EQ(U16(wav, 32), 2);
+    EXPECT_EQ(U16(wav, 34), 16);
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    EXPECT_EQ(U32(wav, 40), 11026u);
+    // Every block arrived, including those handed over after the text was reported done.
+    EXPECT_TRUE(wav.substr(44) == ExpectedPcm(11026));
+
+    // Every bookmark was answered (none flushed), so the engine freed its records and gave the
+    // client's sink back.
+    std::string log = EngineLog();
+    for (int mark : {1, 2, 3, 4, 0}) {
+        EXPECT_NE(log.find("bookmark " + std::to_string(mark) + " flushed=0\n"), std::string::npos) << mark;
+    }
+    EXPECT_NE(log.find("released outstanding=0\n"), std::string::npos);
+    EXPECT_EQ(log.find("flushed=1"), std::string::npos);
+}
+
+TEST_F(SpeakRun, AccentedWordsReachTheEngineFromUtf8AndFromWindows1252) {
+    InstallEngine();
+    RunResult utf8 = Run({"-l", "fr", "-o", Path("a.wav"), "\xC3\xA9t\xC3\xA9"});
+    EXPECT_EQ(utf8.status, 0) << utf8.err;
+    RunResult ansi = Run({"-l", "fr", "-o", Path("b.wav"), "\xE9t\xE9", "d\xC3\xA9j\xC3\xA0"});
+    EXPECT_EQ(ansi.status, 0) << ansi.err;
+    std::string log = EngineLog();
+    EXPECT_NE(log.find("text \xC3\xA9t\xC3\xA9\n"), std::string::npos);
+    EXPECT_NE(log.find("text \xC3\xA9t\xC3\xA9 d\xC3\xA9j\xC3\xA0\n"), std::string::npos);
+    EXPECT_NE(ansi.out.find("Text   : \xC3\xA9t\xC3\xA9 d\xC3\xA9j\xC3\xA0\n"), std::string::npos);
+}
+
+TEST_F(SpeakRun, LiveRunPlaysInRealTimeAndItsCaptureEqualsTheFile) {
+    InstallEngine();
+    const std::map<std::string, std::string> bytes = {{"FAKE_ENGINE_BYTES", "22050"}};
+    RunResult file = Run({"-l", "fr", "-o", Path("out.wav"), "Bonjour"}, bytes);
+    ASSERT_EQ(file.status, 0) << file.err;
+
+    auto env = bytes;
+    env["VLMR_WAVE_DEVICE"] = "null:" + Path("capture.raw");
+    fs::remove(LogPath());
+    RunResult live = Run({"-l", "fr", "Bonjour"}, env);
+    ASSERT_EQ(live.status, 0) << live.err;
+    EXPECT_EQ(live.err, "");
+    EXPECT_EQ(live.out, Progress("Bonjour", nullptr) +
+                            "DllGetClassObject: OK, got IClassFactory\n"
+                            "CreateInstance(IID_ITTSEnumW): OK, got the enumerator\n"
+                            "Enumerated mode: mfg=Velmora product=Fake Vocantra \xC3\xA9t\xC3\xA9\n"
+                            "Select: OK, got ITTSCentralW with audio wired up\n"
+                            "TextData: OK, speaking...\nDone.\n");
+    // One second of audio plays at the device's pace.
+    EXPECT_GE(live.seconds, 0.9);
+    std::string capture = ReadFile(dir_ / "capture.raw");
+    EXPECT_EQ(capture.size(), 22050u);
+    EXPECT_TRUE(capture == ReadFile(dir_ / "out.wav").substr(44));
+    EXPECT_TRUE(capture == ExpectedPcm(22050));
+
+    std::string log = EngineLog();
+    EXPECT_NE(log.find("audio start\n"), std::string::npos);
+    EXPECT_NE(log.find("bookmark 8 flushed=0\n"), std::string::npos);  // the last block's mark
+    EXPECT_NE(log.find("bookmark 0 flushed=0\n"), std::string::npos);
+    EXPECT_NE(log.find("released outstanding=0\n"), std::string::npos);
+}
+
+TEST_F(SpeakRun, LiveRunWithoutAWaveDeviceFailsAtSelect) {
+    InstallEngine();
+    RunResult r = Run({"-l", "fr", "Bonjour"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ITTSEnumW::Select failed: hr=0x80040202\n");
+    EXPECT_NE(EngineLog().find("waveformatset 11025 16 -> 0x80040317\n"), std::string::npos);
+}
+
+struct FailureCase {
+    const char* mode;
+    int status;
+    const char* err;
+    std::string lastOut;  // the last line on standard output
+};
+
+TEST_F(SpeakRun, EngineFailuresGiveTheirLinesAndStatus) {
+    InstallEngine();
+    const FailureCase cases[] = {
+        {"no-factory", 1, "DllGetClassObject failed: hr=0x80040111\n",
+         "Output : " + Path("f.wav") + " (file, no live playback)\n"},
+        {"select-fails", 1, "ITTSEnumW::Select failed: hr=0x80040202\n",
+         "Enumerated mode: mfg=Velmora product=Fake Vocantra \xC3\xA9t\xC3\xA9\n"},
+        {"textdata-fails", 0, "ITTSCentralW::TextData failed: hr=0x80070057\n", "Done.\n"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        RunResult r = Run({"-l", "fr", "-o", Path("f.wav"), "Bonjour"}, {{"FAKE_ENGINE_MODE", c.mode}});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        const std::string& last = c.lastOut;
+        ASSERT_GE(r.out.size(), last.size());
+        EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last);
+    }
+    // A failed TextData still finishes the file: nothing was written.
+    std::string wav = ReadFile(dir_ / "f.wav");
+    ASSERT_EQ(wav.size(), 44u);
+    EXPECT_EQ(U32(wav, 4), 36u);
+    EXPECT_EQ(U32(wav, 40), 0u);
+}
+
+TEST_F(SpeakRun, WithoutModeRecordsTheClassIdSelectsTheVoice) {
+    InstallEngine();
+    RunResult r = Run({"-l", "fr", "-o", Path("a.wav"), "Bonjour"}, {{"FAKE_ENGINE_MODE", "no-records"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("CreateInstance(IID_ITTSEnumW): OK, got the enumerator\n"
+                         "Enum::Next found no modes (hr=0x00000001); using outer CLSID as mode\n"
+                         "Select: OK, got ITTSCentralW with audio wired up\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(EngineLog().find("select mode=expected\n"), std::string::npos);
+}
+
+TEST_F(SpeakRun, LibraryWithoutTheEntryPointIsRefused) {
+    fs::copy_file(NO_ENTRY_LIBRARY, dir_ / "vlmr_fr.so");
+    RunResult r = Run({"-l", "fr", "Bonjour"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "GetProcAddress(DllGetClassObject) failed\n");
+}
+
+TEST_F(SpeakRun, UnwritableOutputIsRefused) {
+    InstallEngine();
+    RunResult r = Run({"-l", "fr", "-o", Path("missing/out.wav"), "Bonjour"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Could not open '" + Path("missing/out.wav") + "' for writing\n");
+}
+
+TEST_F(SpeakRun, TextLongerThanTheBufferIsRefusedNotCut) {
+    InstallEngine();
+    std::string word(3999, 'a');
+    RunResult fits = Run({"-l", "fr", "-o", Path("a.wav"), word, word});  // 7999 bytes
+    EXPECT_EQ(fits.status, 0) << fits.err;
+    EXPECT_NE(EngineLog().find("text " + word + " " + word + "\n"), std::string::npos);
+
+    RunResult tooLong = Run({"-l", "fr", "-o", Path("a.wav"), word, word + "b"});  // 8000 bytes
+    EXPECT_EQ(tooLong.status, 1);
+    EXPECT_EQ(tooLong.err, "The text is too long: 8000 bytes, at most 7999\n");
+    EXPECT_EQ(tooLong.out, "");
+}
+
+TEST_F(SpeakRun, ProgramPathLongerThanTheBufferIsRefused) {
+    // A folder whose path plus "vlmr_fr.so" needs more than 259 bytes.
+    fs::path deep = dir_;
+    while (deep.string().size() < 260) deep /= std::string(60, 'd');
+    fs::create_directories(deep);
+    fs::path program = InstallProgram(deep);
+    RunResult r = Run({"-l", "fr", "Bonjour"}, {}, program);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "The program's path is longer than 259 bytes\n");
+}
+
+}  // namespace

@@ -2,8 +2,9 @@
 //
 // Wave-out devices: with VLMR_WAVE_DEVICE=null (or null:/path/capture.raw) there is one paced null
 // device that plays at real-time speed, reports positions and completions, and can capture the
-// bytes written to a file; otherwise there is no device and opening the wave mapper fails with
-// MMSYSERR_NODRIVER. No wave-in or mixer device exists.
+// bytes written to a file. With VLMR_WAVE_DEVICE=alsa:NAME, or unset on a build with ALSA whose
+// default device opens, the sound card plays through ALSA. Otherwise there is no device and
+// opening the wave mapper fails with MMSYSERR_NODRIVER. No wave-in or mixer device exists.
 #pragma once
 
 #include "platform/wintypes.h"

@@ -1,4 +1,5 @@
-// Wave devices: the paced null output device, and the (empty) wave-in and mixer services.
+// Wave devices: the machine's output device through ALSA (when built with it), the paced null
+// output device, and the (empty) wave-in and mixer services.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -17,8 +18,10 @@
 #include "platform/kernel.h"
 #include "platform/mmsystem.h"
 #include "platform/window.h"
+#include "wave_alsa.h"
 
 using vlmr::platform::NewHandle;
+using vlmr::platform::WaveSink;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -40,7 +43,38 @@ bool NullDeviceSelected(std::string* capturePath) {
     return false;
 }
 
-UINT DeviceCount() { return NullDeviceSelected(nullptr) ? 1 : 0; }
+// Without VLMR_WAVE_DEVICE the machine's default PCM is used; alsa:NAME names another PCM. Any
+// other value means no device.
+bool AlsaDeviceSelected(std::string* pcmName) {
+#if VLMR_HAVE_ALSA
+    const char* env = std::getenv("VLMR_WAVE_DEVICE");
+    if (env == nullptr) {
+        if (pcmName != nullptr) *pcmName = "default";
+        return true;
+    }
+    if (std::strncmp(env, "alsa:", 5) == 0) {
+        if (pcmName != nullptr) *pcmName = env + 5;
+        return true;
+    }
+#endif
+    return false;
+}
+
+#if VLMR_HAVE_ALSA
+bool AlsaDeviceOpen();
+#endif
+
+UINT DeviceCount() {
+    if (NullDeviceSelected(nullptr)) return 1;
+#if VLMR_HAVE_ALSA
+    std::string pcmName;
+    // A PCM this process holds open may refuse a second opener, yet it is there.
+    if (AlsaDeviceSelected(&pcmName) && (AlsaDeviceOpen() || vlmr::platform::AlsaPcmPresent(pcmName))) {
+        return 1;
+    }
+#endif
+    return 0;
+}
 
 bool FormatAccepted(const WAVEFORMATEX* f) {
     if (f == nullptr || f->wFormatTag != WAVE_FORMAT_PCM) return false;
@@ -72,8 +106,15 @@ public:
     uint64_t playedBytes = 0;         // bytes of the buffers completed since open or reset
     DWORD volume = 0xFFFFFFFF;
     std::thread worker;
+    // A device that really plays hands the queued audio to a sink instead of pacing it itself.
+    std::unique_ptr<WaveSink> sink;
+    std::string pcmName;       // the PCM behind the sink
+    uint64_t sentBytes = 0;    // bytes handed to the sink since open or reset
+    uint64_t heardBytes = 0;   // the sink's position as last reported, never going back
 
-    void Start() { worker = std::thread([this] { Run(); }); }
+    void Start() {
+        worker = sink ? std::thread([this] { RunSink(); }) : std::thread([this] { Run(); });
+    }
 
     void Deliver(UINT message, DWORD_PTR param1) {
         if (callbackType == CALLBACK_WINDOW) {
@@ -132,7 +173,61 @@ public:
             lock.lock();
         }
     }
+
+    // Bytes the sink has played since open or reset. Call with the mutex held.
+    uint64_t SinkPosition() {
+        uint64_t pending = std::min(sink->Pending(), sentBytes);
+        heardBytes = std::max(heardBytes, sentBytes - pending);
+        return heardBytes;
+    }
+
+    // Hands the sink what it takes of the queued audio not handed over yet. Call with the mutex
+    // held.
+    void Feed() {
+        uint64_t offset = playedBytes;
+        for (WAVEHDR* h : queue) {
+            uint64_t end = offset + h->dwBufferLength;
+            while (sentBytes < end) {
+                size_t want = static_cast<size_t>(end - sentBytes);
+                size_t taken = sink->Write(h->lpData + (sentBytes - offset), want, volume);
+                sentBytes += std::min(taken, want);
+                if (taken < want) return;   // the sink is full
+            }
+            offset = end;
+        }
+    }
+
+    // The worker of a device with a sink: keeps the sink fed and returns each buffer once the sink
+    // has played it to its end.
+    void RunSink() {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!closing) {
+            if (!paused) Feed();
+            uint64_t heard = SinkPosition();
+            if (!queue.empty() && playedBytes + queue.front()->dwBufferLength <= heard) {
+                WAVEHDR* done = queue.front();
+                queue.pop_front();
+                playedBytes += done->dwBufferLength;
+                done->dwFlags = (done->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+                {
+                    std::lock_guard<std::mutex> order(deliveryMutex);
+                    lock.unlock();
+                    Deliver(WOM_DONE, reinterpret_cast<DWORD_PTR>(done));
+                }
+                lock.lock();
+                continue;
+            }
+            if (queue.empty() || paused) {
+                cv.wait(lock);
+            } else {
+                cv.wait_for(lock, sink->Tick());
+            }
+        }
+    }
 };
+
+// Devices open on a sink, so a PCM held open by this process still counts as present.
+int g_sinkDevices = 0;   // guarded by g_waveMutex
 
 std::mutex g_waveMutex;
 std::unordered_map<HWAVEOUT, std::shared_ptr<NullWaveOut>>& Devices() {
@@ -153,23 +248,39 @@ std::shared_ptr<NullWaveOut> Find(HWAVEOUT handle) {
 
 bool IsDeviceId(UINT_PTR value) { return value == WAVE_MAPPER || value < 16; }
 
+#if VLMR_HAVE_ALSA
+bool AlsaDeviceOpen() {
+    std::lock_guard<std::mutex> lock(g_waveMutex);
+    return g_sinkDevices > 0;
+}
+#endif
+
 }  // namespace
 
 VLMR_PLATFORM_API UINT waveOutGetNumDevs() { return DeviceCount(); }
 
 VLMR_PLATFORM_API MMRESULT waveOutGetDevCapsA(UINT_PTR deviceId, LPWAVEOUTCAPSA caps, UINT size) {
     if (caps == nullptr || size < sizeof(WAVEOUTCAPSA)) return MMSYSERR_INVALPARAM;
+    std::string pcmName;
     if (IsDeviceId(deviceId)) {
-        if (DeviceCount() == 0) return deviceId == WAVE_MAPPER ? MMSYSERR_NODRIVER : MMSYSERR_BADDEVICEID;
-        if (deviceId != WAVE_MAPPER && deviceId >= DeviceCount()) return MMSYSERR_BADDEVICEID;
-    } else if (!Find(reinterpret_cast<HWAVEOUT>(deviceId))) {
-        return MMSYSERR_INVALHANDLE;
+        UINT count = DeviceCount();
+        if (count == 0) return deviceId == WAVE_MAPPER ? MMSYSERR_NODRIVER : MMSYSERR_BADDEVICEID;
+        if (deviceId != WAVE_MAPPER && deviceId >= count) return MMSYSERR_BADDEVICEID;
+        if (!NullDeviceSelected(nullptr)) AlsaDeviceSelected(&pcmName);
+    } else {
+        std::shared_ptr<NullWaveOut> device = Find(reinterpret_cast<HWAVEOUT>(deviceId));
+        if (!device) return MMSYSERR_INVALHANDLE;
+        if (device->sink) pcmName = device->pcmName;
     }
     std::memset(caps, 0, sizeof *caps);
     caps->wMid = 1;
     caps->wPid = 1;
     caps->vDriverVersion = 0x0100;
-    std::snprintf(caps->szPname, sizeof caps->szPname, "%s", kNullDeviceName);
+    if (pcmName.empty()) {
+        std::snprintf(caps->szPname, sizeof caps->szPname, "%s", kNullDeviceName);
+    } else {
+        std::snprintf(caps->szPname, sizeof caps->szPname, "ALSA %s", pcmName.c_str());
+    }
     caps->dwFormats = 0xFFF;
     caps->wChannels = 2;
     caps->dwSupport = WAVECAPS_VOLUME | WAVECAPS_LRVOLUME;
@@ -180,12 +291,26 @@ VLMR_PLATFORM_API MMRESULT waveOutOpen(LPHWAVEOUT handle, UINT deviceId, LPCWAVE
                                        DWORD_PTR callback, DWORD_PTR instance, DWORD flags) {
     if (handle != nullptr) *handle = nullptr;
     std::string capturePath;
+    std::string pcmName;
+    bool alsa = false;
     if (!NullDeviceSelected(&capturePath)) {
-        return deviceId == WAVE_MAPPER ? MMSYSERR_NODRIVER : MMSYSERR_BADDEVICEID;
+        // A PCM that cannot be opened is the same as no device.
+        alsa = AlsaDeviceSelected(&pcmName) && DeviceCount() > 0;
+        if (!alsa) return deviceId == WAVE_MAPPER ? MMSYSERR_NODRIVER : MMSYSERR_BADDEVICEID;
     }
     if (deviceId != WAVE_MAPPER && deviceId != 0) return MMSYSERR_BADDEVICEID;
     if (format == nullptr) return MMSYSERR_INVALPARAM;
     if (!FormatAccepted(format)) return WAVERR_BADFORMAT;
+    std::unique_ptr<WaveSink> sink;
+#if VLMR_HAVE_ALSA
+    // The device itself has the last word on the format, for a query too.
+    auto openSink = [&]() -> MMRESULT {
+        MMRESULT result = vlmr::platform::OpenAlsaSink(pcmName, *format, &sink);
+        if (result == MMSYSERR_NODRIVER && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
+        return result;
+    };
+    if ((flags & WAVE_FORMAT_QUERY) && alsa) return openSink();
+#endif
     if (flags & WAVE_FORMAT_QUERY) return MMSYSERR_NOERROR;
     DWORD type = flags & CALLBACK_TYPEMASK;
     if (type != CALLBACK_NULL && type != CALLBACK_WINDOW && type != CALLBACK_FUNCTION) {
@@ -195,8 +320,16 @@ VLMR_PLATFORM_API MMRESULT waveOutOpen(LPHWAVEOUT handle, UINT deviceId, LPCWAVE
         return MMSYSERR_INVALPARAM;
     }
     if (handle == nullptr) return MMSYSERR_INVALPARAM;
+#if VLMR_HAVE_ALSA
+    if (alsa) {
+        MMRESULT result = openSink();
+        if (result != MMSYSERR_NOERROR) return result;
+    }
+#endif
 
     auto device = std::make_shared<NullWaveOut>();
+    device->sink = std::move(sink);
+    device->pcmName = pcmName;
     device->format = *format;
     device->callbackType = type;
     device->callback = callback;
@@ -215,6 +348,7 @@ VLMR_PLATFORM_API MMRESULT waveOutOpen(LPHWAVEOUT handle, UINT deviceId, LPCWAVE
         }
         device->handle = NewHandle<HWAVEOUT>();
         Devices().emplace(device->handle, device);
+        if (device->sink) ++g_sinkDevices;
     }
     device->Start();
     *handle = device->handle;
@@ -232,10 +366,15 @@ VLMR_PLATFORM_API MMRESULT waveOutClose(HWAVEOUT handle) {
     }
     device->cv.notify_all();
     if (device->worker.joinable()) device->worker.join();
+    if (device->sink) {
+        std::lock_guard<std::mutex> lock(device->mutex);
+        device->sink->Close();
+    }
     {
         std::lock_guard<std::mutex> lock(g_waveMutex);
         Devices().erase(handle);
         g_deviceVolume = device->volume;
+        if (device->sink) --g_sinkDevices;
     }
     if (device->capture != nullptr) std::fclose(device->capture);
     device->capture = nullptr;
@@ -292,6 +431,11 @@ VLMR_PLATFORM_API MMRESULT waveOutPause(HWAVEOUT handle) {
     if (!device->paused) {
         device->paused = true;
         device->pausedElapsed = device->frontStarted ? Clock::now() - device->frontStart : Clock::duration{};
+        if (device->sink) {
+            // What the sink holds but has not played is dropped and handed to it again on restart.
+            device->sentBytes = device->SinkPosition();
+            device->sink->Discard();
+        }
     }
     return MMSYSERR_NOERROR;
 }
@@ -320,6 +464,11 @@ VLMR_PLATFORM_API MMRESULT waveOutReset(HWAVEOUT handle) {
     device->frontStarted = false;
     device->paused = false;
     device->playedBytes = 0;
+    if (device->sink) {
+        device->sink->Discard();
+        device->sentBytes = 0;
+        device->heardBytes = 0;
+    }
     std::lock_guard<std::mutex> order(device->deliveryMutex);
     lock.unlock();
     device->cv.notify_all();
@@ -334,7 +483,7 @@ VLMR_PLATFORM_API MMRESULT waveOutGetPosition(HWAVEOUT handle, LPMMTIME time, UI
     uint64_t bytes;
     {
         std::lock_guard<std::mutex> lock(device->mutex);
-        bytes = device->Position(Clock::now());
+        bytes = device->sink ? device->SinkPosition() : device->Position(Clock::now());
     }
     switch (time->wType) {
         case TIME_SAMPLES: time->u.sample = static_cast<DWORD>(bytes / device->format.nBlockAlign); break;

@@ -71,7 +71,8 @@ protected:
 };
 
 TEST(Wave, NoDeviceMeansTheMapperFails) {
-    unsetenv("VLMR_WAVE_DEVICE");
+    // A value that names no device, so that a machine with a sound card behaves like one without.
+    setenv("VLMR_WAVE_DEVICE", "none", 1);
     EXPECT_EQ(waveOutGetNumDevs(), 0u);
     WAVEFORMATEX f = Format(11025, 16);
     HWAVEOUT h = reinterpret_cast<HWAVEOUT>(1);

@@ -169,7 +169,7 @@ TEST_F(AudioOut, EightBitBuffersAreEven) {
 }
 
 TEST_F(AudioOut, FormatIsRefusedWithoutADeviceOrWhenTheDeviceRefusesIt) {
-    unsetenv("VLMR_WAVE_DEVICE");
+    setenv("VLMR_WAVE_DEVICE", "none", 1);  // names no device, sound card or not
     WAVEFORMATEX f = Pcm(11025, 16);
     EXPECT_EQ(audio_->WaveFormatSet(SDATA{&f, sizeof f}), HR_NO_DRIVER);
     setenv("VLMR_WAVE_DEVICE", "null", 1);

@@ -251,7 +251,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextRuleEnd,
                                            EndCase{"ccW", true, 2}));
 
 TEST_F(TextRuleMachine, ResetKeepsTheVariables) {
-  Load({ALWAYS, 0x30, SET, 7, 42, ALWAYS, 0x20, JUMP, 5});
+  std::vector<uint8_t> code = {ALWAYS, 0x30, SET, 7, 42};
+  AppendWait(code);
+  Load(code);
   Append('a');
   Step();
   vlmr::ResetTextRules(*ctx_);

@@ -1,0 +1,95 @@
+// The packed French normaliser dictionary and rule programs: the record ids that the programs
+// name belong to the records with those keys, ids follow the order, and every program is there.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "lang/french/norm_module.h"
+#include "pipeline/norm_lexicon.h"
+
+namespace fr {
+namespace {
+
+// UTF-8 (Latin-1 range) to Windows-1252 bytes.
+std::string ToCp1252(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
+      out += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F));
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+TEST(FrenchNormDictionary, IdsFollowTheOrderOfTheRecords) {
+  ASSERT_TRUE(vlmr::InitNormLexicon(kFrenchNormLexicon));
+  EXPECT_GT(kFrenchNormLexicon.recordCount, 600u);
+  for (uint32_t i = 0; i < kFrenchNormLexicon.recordCount; ++i) {
+    const vlmr::NormLexiconEntry* e = vlmr::GetNormEntry(kFrenchNormLexicon, i);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Id(), i + 1) << e->Key();
+  }
+}
+
+TEST(FrenchNormDictionary, ProgramsNameTheRecordsOfTheirKeys) {
+  std::string here = __FILE__;
+  here.resize(here.rfind('/'));
+  std::ifstream in(here + "/../../../lang/french/norm_programs.fr");
+  ASSERT_TRUE(in.good());
+  std::string line;
+  int named = 0;
+  while (std::getline(in, line)) {
+    // .entry "key" id
+    if (line.rfind(".entry \"", 0) != 0) continue;
+    const size_t close = line.find('"', 8);
+    ASSERT_NE(close, std::string::npos) << line;
+    ++named;
+    const std::string key = ToCp1252(line.substr(8, close - 8));
+    const uint32_t id = static_cast<uint32_t>(std::stoul(line.substr(close + 1)));
+    uint32_t first = 0;
+    const uint32_t count = vlmr::FindNormEntries(kFrenchNormLexicon, key.data(), static_cast<uint32_t>(key.size()), &first);
+    int exact = 0;
+    for (uint32_t i = first; i < first + count; ++i) {
+      const vlmr::NormLexiconEntry* e = vlmr::GetNormEntry(kFrenchNormLexicon, i);
+      if (e->KeyLength() == key.size() && std::memcmp(e->Key(), key.data(), key.size()) == 0) {
+        ++exact;
+        EXPECT_EQ(e->Id(), id) << key;
+      }
+    }
+    EXPECT_EQ(exact, 1) << key;
+  }
+  EXPECT_EQ(named, 52);
+}
+
+TEST(FrenchNormDictionary, KeysAndExpansionsAreWindows1252) {
+  uint32_t first = 0;
+  ASSERT_EQ(vlmr::FindNormEntries(kFrenchNormLexicon, "d\xE9" "c", 3, &first), 1u);
+  const vlmr::NormLexiconEntry* e = vlmr::GetNormEntry(kFrenchNormLexicon, first);
+  EXPECT_STREQ(e->Expansion(), "d\xE9" "cembre");
+  EXPECT_EQ(e->OwnListId(), 6u);
+}
+
+TEST(FrenchNormPrograms, EveryClassWithAProgramHasOne) {
+  const int classes[] = {2, 3, 5, 6, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19, 20, 21, 22, 23, 24, 26};
+  uint32_t words = 0;
+  int present = 0;
+  for (int c = 0; c < 96; ++c) {
+    if (kFrenchNormPrograms[c] == nullptr) continue;
+    ++present;
+    words += kFrenchNormPrograms[c]->size;
+    EXPECT_EQ(kFrenchNormPrograms[c]->words[kFrenchNormPrograms[c]->size - 1], 0) << c;
+  }
+  EXPECT_EQ(present, 21);
+  for (int c : classes) EXPECT_NE(kFrenchNormPrograms[c], nullptr) << c;
+  EXPECT_EQ(kFrenchNormPrograms[10]->size, 1u);  // no rules
+  EXPECT_EQ(words, 1861u);
+}
+
+}  // namespace
+}  // namespace fr

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "pipeline/data/rules/rule_harness.h"
 
@@ -389,9 +392,13 @@ struct AsmCase {
 };
 
 std::string RunAssembler(const std::string& source, int* status) {
-  const std::string dir = ::testing::TempDir();
-  const std::string in = dir + "/normrule_bad.nrs";
-  const std::string out = dir + "/normrule_bad.cpp";
+  // A folder of this test's own: the suites run in parallel processes.
+  const std::string base = ::testing::TempDir() + "/normrule_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                           std::to_string(getpid());
+  std::filesystem::create_directories(base);
+  const std::string in = base + "/normrule_bad.nrs";
+  const std::string out = base + "/normrule_bad.cpp";
   std::ofstream(in) << source;
   const std::string cmd = std::string(VLMR_NORMRULE_ASM) + " " + in + " " + out + " ns kP 2>&1";
   FILE* f = popen(cmd.c_str(), "r");

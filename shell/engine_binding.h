@@ -12,6 +12,7 @@
 namespace vlmr {
 struct LanguageModule;
 struct EngineContext;
+struct TaskBuffer;
 }  // namespace vlmr
 
 namespace vlmr::shell {
@@ -36,10 +37,40 @@ struct EngineConfig {
   uint32_t stringCount;
 };
 
+// The dialog side of the examples list: inserts `text` (Windows-1252) at `index` of list `listId`.
+class ExampleListTarget {
+ public:
+  virtual void InsertString(int listId, int index, const char* text) = 0;
+
+ protected:
+  ~ExampleListTarget() = default;
+};
+
+// The language operations the shell itself calls (the pipeline reaches the language through the
+// LanguageModule). Each engine's binding source fills them from the module it binds.
+struct ShellLanguageOps {
+  // Display form of one character of a stored lexicon key (0: show nothing).
+  uint8_t (*UnfoldAccent)(const uint8_t* current, const uint8_t* previous);
+  // Converts the IPA code point at text[pos] into the language's phoneme symbols, appended to
+  // `out`, and advances pos; `state` is carried from one call to the next (0 at the start).
+  void (*IpaToPhonemes)(const char16_t* text, uint32_t length, uint32_t& pos, TaskBuffer& out,
+                        uint32_t& state);
+  // Appends the IPA form of symbols[pos] as 16-bit units in host order and advances pos.
+  void (*PhonemeToIpa)(TaskBuffer& out, uint32_t& pos, const uint8_t* symbols, uint32_t length);
+  // Fills the lists of the phonetic examples dialog.
+  int (*FillExamples)(ExampleListTarget& dialog);
+  // Makes the context's collected phonemes go to `buffer` (NULL: stop collecting and free what
+  // was set up). False when the collector could not be set up.
+  bool (*SetPhonemeBuffer)(EngineContext& ctx, TaskBuffer* buffer);
+};
+
 struct EngineBinding {
   const EngineConfig* config;
   const LanguageModule* language;  // NULL while the engine's language module has not landed
+  // NULL (or with NULL members) while the language's conversions have not landed.
+  const ShellLanguageOps* languageOps = nullptr;
 };
+
 
 // Defined by each engine's binding source.
 const EngineBinding& BoundEngine();

@@ -205,7 +205,9 @@ void ModeInfoToNarrow(const TTSMODEINFOW& in, TTSMODEINFOA& out) {
 }
 
 HRESULT ModeEnumA::Next(ULONG count, PTTSMODEINFOA records, ULONG* fetched) {
-  std::unique_ptr<TTSMODEINFOW[]> wide(new (std::nothrow) TTSMODEINFOW[count > 0 ? count : 1]);
+  // The wide call never delivers more records than the table holds, whatever the count asks.
+  const ULONG room = count < ModeCount() ? count : ModeCount();
+  std::unique_ptr<TTSMODEINFOW[]> wide(new (std::nothrow) TTSMODEINFOW[room > 0 ? room : 1]);
   if (!wide) return E_OUTOFMEMORY;
   HRESULT hr = wide_->Next(count, records != nullptr ? wide.get() : nullptr, fetched);
   if (FAILED(hr) || records == nullptr) return hr;

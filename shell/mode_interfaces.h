@@ -1,7 +1,7 @@
 // The six interface objects of a mode (central, attributes and dialogs, wide and narrow). Each
 // forwards QueryInterface, AddRef and Release to the mode's controlling IUnknown and works on the
-// mode's state. Speaking (TextData, Inject, Phoneme) and the dialogs are not served by this build
-// of the shell: they answer E_NOTIMPL.
+// mode's state. The dialogs are not available in this build of the shell: an opener given a
+// window answers E_NOTIMPL.
 #pragma once
 
 #include "platform/speech.h"
@@ -107,13 +107,17 @@ class TtsAttributesA final : public ITTSAttributesA {
   TtsAttributesW* wide_;
 };
 
+// What a dialog opener answers before it would open anything: S_OK for a NULL parent (nothing
+// is shown), E_INVALIDARG for a parent that is not a window, else "not available" (E_NOTIMPL).
+HRESULT DialogNotAvailable(HWND parent);
+
 class TtsDialogsW final : public ITTSDialogsW {
  public:
   TtsDialogsW(TtsMode* mode, IUnknown* controlling) : mode_(mode), controlling_(controlling) {}
   VLMR_FORWARD_IUNKNOWN
-  HRESULT STDMETHODCALLTYPE AboutDlg(HWND, LPCWSTR) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE LexiconDlg(HWND, LPCWSTR) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GeneralDlg(HWND, LPCWSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE AboutDlg(HWND p, LPCWSTR) override { return DialogNotAvailable(p); }
+  HRESULT STDMETHODCALLTYPE LexiconDlg(HWND p, LPCWSTR) override { return DialogNotAvailable(p); }
+  HRESULT STDMETHODCALLTYPE GeneralDlg(HWND p, LPCWSTR) override { return DialogNotAvailable(p); }
   HRESULT STDMETHODCALLTYPE TranslateDlg(HWND, LPCWSTR) override { return E_NOTIMPL; }
 
  private:
@@ -125,9 +129,9 @@ class TtsDialogsA final : public ITTSDialogsA {
  public:
   TtsDialogsA(TtsMode* mode, IUnknown* controlling) : mode_(mode), controlling_(controlling) {}
   VLMR_FORWARD_IUNKNOWN
-  HRESULT STDMETHODCALLTYPE AboutDlg(HWND, LPCSTR) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE LexiconDlg(HWND, LPCSTR) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GeneralDlg(HWND, LPCSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE AboutDlg(HWND p, LPCSTR) override { return DialogNotAvailable(p); }
+  HRESULT STDMETHODCALLTYPE LexiconDlg(HWND p, LPCSTR) override { return DialogNotAvailable(p); }
+  HRESULT STDMETHODCALLTYPE GeneralDlg(HWND p, LPCSTR) override { return DialogNotAvailable(p); }
   HRESULT STDMETHODCALLTYPE TranslateDlg(HWND, LPCSTR) override { return E_NOTIMPL; }
 
  private:

@@ -41,6 +41,19 @@ bool AppendAudioQueueItem(BlobArray& queue, const AudioItem& item) {
   return false;
 }
 
+bool AppendTextDoneItem(BlobArray& queue, uintptr_t sink) {
+  uint8_t bytes[1 + sizeof(uintptr_t)];
+  bytes[0] = static_cast<uint8_t>(TEXT_DONE_ITEM);
+  std::memcpy(bytes + 1, &sink, sizeof sink);
+  return queue.Append(bytes, sizeof bytes);
+}
+
+uintptr_t AudioQueueTextDoneSink(const BlobArray& queue, uint32_t i) {
+  uintptr_t sink = 0;
+  std::memcpy(&sink, queue.DataAt(i) + 1, sizeof sink);
+  return sink;
+}
+
 AudioItemType AudioQueueItemType(const BlobArray& queue, uint32_t i) {
   return static_cast<AudioItemType>(queue.DataAt(i)[0]);
 }
@@ -179,11 +192,28 @@ void DrainAudioQueue(TtsMode& mode) {
   bool failed = false;
   EnterCriticalSection(&mode.audioQueueLock);
   BlobArray& queue = *mode.audioQueue;
-  const uint32_t n = queue.Count();
-  uint32_t handled = 0;
-  for (; handled < n; ++handled) {
+  // Items present now; the drain stops early when the destination has no room.
+  uint32_t remaining = queue.Count();
+  for (; remaining > 0; --remaining) {
     const AudioItemType type = AudioQueueItemType(queue, 0);
-    if (type == AudioItemType::EndOfText) {
+    if (type == TEXT_DONE_ITEM) {
+      // The client is called without the queue lock: it may call back into the mode (TextData,
+      // AudioReset). The mode is held by the window procedure meanwhile.
+      auto* sink = reinterpret_cast<ITTSBufNotifySink*>(AudioQueueTextDoneSink(queue, 0));
+      queue.RemoveAt(0);
+      LeaveCriticalSection(&mode.audioQueueLock);
+      if (sink != nullptr) {
+        QWORD position = 0;
+        mode.audio->TotalGet(&position);
+        sink->TextDataDone(position, 0);
+      }
+      EnterCriticalSection(&mode.audioQueueLock);
+      remaining = queue.Count() + 1;
+      if (mode.audioClaimed.load() == 0) {
+        --remaining;
+        break;
+      }
+    } else if (type == AudioItemType::EndOfText) {
       queue.RemoveAt(0);
       mode.AudioUnclaim();
     } else if (type == AudioItemType::Bookmark) {
@@ -221,7 +251,7 @@ void DrainAudioQueue(TtsMode& mode) {
       queue.RemoveAt(0);
     }
   }
-  if (handled == n) SetEvent(mode.audioDrainedEvent);
+  if (remaining == 0) SetEvent(mode.audioDrainedEvent);
   LeaveCriticalSection(&mode.audioQueueLock);
   if (failed) mode.AudioReset();
 }

@@ -22,6 +22,11 @@ class TtsMode;
 // Each item of a mode's audio queue starts with its type byte: a PCM block (16-bit samples in
 // host order follow), a bookmark (a BookmarkRecord pointer follows) or the end of a run.
 bool AppendAudioQueueItem(BlobArray& queue, const AudioItem& item);
+// The shell's own item: a block's text done, reported to its sink when the drain reaches it
+// (after the block's last audio, before its end record). The sink (uintptr_t) follows the type.
+inline constexpr AudioItemType TEXT_DONE_ITEM = static_cast<AudioItemType>(0x10);
+bool AppendTextDoneItem(BlobArray& queue, uintptr_t sink);
+uintptr_t AudioQueueTextDoneSink(const BlobArray& queue, uint32_t i);
 AudioItemType AudioQueueItemType(const BlobArray& queue, uint32_t i);
 BookmarkRecord* AudioQueueBookmark(const BlobArray& queue, uint32_t i);
 // Answers a bookmark record that will not reach the audio destination (or came back from it):

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "platform/codepage.h"
@@ -16,7 +17,9 @@ std::atomic<int32_t> ServerLockCount{0};
 namespace {
 
 std::atomic<HINSTANCE> g_moduleInstance{nullptr};
-uint32_t g_modeCount = 0;
+std::atomic<uint32_t> g_modeCount{0};
+// Rebuilds on two threads at once are taken in turn.
+std::mutex g_modeTableLock;
 TTSMODEINFOW g_modeTable[MAX_MODES];
 
 void CopyWide(WCHAR* out, const char16_t* text, size_t capacity) {
@@ -78,7 +81,7 @@ HINSTANCE ModuleInstance() { return g_moduleInstance.load(); }
 
 void ObjectDestroyed() { --LiveObjectCount; }
 
-uint32_t ModeCount() { return g_modeCount; }
+uint32_t ModeCount() { return g_modeCount.load(); }
 
 const TTSMODEINFOW& ModeRecord(uint32_t index) { return g_modeTable[index]; }
 
@@ -89,6 +92,7 @@ GUID ModeIdOf(uint32_t index) {
 }
 
 void BuildModeTable() {
+  std::lock_guard<std::mutex> hold(g_modeTableLock);
   const EngineConfig& config = Config();
   const uint32_t count = config.modeCount <= MAX_MODES ? config.modeCount : MAX_MODES;
   for (uint32_t i = 0; i < count; ++i) {
@@ -117,7 +121,7 @@ void BuildModeTable() {
     // reads the table on another thread never sees a half-written row.
     if (std::memcmp(&g_modeTable[i], &record, sizeof record) != 0) g_modeTable[i] = record;
   }
-  g_modeCount = count;
+  g_modeCount.store(count);
 }
 
 BOOL DllMain(HINSTANCE instance, uint32_t reason, void* /*reserved*/) {

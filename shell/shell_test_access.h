@@ -32,4 +32,10 @@ struct IVlmrShellTest : IUnknown {
   virtual LONG STDMETHODCALLTYPE LexFindWord(const char* word) = 0;
   virtual void STDMETHODCALLTYPE LexPath(char* out) = 0;   // 256 bytes
   virtual void STDMETHODCALLTYPE HelpPath(char* out) = 0;  // 256 bytes
+  // Tagged text through the tag translator's first pass (passes 1) or both passes (2), copied
+  // into out (size bytes, zero-terminated); FALSE when the translator failed.
+  virtual BOOL STDMETHODCALLTYPE TranslateTagged(const char* text, DWORD passes, char* out,
+                                                 DWORD size) = 0;
+  // The pronunciation dialog's test run; the phonemes come back in task memory.
+  virtual HRESULT STDMETHODCALLTYPE TestWord(const char* text, char** phonemes) = 0;
 };

@@ -1,6 +1,7 @@
 #include "shell/tts_mode.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -10,6 +11,8 @@
 #include "shell/mode_interfaces.h"
 #include "shell/mode_window.h"
 #include "shell/shell_test_access.h"
+#include "shell/control_tags.h"
+#include "shell/speech_thread.h"
 #include "shell/user_lexicon.h"
 
 namespace vlmr::shell {
@@ -131,6 +134,24 @@ class ShellTestAccess final : public IVlmrShellTest {
     std::snprintf(out, PATH_BUFFER_SIZE, "%s", LexiconPath());
   }
   void STDMETHODCALLTYPE HelpPath(char* out) override { GetHelpPath(out, PATH_BUFFER_SIZE); }
+  BOOL STDMETHODCALLTYPE TranslateTagged(const char* text, DWORD passes, char* out,
+                                         DWORD size) override {
+    char* first = nullptr;
+    if (size == 0 || !TranslateTags(text, &first, *mode_)) return FALSE;
+    char* result = first;
+    if (passes >= 2) {
+      result = nullptr;
+      const bool ok = TranslateContextTags(first, &result, *mode_, 0);
+      std::free(first);
+      if (!ok) return FALSE;
+    }
+    std::snprintf(out, size, "%s", result);
+    std::free(result);
+    return TRUE;
+  }
+  HRESULT STDMETHODCALLTYPE TestWord(const char* text, char** phonemes) override {
+    return SpeakTestWord(text, phonemes, *mode_);
+  }
 
  private:
   TtsMode* mode_;
@@ -168,6 +189,7 @@ bool TtsMode::Init() {
   bufSinkQueue = new (std::nothrow) BlobArray();
   audioQueue = new (std::nothrow) BlobArray();
   notifySinkList = new (std::nothrow) BlobArray();
+  abortedSinks = new (std::nothrow) BlobArray();
 
   notPausedEvent = CreateEventA(nullptr, TRUE, TRUE, nullptr);
   audioDrainedEvent = CreateEventA(nullptr, TRUE, TRUE, nullptr);
@@ -220,7 +242,7 @@ bool TtsMode::Init() {
   return centralW != nullptr && centralA != nullptr && dialogsW != nullptr &&
          dialogsA != nullptr && attributesW != nullptr && attributesA != nullptr &&
          testAccess != nullptr && audio != nullptr && audioDest != nullptr &&
-         notifySinkList != nullptr && audioDestSink != nullptr && textQueue != nullptr &&
+         notifySinkList != nullptr && abortedSinks != nullptr && audioDestSink != nullptr && textQueue != nullptr &&
          bufSinkQueue != nullptr && audioQueue != nullptr && notPausedEvent != nullptr &&
          audioDrainedEvent != nullptr && dialogReadyEvent != nullptr &&
          modeWindow.load() != nullptr;
@@ -245,7 +267,8 @@ TtsMode::~TtsMode() {
   // Abort a run that is still going (its texts are reported aborted), and wait for the speech
   // thread to end whether or not the speaking flag is set.
   const bool queued = (textQueue != nullptr && textQueue->Count() > 0) ||
-                      (audioQueue != nullptr && audioQueue->Count() > 0);
+                      (audioQueue != nullptr && audioQueue->Count() > 0) ||
+                      (abortedSinks != nullptr && abortedSinks->Count() > 0);
   if (audio != nullptr && (speaking.load() || queued)) AudioReset();
   abort.store(1);
   if (notPausedEvent != nullptr) SetEvent(notPausedEvent);
@@ -277,7 +300,8 @@ TtsMode::~TtsMode() {
   delete textQueue;
   delete bufSinkQueue;
   delete audioQueue;
-  textQueue = bufSinkQueue = audioQueue = nullptr;
+  delete abortedSinks;
+  textQueue = bufSinkQueue = audioQueue = abortedSinks = nullptr;
 
   if (notPausedEvent != nullptr) CloseHandle(notPausedEvent);
   if (audioDrainedEvent != nullptr) CloseHandle(audioDrainedEvent);
@@ -298,6 +322,14 @@ TtsMode::~TtsMode() {
 
 void TtsMode::ReleaseQueuedReferences() {
   // Whatever is still queued holds sink references: give them back without notifications.
+  if (abortedSinks != nullptr) {
+    while (abortedSinks->Count() > 0) {
+      uintptr_t sink = 0;
+      std::memcpy(&sink, abortedSinks->DataAt(0), sizeof sink);
+      abortedSinks->RemoveAt(0);
+      if (sink != 0) reinterpret_cast<ITTSBufNotifySink*>(sink)->Release();
+    }
+  }
   if (bufSinkQueue != nullptr) {
     while (bufSinkQueue->Count() > 0) {
       BufSinkRecord record;
@@ -396,7 +428,8 @@ HRESULT TtsMode::AudioUnclaim() {
 }
 
 HRESULT TtsMode::AudioReset() {
-  if (!audioClaimed.load() && !paused.load()) {
+  // With a speech thread running there is always something to abort, claimed or not.
+  if (!audioClaimed.load() && !paused.load() && !speaking.load()) {
     const HRESULT r = audio->Stop();
     audio->Flush();
     return r;
@@ -413,15 +446,41 @@ HRESULT TtsMode::AudioReset() {
   paused.store(0);
   SetEvent(notPausedEvent);
   SetEvent(audioDrainedEvent);
-  if (speaking.load()) {
-    if (speechThread == nullptr || WaitForSingleObject(speechThread, 5000) != WAIT_OBJECT_0) {
-      speaking.store(0);
-    }
-  }
+  // Nothing the speech thread uses is touched before it has ended: it sees the abort at its next
+  // pass (every wait it makes was just released), so this wait is short.
+  JoinSpeechThread();
+  speaking.store(0);
   QWORD position = 0;
   audio->TotalGet(&position);
 
+  // In text order: blocks whose text done waits in the audio queue (their audio is dropped
+  // below), the blocks the speech thread had taken, then those still queued. The end records
+  // in the audio queue give the first group's references back.
+  EnterCriticalSection(&audioQueueLock);
+  BlobArray doneInQueue;
+  for (uint32_t i = 0; i < audioQueue->Count(); ++i) {
+    if (AudioQueueItemType(*audioQueue, i) != TEXT_DONE_ITEM) continue;
+    const uintptr_t sink = AudioQueueTextDoneSink(*audioQueue, i);
+    doneInQueue.Append(&sink, sizeof sink);
+  }
+  LeaveCriticalSection(&audioQueueLock);
+  for (uint32_t i = 0; i < doneInQueue.Count(); ++i) {
+    uintptr_t sink = 0;
+    std::memcpy(&sink, doneInQueue.DataAt(i), sizeof sink);
+    if (sink != 0) reinterpret_cast<ITTSBufNotifySink*>(sink)->TextDataDone(position, TTSBNS_ABORTED);
+  }
+
   EnterCriticalSection(&textQueueLock);
+  while (abortedSinks->Count() > 0) {
+    uintptr_t sink = 0;
+    std::memcpy(&sink, abortedSinks->DataAt(0), sizeof sink);
+    abortedSinks->RemoveAt(0);
+    if (sink != 0) {
+      auto* bufSink = reinterpret_cast<ITTSBufNotifySink*>(sink);
+      bufSink->TextDataDone(position, TTSBNS_ABORTED);
+      bufSink->Release();
+    }
+  }
   while (textQueue->Count() > 0) {
     BufSinkRecord record{nullptr, 0};
     if (bufSinkQueue->Count() > 0) std::memcpy(&record, bufSinkQueue->DataAt(0), sizeof record);
@@ -456,13 +515,46 @@ void TtsMode::GetModeRecord(TTSMODEINFOW& out) const {
 }
 
 void TtsMode::PostOwnerMessage(uint32_t message, uintptr_t wParam, uintptr_t lParam) {
+  if (message == WM_TTS_TEXT_DONE && wParam == 0 && lParam != 0) {
+    // The retire stage reports a block done just before it queues the block's last audio and
+    // end record: held until that record is queued, then queued in front of it, so the client
+    // hears "done" after the block's audio went to the destination.
+    EnterCriticalSection(&audioQueueLock);
+    const bool held = heldTextDone_.Append(&lParam, sizeof lParam);
+    LeaveCriticalSection(&audioQueueLock);
+    if (held) return;
+  }
   HWND window = modeWindow.load();
   if (window != nullptr) PostMessageA(window, message, wParam, static_cast<LPARAM>(lParam));
+}
+
+void TtsMode::PostHeldTextDoneLocked() {
+  HWND window = modeWindow.load();
+  while (heldTextDone_.Count() > 0) {
+    uintptr_t sink = 0;
+    std::memcpy(&sink, heldTextDone_.DataAt(0), sizeof sink);
+    heldTextDone_.RemoveAt(0);
+    // Into the audio queue behind the block's last audio; posted directly only when it cannot
+    // be queued.
+    if (!AppendTextDoneItem(*audioQueue, sink) && window != nullptr) {
+      PostMessageA(window, WM_TTS_TEXT_DONE, 0, static_cast<LPARAM>(sink));
+    }
+  }
+}
+
+void TtsMode::PostHeldTextDone() {
+  EnterCriticalSection(&audioQueueLock);
+  PostHeldTextDoneLocked();
+  LeaveCriticalSection(&audioQueueLock);
 }
 
 bool TtsMode::AppendAudioItem(const AudioItem& item) {
   if (audioQueue == nullptr) return false;
   EnterCriticalSection(&audioQueueLock);
+  // A block's end record follows its last audio: the text done held for it goes in first.
+  if (item.type == AudioItemType::Bookmark && item.bookmark != nullptr && item.bookmark->mark == 0) {
+    PostHeldTextDoneLocked();
+  }
   const bool ok = AppendAudioQueueItem(*audioQueue, item);
   LeaveCriticalSection(&audioQueueLock);
   return ok;

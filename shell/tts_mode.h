@@ -89,6 +89,10 @@ class TtsMode final : public IUnknown, public EngineOwner {
   // Waits for the speech thread (if one was ever started) to end and closes its handle.
   void JoinSpeechThread();
 
+  // Posts the text-done notifications the pipeline asked for while their block's end record was
+  // not yet queued (called by the speech thread after each step).
+  void PostHeldTextDone();
+
   // ---- state (the interface objects, the window and the speech thread work on it) -------------
   IUnknown* outer;
   DestroyedCallback destroyed;
@@ -138,11 +142,20 @@ class TtsMode final : public IUnknown, public EngineOwner {
   HWND dialogWindows[DIALOG_COUNT] = {};
   HANDLE dialogThreads[DIALOG_COUNT] = {};  // threads of open dialogs, waited for on destruction
   BlobArray* notifySinkList = nullptr;
+  // Sinks (uintptr_t) of the blocks an aborted speech thread cut short, in text order; reported
+  // by AudioReset before the texts still queued. Under textQueueLock.
+  BlobArray* abortedSinks = nullptr;
   // Guards notifySinkList against Register/UnRegister on another thread during a dispatch.
   std::recursive_mutex notifySinkLock;
 
  private:
   void ReleaseQueuedReferences();
+  void PostHeldTextDoneLocked();
+
+  // Text-done notifications (sinks, uintptr_t) of blocks whose last audio the retire stage is
+  // about to queue: posted once the block's end record goes into the audio queue, so that the
+  // audio is queued before the client hears that the text is done. Under audioQueueLock.
+  BlobArray heldTextDone_;
 
   std::atomic<ULONG> refs_{0};
   mutable std::mutex recordLock_;

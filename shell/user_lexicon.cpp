@@ -185,13 +185,17 @@ size_t MakeLexiconKey(const char* word, char* out, size_t capacity) {
   if (out == nullptr || capacity == 0) return 0;
   const LanguageModule* language = BoundEngine().language;
   size_t n = 0;
+  // The word stage presents a word with its apostrophes as `@` and without its hyphens (stage 1
+  // joins hyphenated words): keys are made the same way so that such words are found.
   auto put = [&](uint8_t c) {
-    if (c == 0 || n + 1 >= capacity) return;
+    if (c == 0 || c == '-' || n + 1 >= capacity) return;
     if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+    if (c == '\'') c = '@';
     out[n++] = static_cast<char>(c);
   };
   for (const char* p = word; p != nullptr && *p != 0; ++p) {
     uint8_t c = static_cast<uint8_t>(*p);
+    if (c == 146) c = '\'';  // the typographic apostrophe reaches the pipeline as a plain one
     if (language != nullptr && language->FoldAccent != nullptr) {
       const uint8_t first = language->FoldAccent(&c);
       put(first);

@@ -153,24 +153,39 @@ TEST(DrainEdges, RefusedBookmarkIsAnsweredAtOnce) {
   access->Release();
 }
 
+// A block's text done comes from the retire stage just before it queues the block's last audio
+// and end record: it is held until that record is queued, so the client never hears "done"
+// while the block's audio is still outside the queue.
 TEST(DrainEdges, TextStartedAndDoneReachTheBlockSink) {
-  OpenMode open;
-  Open(open);
-  ASSERT_EQ(open.selected, S_OK);
-  IVlmrShellTest* access = Access(open.central);
   FakeBufSink sink;
-  sink.AddRef();  // the aborted block's reference, given back after its TextDataDone
-  open.audio->total = 42;
-  vlmr::EngineOwner* owner = access->Owner();
-  const auto lp = reinterpret_cast<uintptr_t>(static_cast<ITTSBufNotifySink*>(&sink));
-  owner->PostOwnerMessage(vlmr::WM_TTS_TEXT_STARTED, 0, lp);
-  owner->PostOwnerMessage(vlmr::WM_TTS_TEXT_DONE, 0, lp);
-  owner->PostOwnerMessage(vlmr::WM_TTS_TEXT_DONE, 1, lp);
-  owner->PostOwnerMessage(vlmr::WM_TTS_TEXT_DONE, 0, 0);  // no sink: nothing
-  Pump();
-  EXPECT_EQ(sink.TakeEvents(), (std::vector<std::string>{"Started", "Done:0", "Done:1"}));
+  {
+    OpenMode open;
+    Open(open);
+    ASSERT_EQ(open.selected, S_OK);
+    IVlmrShellTest* access = Access(open.central);
+    sink.AddRef();  // the aborted block's reference, given back after its TextDataDone
+    open.audio->total = 42;
+    vlmr::EngineOwner* owner = access->Owner();
+    const auto lp = reinterpret_cast<uintptr_t>(static_cast<ITTSBufNotifySink*>(&sink));
+    owner->PostOwnerMessage(vlmr::WM_TTS_TEXT_STARTED, 0, lp);
+    owner->PostOwnerMessage(vlmr::WM_TTS_TEXT_DONE, 0, lp);
+    owner->PostOwnerMessage(vlmr::WM_TTS_TEXT_DONE, 1, lp);
+    owner->PostOwnerMessage(vlmr::WM_TTS_TEXT_DONE, 0, 0);  // no sink: nothing
+    Pump();
+    EXPECT_EQ(sink.TakeEvents(), (std::vector<std::string>{"Started", "Done:1"}));
+    sink.AddRef();  // the end record's reference
+    QueueBookmark(owner, &sink, 0);
+    Pump();
+    EXPECT_TRUE(sink.TakeEvents().empty());  // the audio is not claimed: nothing is handed on
+    open.audio->playBookmarks = true;
+    ASSERT_EQ(access->ClaimAudio(), S_OK);
+    owner->PostOwnerMessage(vlmr::WM_TTS_AUDIO_PUMP, 0, 0);
+    Pump();
+    EXPECT_EQ(sink.TakeEvents(), (std::vector<std::string>{"Done:0"}));
+    EXPECT_EQ(sink.refs.load(), 1u);  // the end record, played, gave its reference back
+    access->Release();
+  }
   EXPECT_EQ(sink.refs.load(), 1u);
-  access->Release();
 }
 
 namespace {

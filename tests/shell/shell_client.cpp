@@ -60,6 +60,20 @@ std::string ToUtf8(const WCHAR* text) {
   return out;
 }
 
+// ---- Journal ------------------------------------------------------------------------------------
+
+void Journal::Add(const std::string& event) {
+  std::lock_guard<std::mutex> hold(lock_);
+  events_.push_back(event);
+}
+
+std::vector<std::string> Journal::Take() {
+  std::lock_guard<std::mutex> hold(lock_);
+  std::vector<std::string> out;
+  out.swap(events_);
+  return out;
+}
+
 // ---- FakeAudio ----------------------------------------------------------------------------------
 
 FakeAudio::FakeAudio() = default;
@@ -158,6 +172,7 @@ HRESULT FakeAudio::FreeSpace(DWORD* freeBytes, BOOL* endOfData) {
 
 HRESULT FakeAudio::DataSet(PVOID data, DWORD size) {
   LOG_CALL("DataSet:" + std::to_string(size));
+  if (journal != nullptr) journal->Add("DataSet:" + std::to_string(size));
   std::lock_guard<std::mutex> hold(lock_);
   const auto* bytes = static_cast<const uint8_t*>(data);
   received.insert(received.end(), bytes, bytes + size);
@@ -168,8 +183,11 @@ HRESULT FakeAudio::DataSet(PVOID data, DWORD size) {
 HRESULT FakeAudio::BookMark(DWORD mark) {
   LOG_CALL("BookMark");
   if (refuseBookmarks) return E_FAIL;
-  std::lock_guard<std::mutex> hold(lock_);
-  bookmarks.push_back(mark);
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    bookmarks.push_back(mark);
+  }
+  if (playBookmarks && notify != nullptr) notify->BookMark(mark, FALSE);
   return S_OK;
 }
 
@@ -192,18 +210,22 @@ HRESULT FakeBufSink::QueryInterface(REFIID iid, void** out) {
 
 HRESULT FakeBufSink::TextDataDone(QWORD, DWORD flags) {
   if (flags & TTSBNS_ABORTED) ++abortedDone;
+  ++done;
+  if (journal != nullptr) journal->Add(name + "Done:" + std::to_string(flags));
   std::lock_guard<std::mutex> hold(lock_);
   events_.push_back("Done:" + std::to_string(flags));
   return S_OK;
 }
 
 HRESULT FakeBufSink::TextDataStarted(QWORD) {
+  if (journal != nullptr) journal->Add(name + "Started");
   std::lock_guard<std::mutex> hold(lock_);
   events_.push_back("Started");
   return S_OK;
 }
 
 HRESULT FakeBufSink::BookMark(QWORD position, DWORD mark) {
+  if (journal != nullptr) journal->Add(name + "BookMark:" + std::to_string(mark));
   std::lock_guard<std::mutex> hold(lock_);
   events_.push_back("BookMark:" + std::to_string(mark) + "@" + std::to_string(position));
   return S_OK;

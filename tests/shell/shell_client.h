@@ -38,6 +38,17 @@ void UseFreshRegistry();
 
 std::string ToUtf8(const WCHAR* text);
 
+// One ordered record of what the audio object and the sinks of a test saw (thread-safe).
+class Journal {
+ public:
+  void Add(const std::string& event);
+  std::vector<std::string> Take();
+
+ private:
+  std::mutex lock_;
+  std::vector<std::string> events_;
+};
+
 class FakeAudio final : public IAudio, public IAudioDest {
  public:
   FakeAudio();
@@ -72,6 +83,9 @@ class FakeAudio final : public IAudio, public IAudioDest {
   std::vector<WAVEFORMATEX> offered;
   std::atomic<DWORD> freeSpace{1u << 20};
   bool refuseBookmarks = false;
+  // Reports every bookmark as played as soon as it is handed over (a destination with no delay).
+  bool playBookmarks = false;
+  Journal* journal = nullptr;  // DataSet calls go here too when set
   IAudioDestNotifySink* notify = nullptr;
   std::vector<uint8_t> received;   // every byte handed to DataSet
   std::vector<DWORD> bookmarks;    // ids handed to BookMark
@@ -96,6 +110,9 @@ class FakeBufSink final : public ITTSBufNotifySink {
 
   std::atomic<ULONG> refs{1};
   std::atomic<int> abortedDone{0};
+  std::atomic<int> done{0};
+  Journal* journal = nullptr;  // events go here too, prefixed with `name`, when set
+  std::string name;
 
  private:
   std::mutex lock_;

@@ -1,0 +1,37 @@
+// The three drivers of the pipeline: the speech thread of a mode (one per speaking run, started
+// by TextData), the pronunciation dialog's synchronous test run, and the synchronous
+// text-to-phoneme runs behind ITTSCentral::Phoneme. Each builds an engine context on the stack
+// of the thread that runs it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/speech.h"
+
+namespace vlmr::shell {
+
+class TtsMode;
+
+inline constexpr uint32_t AUDIO_BUFFER_SIZE = 13500;  // bytes of a run's output buffer
+inline constexpr uint32_t AUDIO_QUEUE_LIMIT = 10;     // queued items at which the thread waits
+inline constexpr uint32_t AUDIO_PREROLL = 7;          // items after which the first drain is asked
+inline constexpr int FEED_MIN_ROOM = 2048;            // input-ring room needed to feed more text
+inline constexpr SIZE_T SPEECH_THREAD_STACK = 50000;
+
+// True when the engine can run its pipeline (language module and language operations bound).
+bool CanSpeak();
+
+// The speech thread; its argument is the TtsMode. 0 after a normal end or an abort, 255 when
+// the output buffer cannot be allocated.
+DWORD SpeechThreadProc(LPVOID mode);
+
+// Speaks `text` (8-bit, zero-terminated) into the mode's audio queue on the calling thread and
+// returns the phoneme symbols the pipeline produced for it (task memory, zero-terminated).
+HRESULT SpeakTestWord(const char* text, char** phonemes, TtsMode& mode);
+
+// The workers of Phoneme: `text` is 8-bit and zero-terminated; `out` receives a task-memory
+// block of UTF-16 units ended by a zero unit (set 1: IPA; otherwise the phoneme symbols).
+HRESULT TextToPhonemes(uint32_t set, const char* text, SDATA* out);
+HRESULT TaggedTextToPhonemes(uint32_t set, const char* text, SDATA* out);
+
+}  // namespace vlmr::shell

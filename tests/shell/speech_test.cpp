@@ -1,0 +1,544 @@
+// Speaking through the French engine as a client does: text and tagged text, bookmarks and
+// notifications, pause, resume and reset, attributes, Inject, Phoneme, and the tag translator.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/shell_test_access.h"
+#include "tests/shell/shell_client.h"
+
+using namespace shelltest;
+
+namespace {
+
+IVlmrShellTest* Access(ITTSCentralW* central) {
+  IVlmrShellTest* access = nullptr;
+  EXPECT_EQ(central->QueryInterface(IID_IVlmrShellTest, reinterpret_cast<void**>(&access)), S_OK);
+  return access;
+}
+
+SDATA Wide(const std::u16string& text) {
+  return SDATA{const_cast<char16_t*>(text.data()), static_cast<DWORD>(text.size() * 2)};
+}
+
+// Pumps the mode window until `done` holds (at most 60 s).
+template <typename Pred>
+bool PumpUntil(Pred done) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    Pump();
+    Sleep(1);
+  }
+  Pump();
+  return true;
+}
+
+// Speaks one text on a fresh mode and returns what reached the destination.
+std::vector<uint8_t> SpeakAlone(const std::u16string& text) {
+  OpenMode open;
+  Open(open);
+  EXPECT_EQ(open.selected, S_OK);
+  if (open.selected != S_OK) return {};
+  open.audio->playBookmarks = true;
+  FakeBufSink sink;
+  EXPECT_EQ(open.central->TextData(CHARSET_TEXT, 0, Wide(text), &sink, IID_ITTSBufNotifySink), S_OK);
+  // The whole run: done, the end record played, and the end marker drained (claim given back).
+  std::vector<std::string> log;
+  EXPECT_TRUE(PumpUntil([&] {
+    for (std::string& call : open.audio->TakeLog()) log.push_back(call);
+    return sink.done.load() > 0 && sink.refs.load() == 1 && !log.empty() && log.back() == "UnClaim";
+  }));
+  return open.audio->received;
+}
+
+}  // namespace
+
+// The road of a tagged text: started, audio, the bookmark once the audio before it has been
+// handed on, more audio, then done; the block's sink reference comes back with its end record.
+TEST(Speak, TaggedTextWithBookmarkArrivesInOrder) {
+  UseFreshRegistry();
+  OpenMode open;
+  Open(open);
+  ASSERT_EQ(open.selected, S_OK);
+  Journal journal;
+  open.audio->journal = &journal;
+  open.audio->playBookmarks = true;
+  FakeBufSink sink;
+  sink.journal = &journal;
+  const ULONG refsBefore = sink.refs.load();
+  ASSERT_EQ(open.central->TextData(CHARSET_TEXT, 1, Wide(u"Bonjour \\mrk=5\\ le monde"), &sink,
+                                   IID_ITTSBufNotifySink),
+            S_OK);
+  IVlmrShellTest* access = Access(open.central);
+  // Done, the end record played, and the run over.
+  ASSERT_TRUE(PumpUntil([&] {
+    return sink.done.load() > 0 && sink.refs.load() == refsBefore && !access->Speaking();
+  }));
+  access->Release();
+
+  const std::vector<std::string> events = journal.Take();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "Started");
+  size_t bookmark = events.size();
+  size_t done = events.size();
+  int dataBefore = 0;
+  int dataAfter = 0;
+  size_t tailBytes = 0;  // audio handed on after the text done
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (events[i] == "BookMark:5") {
+      EXPECT_EQ(bookmark, events.size()) << "one bookmark only";
+      bookmark = i;
+    } else if (events[i] == "Done:0") {
+      EXPECT_EQ(done, events.size()) << "one text done only";
+      done = i;
+    } else if (events[i].rfind("DataSet:", 0) == 0) {
+      if (done < events.size()) {
+        tailBytes += std::stoul(events[i].substr(8));
+      } else {
+        (bookmark == events.size() ? dataBefore : dataAfter)++;
+      }
+    } else {
+      EXPECT_EQ(events[i], "Started");
+    }
+  }
+  ASSERT_LT(bookmark, events.size());
+  ASSERT_LT(done, events.size());
+  EXPECT_GT(done, bookmark);
+  EXPECT_GE(dataBefore, 1);
+  EXPECT_GE(dataAfter, 1);
+  // 11025 Hz 16-bit PCM: whole samples, and more than a few tenths of a second, not silence.
+  const std::vector<uint8_t>& pcm = open.audio->received;
+  EXPECT_EQ(pcm.size() % 2, 0u);
+  EXPECT_GT(pcm.size(), 11025u);
+  bool sound = false;
+  for (size_t i = 0; i + 1 < pcm.size(); i += 2) {
+    int16_t s;
+    std::memcpy(&s, &pcm[i], 2);
+    if (s > 500 || s < -500) sound = true;
+  }
+  EXPECT_TRUE(sound);
+  // What follows the text done is only the fading end of the run: no speech.
+  int tailPeak = 0;
+  for (size_t i = pcm.size() - tailBytes; i + 1 < pcm.size(); i += 2) {
+    int16_t s;
+    std::memcpy(&s, &pcm[i], 2);
+    tailPeak = std::max(tailPeak, std::abs(static_cast<int>(s)));
+  }
+  EXPECT_LT(tailPeak, 64);
+  // The run gives its claim back once its end marker is drained.
+  std::vector<std::string> log;
+  EXPECT_TRUE(PumpUntil([&] {
+    for (std::string& call : open.audio->TakeLog()) log.push_back(call);
+    return !log.empty() && log.back() == "UnClaim";
+  }));
+}
+
+// Client text cannot carry control sequences: an ESC [0i inside plain text is text, so the
+// block ends once, with one text done, and its sink reference is given back exactly once.
+TEST(Speak, EscapeInClientTextIsNeutralised) {
+  UseFreshRegistry();
+  OpenMode open;
+  Open(open);
+  ASSERT_EQ(open.selected, S_OK);
+  open.audio->playBookmarks = true;
+  FakeBufSink sink;
+  std::u16string text = u"Bonjour ";
+  text += char16_t{27};
+  text += u"[0i le monde";
+  ASSERT_EQ(open.central->TextData(CHARSET_TEXT, 0, Wide(text), &sink, IID_ITTSBufNotifySink), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return sink.done.load() > 0 && sink.refs.load() == 1; }));
+  for (int i = 0; i < 50; ++i) {
+    Pump();
+    Sleep(2);
+  }
+  EXPECT_EQ(sink.TakeEvents(), (std::vector<std::string>{"Started", "Done:0"}));
+  EXPECT_EQ(sink.refs.load(), 1u);
+}
+
+TEST(Speak, TextDataArgumentErrors) {
+  OpenMode open;
+  Open(open);
+  ASSERT_EQ(open.selected, S_OK);
+  FakeBufSink sink;
+  EXPECT_EQ(open.central->TextData(3, 0, Wide(u"a"), nullptr, IID_ITTSBufNotifySink), HR_BAD_CHARSET);
+  EXPECT_EQ(open.central->TextData(CHARSET_TEXT, 0, Wide(u"a"), &sink, IID_ITTSNotifySinkW),
+            E_NOINTERFACE);
+  EXPECT_EQ(sink.refs.load(), 1u);
+  ITTSCentralA* narrow = nullptr;
+  ASSERT_EQ(open.central->QueryInterface(IID_ITTSCentralA, reinterpret_cast<void**>(&narrow)), S_OK);
+  char text[] = "a";
+  EXPECT_EQ(narrow->TextData(CHARSET_IPAPHONETIC, 0, SDATA{text, 1}, nullptr, IID_ITTSBufNotifySink),
+            HR_BAD_CHARSET);
+  SDATA out{nullptr, 0};
+  EXPECT_EQ(narrow->Phoneme(CHARSET_IPAPHONETIC, 0, SDATA{text, 1}, &out), E_INVALIDARG);
+  EXPECT_EQ(open.central->Phoneme(CHARSET_TEXT, 0, Wide(u"a"), &out), E_INVALIDARG);
+  narrow->Release();
+}
+
+// Texts queued behind one another, then a reset: each is reported aborted, in queue order,
+// before AudioReset returns, and no speech thread is left.
+TEST(ThreadsSpeak, ResetAbortsQueuedTextsInOrder) {
+  UseFreshRegistry();
+  OpenMode open;
+  Open(open);
+  ASSERT_EQ(open.selected, S_OK);
+  Journal journal;
+  FakeBufSink sinks[3];
+  const std::u16string text =
+      u"Il était une fois, dans un pays lointain, un roi qui avait trois filles. La plus jeune "
+      u"était si belle que le soleil lui-même s'étonnait chaque fois qu'il éclairait son visage.";
+  for (int i = 0; i < 3; ++i) {
+    sinks[i].journal = &journal;
+    sinks[i].name = std::to_string(i) + ":";
+    ASSERT_EQ(open.central->TextData(CHARSET_TEXT, 0, Wide(text), &sinks[i], IID_ITTSBufNotifySink),
+              S_OK);
+  }
+  EXPECT_EQ(open.central->AudioReset(), S_OK);
+  std::vector<std::string> events;
+  for (const std::string& e : journal.Take()) {
+    if (e.find("Started") == std::string::npos) events.push_back(e);
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"0:Done:1", "1:Done:1", "2:Done:1"}));
+  IVlmrShellTest* access = Access(open.central);
+  EXPECT_FALSE(access->Speaking());
+  access->Release();
+  for (int i = 0; i < 20; ++i) {
+    Pump();
+    Sleep(1);
+  }
+  for (const std::string& e : journal.Take()) EXPECT_NE(e.find("Started"), std::string::npos) << e;
+  for (const FakeBufSink& s : sinks) EXPECT_EQ(s.refs.load(), 1u);
+}
+
+TEST(Speak, PauseAndResumeStates) {
+  OpenMode open;
+  Open(open);
+  ASSERT_EQ(open.selected, S_OK);
+  EXPECT_EQ(open.central->AudioResume(), HR_NOT_PAUSED);
+  EXPECT_EQ(open.central->AudioPause(), S_OK);
+  EXPECT_EQ(open.central->AudioPause(), HR_ALREADY_PAUSED);
+  EXPECT_EQ(open.central->AudioResume(), S_OK);
+  EXPECT_EQ(open.central->AudioResume(), HR_NOT_PAUSED);
+}
+
+namespace {
+
+class CountingNotifySink final : public ITTSNotifySinkW {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+  HRESULT STDMETHODCALLTYPE AttribChanged(DWORD a) override {
+    attributes.push_back(a);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE AudioStart(QWORD) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE AudioStop(QWORD) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Visual(QWORD, WCHAR, WCHAR, DWORD, PTTSMOUTH) override { return S_OK; }
+  ULONG refs = 1;
+  std::vector<DWORD> attributes;
+};
+
+struct AttributeCase {
+  const char* name;
+  int attribute;  // 1 pitch, 2 speed, 3 volume
+  DWORD value;
+  HRESULT result;
+  DWORD stored;   // read back when the call succeeds
+};
+
+}  // namespace
+
+// Every accepted change notifies each registered sink once; a refused one changes nothing.
+TEST(Speak, AttributeSettersCheckRangesAndNotifyEverySink) {
+  const AttributeCase cases[] = {
+      {"pitch 0", 1, 0, S_OK, 50},          {"pitch max", 1, 0xFFFF, S_OK, 400},
+      {"pitch 49", 1, 49, E_UNEXPECTED, 0}, {"pitch 401", 1, 401, E_UNEXPECTED, 0},
+      {"pitch 200", 1, 200, S_OK, 200},     {"speed 0", 2, 0, S_OK, 50},
+      {"speed max", 2, 0xFFFFFFFF, S_OK, 250}, {"speed 251", 2, 251, E_UNEXPECTED, 0},
+      {"speed 49", 2, 49, E_UNEXPECTED, 0}, {"volume halves", 3, 0x000101F4, S_OK, 0x01F401F4},
+  };
+  OpenMode open;
+  Open(open);
+  ASSERT_EQ(open.selected, S_OK);
+  ITTSAttributesW* attributes = nullptr;
+  ASSERT_EQ(open.central->QueryInterface(IID_ITTSAttributesW, reinterpret_cast<void**>(&attributes)),
+            S_OK);
+  CountingNotifySink first;
+  CountingNotifySink second;
+  DWORD keys[2] = {};
+  ASSERT_EQ(open.central->Register(&first, IID_ITTSNotifySinkW, &keys[0]), S_OK);
+  ASSERT_EQ(open.central->Register(&second, IID_ITTSNotifySinkW, &keys[1]), S_OK);
+  for (const AttributeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WORD pitchBefore = 0;
+    DWORD speedBefore = 0;
+    attributes->PitchGet(&pitchBefore);
+    attributes->SpeedGet(&speedBefore);
+    HRESULT hr = E_FAIL;
+    if (c.attribute == 1) hr = attributes->PitchSet(static_cast<WORD>(c.value));
+    if (c.attribute == 2) hr = attributes->SpeedSet(c.value);
+    if (c.attribute == 3) hr = attributes->VolumeSet(c.value);
+    EXPECT_EQ(hr, c.result);
+    Pump();
+    const std::vector<DWORD> expected =
+        c.result == S_OK ? std::vector<DWORD>{static_cast<DWORD>(c.attribute)} : std::vector<DWORD>{};
+    EXPECT_EQ(first.attributes, expected);
+    EXPECT_EQ(second.attributes, expected);
+    first.attributes.clear();
+    second.attributes.clear();
+    WORD pitch = 0;
+    DWORD speed = 0;
+    DWORD volume = 0;
+    attributes->PitchGet(&pitch);
+    attributes->SpeedGet(&speed);
+    attributes->VolumeGet(&volume);
+    if (c.result != S_OK) {
+      EXPECT_EQ(pitch, pitchBefore);
+      EXPECT_EQ(speed, speedBefore);
+    } else if (c.attribute == 1) {
+      EXPECT_EQ(pitch, c.stored);
+    } else if (c.attribute == 2) {
+      EXPECT_EQ(speed, c.stored);
+    } else {
+      EXPECT_EQ(volume, c.stored);
+    }
+  }
+  EXPECT_EQ(attributes->PitchGet(nullptr), E_INVALIDARG);
+  EXPECT_EQ(open.central->UnRegister(keys[0]), S_OK);
+  EXPECT_EQ(open.central->UnRegister(keys[0]), HR_BAD_SINK_KEY);
+  EXPECT_EQ(first.refs, 1u);
+  attributes->Release();
+}
+
+// Inject applies tags to the mode at once: volume, pitch and speed notify, the character and
+// the voice do not.
+TEST(Speak, InjectChangesTheModeAtOnce) {
+  OpenMode open;
+  Open(open);
+  ASSERT_EQ(open.selected, S_OK);
+  ITTSAttributesW* attributes = nullptr;
+  ASSERT_EQ(open.central->QueryInterface(IID_ITTSAttributesW, reinterpret_cast<void**>(&attributes)),
+            S_OK);
+  CountingNotifySink sink;
+  DWORD key = 0;
+  ASSERT_EQ(open.central->Register(&sink, IID_ITTSNotifySinkW, &key), S_OK);
+  EXPECT_EQ(open.central->Inject(u"\\vol=100\\"), S_OK);
+  Pump();
+  DWORD volume = 0;
+  attributes->VolumeGet(&volume);
+  EXPECT_EQ(volume, (100u << 16) | 100u);
+  EXPECT_EQ(sink.attributes, std::vector<DWORD>{3});
+  sink.attributes.clear();
+
+  EXPECT_EQ(open.central->Inject(u"\\chr=\"whisper\"\\\\pit=49\\\\Vce=Speaker=\"Irelle\"\\"), S_OK);
+  Pump();
+  EXPECT_TRUE(sink.attributes.empty());
+  TTSMODEINFOW record;
+  ASSERT_EQ(open.central->ModeGet(&record), S_OK);
+  EXPECT_EQ(ToUtf8(record.szSpeaker), "Irelle");
+  WORD pitch = 0;
+  attributes->PitchGet(&pitch);
+  EXPECT_EQ(pitch, 175);  // Irelle's base pitch
+
+  ITTSCentralA* narrow = nullptr;
+  ASSERT_EQ(open.central->QueryInterface(IID_ITTSCentralA, reinterpret_cast<void**>(&narrow)), S_OK);
+  EXPECT_EQ(narrow->Inject("\\pit=300\\"), S_OK);
+  attributes->PitchGet(&pitch);
+  EXPECT_EQ(pitch, 300);
+  narrow->Release();
+  attributes->Release();
+}
+
+namespace {
+
+std::u16string Result(const SDATA& out) {
+  std::u16string text(static_cast<const char16_t*>(out.pData), out.dwSize / 2);
+  return text;
+}
+
+// The IPA text without stress marks, blanks and punctuation.
+std::u16string Sounds(const std::u16string& ipa) {
+  std::u16string out;
+  for (char16_t u : ipa) {
+    if (u == 0 || u == u' ' || u == 0x02C8 || u == 0x02CC || u == u'.' || u == u',') continue;
+    out.push_back(u);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(Speak, PhonemeOfBonjourIsItsIpa) {
+  OpenMode open;
+  Open(open);
+  ASSERT_EQ(open.selected, S_OK);
+  SDATA out{nullptr, 0};
+  ASSERT_EQ(open.central->Phoneme(CHARSET_IPAPHONETIC, 0, Wide(u"bonjour"), &out), S_OK);
+  const std::u16string ipa = Result(out);
+  ASSERT_FALSE(ipa.empty());
+  EXPECT_EQ(ipa.back(), 0);  // the zero unit is part of the size
+  EXPECT_EQ(Sounds(ipa), u"b\u0254\u0303\u0292u\u0281");
+  CoTaskMemFree(out.pData);
+
+  // Engine symbols: two bytes per symbol plus the zero unit.
+  ASSERT_EQ(open.central->Phoneme(CHARSET_ENGINEPHONETIC, 0, Wide(u"bonjour"), &out), S_OK);
+  const std::u16string symbols = Result(out);
+  EXPECT_EQ(symbols.back(), 0);
+  EXPECT_NE(symbols.find(u"BcJuR"), std::u16string::npos);
+  CoTaskMemFree(out.pData);
+
+  // Tags keep their place in a tagged run.
+  ASSERT_EQ(open.central->Phoneme(CHARSET_IPAPHONETIC, 1, Wide(u"bonjour \\pau=100\\ bonjour"), &out),
+            S_OK);
+  const std::u16string tagged = Result(out);
+  const size_t tag = tagged.find(u"\\pau=100\\");
+  ASSERT_NE(tag, std::u16string::npos);
+  EXPECT_EQ(Sounds(tagged.substr(0, tag)), u"b\u0254\u0303\u0292u\u0281");
+  EXPECT_EQ(Sounds(tagged.substr(tag + 9)), u"b\u0254\u0303\u0292u\u0281");
+  CoTaskMemFree(out.pData);
+}
+
+// A word with an apostrophe or a hyphen, given a pronunciation in the user lexicon, is found by
+// the word stage under the same key.
+TEST(Speak, UserLexiconReachesTheWordStage) {
+  UseFreshRegistry();
+  OpenMode open;
+  Open(open);
+  ASSERT_EQ(open.selected, S_OK);
+  IVlmrShellTest* access = Access(open.central);
+  struct Case {
+    const char16_t* text;
+    const char* word;
+  } cases[] = {{u"aujourd'hui", "aujourd'hui"}, {u"peut-être", "peut-\xEAtre"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    ASSERT_TRUE(access->LexAdd(c.word, "PAPA"));
+    SDATA out{nullptr, 0};
+    ASSERT_EQ(open.central->Phoneme(CHARSET_IPAPHONETIC, 0, Wide(c.text), &out), S_OK);
+    EXPECT_EQ(Sounds(Result(out)), u"papa");
+    CoTaskMemFree(out.pData);
+    access->LexRemoveWord(c.word);
+  }
+  access->Release();
+}
+
+TEST(Speak, DialogOpenersWithoutADialog) {
+  OpenMode open;
+  Open(open);
+  ASSERT_EQ(open.selected, S_OK);
+  ITTSDialogsW* dialogs = nullptr;
+  ASSERT_EQ(open.central->QueryInterface(IID_ITTSDialogsW, reinterpret_cast<void**>(&dialogs)), S_OK);
+  EXPECT_EQ(dialogs->AboutDlg(nullptr, nullptr), S_OK);
+  EXPECT_EQ(dialogs->GeneralDlg(nullptr, u"x"), S_OK);
+  EXPECT_EQ(dialogs->LexiconDlg(reinterpret_cast<HWND>(0x7777), nullptr), E_INVALIDARG);
+  EXPECT_EQ(dialogs->TranslateDlg(nullptr, nullptr), E_NOTIMPL);
+  dialogs->Release();
+}
+
+// ---- the tag translator ------------------------------------------------------------------------
+
+namespace {
+
+struct TagCase {
+  const char* text;
+  const char* expected;  // "^" stands for ESC
+};
+
+std::string Escaped(const char* text) {
+  std::string s = text;
+  for (char& c : s) {
+    if (c == '^') c = 27;
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST(ControlTags, TranslationTable) {
+  const TagCase cases[] = {
+      {"A\\\\B", "A\\B"},
+      {"\\PIT=200\\x", "^[100px"},
+      {"\\Pit=200\\", "^[100p"},
+      {"\\pitch\\x", "x"},
+      {"\\pit=0\\", "^[25p"},
+      {"\\pit=65535\\", "^[200p"},
+      {"\\pit=49\\", ""},
+      {"\\pit=401\\", ""},
+      {"\\pit=+200\\", ""},
+      {"\\pit=\\", ""},
+      {"\\spd=0\\", "^[50r"},
+      {"\\spd=4294967295\\", "^[250r"},
+      {"\\spd=251\\", ""},
+      {"\\pau=5\\", ""},
+      {"\\pau=10\\", "^[1s"},
+      {"\\pau=250\\", "^[25s"},
+      {"\\pau=1000\\", "^[100s"},
+      {"\\pau=60000\\", "^[255s"},  // longer than one sequence carries: clamped, not dropped
+      {"\\mrk=0\\", ""},
+      {"\\mrk=1\\", "^[1;0;0;0i"},
+      {"\\mrk=258\\", "^[2;1;0;0i"},
+      {"\\mrk=x\\", ""},
+      {"\\vol=65535\\", "^[0a"},
+      {"\\vol=0\\", "^[16a"},
+      {"\\vol=131071\\", "^[0a"},
+      {"\\vol=32768\\", "^[3a"},
+      {"\\vol=6554\\\\vol=6553\\", "^[9a^[10a"},
+      {"\\vol=2073\\\\vol=2072\\\\vol=80\\\\vol=79\\", "^[14a^[15a^[15a^[16a"},
+      {"\\vol=6554\\\\vol=\\", "^[9a^[9a"},
+      {"\\chr=\"WHISPER\"\\", "^[1c"},
+      {"\\chr=\"monotone\",\"normal\"\\", "^[2c"},
+      {"\\chr=whisper\\", ""},
+      {"\\ctx=\"E-Mail\"\\Hi", "^[4XHi"},
+      {"\\ctx=\"address\"\\\\ctx=\"spreadsheet\"\\\\ctx=\"Unknown\"\\", "^[1X^[6X^[0X"},
+      {"\\rst\\", "^[0X^[0c^[160r^[37p^[0a"},
+      {"a\\emp\\b", "a~b"},
+      {"\\vce=speaker=\"Irelle\"\\", "^[9V"},
+      {"\\vce=Speaker=Orvane\\", "^[0V"},
+      {"\\vce=speaker=\"Nobody\"\\", ""},
+      {"\\vce=age=\"Irelle\"\\", ""},
+      {"\\ab\\c", "c"},
+      {"\\xyz=1\\", ""},
+      {"before\\pit=200", "before"},
+  };
+  OpenMode open;
+  Open(open);
+  ASSERT_EQ(open.selected, S_OK);
+  IVlmrShellTest* access = Access(open.central);
+  for (const TagCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    char out[256];
+    ASSERT_TRUE(access->TranslateTagged(c.text, 2, out, sizeof out));
+    EXPECT_EQ(std::string(out), Escaped(c.expected));
+  }
+  // Only the second pass turns an escaped backslash into one.
+  char out[64];
+  ASSERT_TRUE(access->TranslateTagged("A\\\\B", 1, out, sizeof out));
+  EXPECT_STREQ(out, "A\\\\B");
+  access->Release();
+}
+
+// Two modes speaking at once on two threads produce what each produces alone.
+TEST(ThreadsSpeak, TwoModesAtOnceGiveTheSamePcm) {
+  UseFreshRegistry();
+  const std::u16string texts[2] = {u"Bonjour le monde.", u"Il fait beau aujourd'hui, n'est-ce pas ?"};
+  const std::vector<uint8_t> alone[2] = {SpeakAlone(texts[0]), SpeakAlone(texts[1])};
+  ASSERT_FALSE(alone[0].empty());
+  ASSERT_FALSE(alone[1].empty());
+  std::vector<uint8_t> together[2];
+  std::thread threads[2];
+  for (int i = 0; i < 2; ++i) {
+    threads[i] = std::thread([&, i] { together[i] = SpeakAlone(texts[i]); });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_TRUE(together[0] == alone[0]);
+  EXPECT_TRUE(together[1] == alone[1]);
+}

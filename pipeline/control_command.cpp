@@ -123,7 +123,11 @@ bool ApplyControlCommand(EngineContext& ctx, SegmentNode* node) {
     case 'i':
       if (stage == STAGE_RETIRE) {
         if (owner != nullptr && node->cookie != 0) {
-          if (v == 0) owner->PostOwnerMessage(WM_TTS_TEXT_DONE, 0, node->cookie);
+          if (v == 0) {
+            // The block's audio goes into the queue before the client hears it is done.
+            FlushOutputToOwner(ctx);
+            owner->PostOwnerMessage(WM_TTS_TEXT_DONE, 0, node->cookie);
+          }
           QueueBookmark(ctx, node->cookie, v);
         }
         if (node->flags & NODE_MARK_20) {

@@ -95,6 +95,12 @@ TEST_P(PipelineRunAtRate, BookmarkBetweenWordsComesBetweenTheirAudio) {
   ASSERT_EQ(done.size(), 1u);
   EXPECT_EQ(done[0].wParam, 0u);
   EXPECT_EQ(done[0].lParam, 0x5150u);
+  // Text done is announced only once the block's audio is in the queue.
+  bool doneSeen = false;
+  for (const OwnerEvent& e : engine.owner().events) {
+    if (e.kind == OwnerEvent::Message && e.message == WM_TTS_TEXT_DONE) doneSeen = true;
+    if (doneSeen) EXPECT_NE(e.kind, OwnerEvent::Audio) << "audio queued after text done";
+  }
 
   const uint32_t frames = ExpectedFrames("onetwo");
   EXPECT_EQ(engine.FramesWritten(), frames);

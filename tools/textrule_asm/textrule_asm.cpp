@@ -4,7 +4,8 @@
 //   textrule_asm INPUT OUTPUT.cpp NAMESPACE PREFIX [LISTING]
 //
 // Source format (one statement per line; `;` starts a comment outside quotes):
-//   .condition NAME CODE KIND...   declares a condition byte and its operand kinds
+//   .condition NAME CODE KIND... [moves]  declares a condition byte and its operand kinds
+//       (`moves`: evaluating it moves the current node, so a rule may jump back to itself)
 //   .action NAME CODE KIND... [ends]  declares an action (`ends`: it ends the branch, as a return)
 //       KIND: byte, var, char, list (one byte each) or string (a pool offset, two bytes)
 //   .var NAME N / .list NAME N / .const NAME N   names for numbers
@@ -19,8 +20,9 @@
 //
 // The assembler computes the count bytes and the offsets, and refuses malformed source with a
 // FILE:LINE: message: unknown names, operands out of range, a branch longer than 15 bytes, code
-// after a jump in the same branch, undefined or duplicate labels, offsets beyond 14 bits, and a
-// program whose last rule can run past its end.
+// after a jump in the same branch, undefined or duplicate labels, offsets beyond 14 bits, a
+// program whose last rule can run past its end, and a branch that only jumps back to its own rule
+// on a condition that does not move the current node (the machine would loop without reading).
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +40,7 @@ struct OpDef {
   int code = 0;
   std::vector<Kind> kinds;
   bool ends = false;
+  bool moves = false;  // conditions: evaluating it moves the current node
 };
 
 struct Token {
@@ -60,6 +63,7 @@ struct Action {
 
 struct Rule {
   int code = 0;
+  bool moves = false;  // the condition moves the current node
   std::vector<int> bytes;
   std::vector<int> poolRefs;
   std::vector<int> poolIds;
@@ -310,6 +314,7 @@ class Assembler {
         else if (k == "list") def.kinds.push_back(Kind::List);
         else if (k == "string") def.kinds.push_back(Kind::String);
         else if (k == "ends" && d == ".action" && i + 1 == toks.size()) def.ends = true;
+        else if (k == "moves" && d == ".condition" && i + 1 == toks.size()) def.moves = true;
         else Fatal(line, "unknown operand kind '" + k + "'");
       }
       (d == ".condition" ? conditions : actions)[toks[1].text] = def;
@@ -386,6 +391,7 @@ class Assembler {
       if (it == conditions.end()) Fatal(line, "unknown condition '" + toks[i].text + "'");
       std::string name = toks[i++].text;
       r.code = it->second.code;
+      r.moves = it->second.moves;
       ReadOperands(it->second, name, toks, i, r.bytes, r.poolRefs, r.poolIds, line);
       while (i < toks.size()) {
         const Token& t = toks[i];
@@ -441,6 +447,17 @@ class Assembler {
       CheckBranch(r.thenActs, r.line);
       CheckBranch(r.elseActs, r.line);
       offset += 2 + static_cast<int>(r.bytes.size()) + BranchSize(r.thenActs) + BranchSize(r.elseActs);
+    }
+    for (const Rule& r : rules) {
+      if (r.moves) continue;
+      for (const std::vector<Action>* acts : {&r.thenActs, &r.elseActs}) {
+        if (acts->size() == 1 && (*acts)[0].type == Action::Jump) {
+          auto it = labels.find((*acts)[0].label);
+          if (it != labels.end() && it->second == r.offset) {
+            Error((*acts)[0].line, "'goto " + (*acts)[0].label + "' jumps back to its own rule: the machine would loop without reading");
+          }
+        }
+      }
     }
     const Rule& lastRule = rules.back();
     if (!BranchEnds(lastRule.thenActs) ||

@@ -117,6 +117,27 @@ INSTANTIATE_TEST_SUITE_P(
                  "P[&17SWASbTDI:S&14SWASb:T%E&14c:Z@&14KATR@Vi:T_&14KATR@Vi:&14d:N_"
                  "&14KATR@Vi:&14DIZNq:F]"},
         DumpCase{"2000000", 0, "P[&14DQ:Z_&14MILYc:N_]"},
+        // mille closes a number with its final e, mil goes on into the next word.
+        DumpCase{"2000", 0, "P[&14DQ:Z_&14MI:L@]"},
+        DumpCase{"10 000 ans", 0, "P[&17DI:S&14MI:L@]L[&ANS]"},
+        DumpCase{"2001", 0, "P[&14DQ:Z_&14MI:L&14d:N_]"},
+        DumpCase{"1000e", 0, "P[&14MI:LYe:M@]"},
+        // A number that ends on a scale word takes de before what it counts.
+        DumpCase{"2 000 000 habitants", 0, "P[&14DQ:Z_&14MILYc:N_&D@]L[&HABITANTS]"},
+        DumpCase{"3 000 000 000 euros", 0, "P[&14TRWA:Z_&14MILYA:R&D@]L[&EUROS]"},
+        DumpCase{"2000000F", 0, "P[&14DQ:Z_&14MILYc:N_&D@&FRb:]"},
+        DumpCase{"$1000000", 0, "P[&14d:N_&14MILYc:N_&D@&DOLA:R]"},
+        DumpCase{"2 000 000 d'habitants", 0, "P[&14DQ:Z_&14MILYc:N_]L[&D@HABITANTS]"},
+        DumpCase{"2 000 000 de gens", 0, "P[&14DQ:Z_&14MILYc:N_]L[&DE&GENS]"},
+        DumpCase{"1 000 000 et plus", 0, "P[&14d:N_&14MILYc:N_]L[&ET&PLUS]"},
+        DumpCase{"2 001 000 habitants", 0,
+                 "P[&14DQ:Z_&14MILYc:N_&14MI:L@]L[&HABITANTS]"},
+        DumpCase{"2000000.", 0, "P[&14DQ:Z_&14MILYc:N_.]"},
+        DumpCase{"31 61 91", 0,
+                 "P[&14TRb:T@%E&14d:N_&14SWASb:T@%E&14d:N_&14KATR@Vi:&14c:Z@]"},
+        DumpCase{"100e", 0, "P[&14Sb:TYe:M@]"},
+        DumpCase{"0h30", 0, "P[&MINhI:%E&D@MI:]"},
+        DumpCase{"3,14", 0, "P[&14TRWA:Z_&VIRGU:L@&14KATo:RZ@]"},
         DumpCase{"0", 0, "P[&14ZERO:]"},
         DumpCase{"007", 0, "P[&14ZERO:&14ZERO:&14Se:T]"},
         DumpCase{"12", 4, "P[&14d:N_&14DQ:Z_]"},
@@ -125,6 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"l'homme", 0, "L[&L@HOMME]"},
         DumpCase{"Oui, non", 0, "L[&OUI]P[,]L[&NON]"},
         DumpCase{"J. Dupont", 0, "L[&J&DUPONT]"},
+        // Abbreviations (N bit 7): their point ends no sentence, and capitals do not spell them.
+        DumpCase{"Bat. 5", 0, "L[&BAT]P[&14Si:K]"},
+        DumpCase{"lot. B", 0, "L[&LOT&B]"},
+        DumpCase{"BAT. BIT.", 64, "L[&BAT&BIT]P[.]"},
+        DumpCase{"Bat.", 1, "L[&B]P[&MAJUSKU:L]L[&A&T]"},
         DumpCase{"c.-\xE0-d.", 0, "P[&SETADI:R]"},
         DumpCase{"le \"y\"", 0, "L[&LE]P[&IGRe:K]"},
         DumpCase{"5 %", 0, "P[&14Si:K&PuRSb:]"},
@@ -156,6 +182,44 @@ TEST_F(FrenchStage1, MarksACapitalisedWordOnItsBoundary) {
   EXPECT_EQ(first->symbol, '&');
   EXPECT_NE(first->flags & 0x40, 0u);
 }
+
+// Inline prosody after a symbol of phonetic input: the numbers go into the symbol's node and are
+// deleted from the text.
+struct PhoneticProsodyCase {
+  const char* text;
+  const char* expected;
+  int index;  // of the symbol in the dump's nodes
+  uint8_t second;
+  uint32_t value;
+  bool relative;
+};
+
+class FrenchPhoneticProsody : public FrenchStage1, public ::testing::WithParamInterface<PhoneticProsodyCase> {};
+
+TEST_P(FrenchPhoneticProsody, SetsTheSymbolAndDropsTheNumbers) {
+  const PhoneticProsodyCase& pc = GetParam();
+  for (auto& c : ctx_->pool.cursors) c.i = 1;
+  ctx_->phonemeInput = 1;
+  Run(pc.text);
+  EXPECT_EQ(Dump(), pc.expected);
+  const vlmr::StageCursor& s2 = ctx_->pool.cursors[vlmr::STAGE_2];
+  const SegmentNode* n = s2.first;
+  for (int k = 0; k < pc.index && n != nullptr; ++k) n = n == s2.last ? nullptr : n->next;
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->second, pc.second) << pc.text;
+  EXPECT_EQ(n->value, pc.value) << pc.text;
+  EXPECT_EQ((n->flags & 0x80) != 0, pc.relative) << pc.text;
+  EXPECT_TRUE(Stage1Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrenchPhoneticProsody,
+    ::testing::Values(
+        PhoneticProsodyCase{"A150;80!BOJUR", "P[ABOJUR]", 0, 25, static_cast<uint32_t>(-20), true},
+        PhoneticProsodyCase{"BO120;30/N", "P[BON]", 1, 60, 30, false},
+        PhoneticProsodyCase{"BOJU0!R.", "P[BOJUR.]", 3, static_cast<uint8_t>(-49), 0, true},
+        PhoneticProsodyCase{"BO301!N", "P[BON]", 1, 0, 0, true},          // first above 300
+        PhoneticProsodyCase{"BOc1 MA", "P[BOc1MA]", 2, 0, 0, false}));     // a stress digit
 
 TEST_F(FrenchStage1, PhoneticInputBecomesPhoneticNodes) {
   for (auto& c : ctx_->pool.cursors) c.i = 1;
@@ -239,3 +303,4 @@ INSTANTIATE_TEST_SUITE_P(
                       ProsodyCase{"1120;30x ", false, 7, 9}));
 
 }  // namespace
+

@@ -12,7 +12,7 @@ namespace {
 // A run of opcodes: `first` is the operation with `minCount` operands, the following numbers
 // take one operand more each, up to `maxCount`.
 struct OpcodeRun {
-  RuleOp op;
+  NormRuleOp op;
   uint8_t first;
   uint8_t minCount;
   uint8_t maxCount;
@@ -23,7 +23,7 @@ using DecodeTable = std::array<RuleOpcode, RULE_OPCODE_LIMIT>;
 template <size_t N>
 constexpr DecodeTable MakeTable(const OpcodeRun (&runs)[N]) {
   DecodeTable t{};
-  for (auto& e : t) e = {RuleOp::Error, 0};
+  for (auto& e : t) e = {NormRuleOp::Error, 0};
   for (const OpcodeRun& r : runs) {
     for (int n = r.minCount; n <= r.maxCount; ++n) t[r.first + n - r.minCount] = {r.op, static_cast<uint8_t>(n)};
   }
@@ -31,72 +31,72 @@ constexpr DecodeTable MakeTable(const OpcodeRun (&runs)[N]) {
 }
 
 constexpr OpcodeRun kFrenchRuns[] = {
-    {RuleOp::Not, 3, 1, 1},          {RuleOp::And, 4, 2, 5},           {RuleOp::Or, 8, 2, 5},
-    {RuleOp::True, 12, 0, 0},        {RuleOp::False, 13, 0, 0},        {RuleOp::RegSet, 14, 0, 0},
-    {RuleOp::RegEq, 15, 0, 0},       {RuleOp::RegSame, 16, 1, 1},      {RuleOp::RegIn, 17, 0, 0},
-    {RuleOp::RegLess, 18, 0, 0},     {RuleOp::RegGrew, 19, 1, 1},      {RuleOp::RegGreater, 20, 0, 0},
-    {RuleOp::RegShrank, 21, 1, 1},   {RuleOp::Back, 22, 0, 0},         {RuleOp::BackSkip, 23, 0, 0},
-    {RuleOp::Forward, 24, 0, 0},     {RuleOp::ForwardSkip, 25, 0, 0},  {RuleOp::Home, 26, 0, 0},
-    {RuleOp::MoveByRegister, 27, 0, 0}, {RuleOp::EntryIs, 28, 0, 0},   {RuleOp::Delimiter, 32, 0, 0},
-    {RuleOp::HasClass, 33, 1, 1},    {RuleOp::HasAny, 34, 2, 3},       {RuleOp::HasAll, 36, 2, 3},
-    {RuleOp::BackAny, 38, 1, 4},     {RuleOp::BackAll, 42, 2, 3},      {RuleOp::ForwardAny, 44, 1, 3},
-    {RuleOp::ForwardAll, 47, 2, 3},  {RuleOp::NearAny, 49, 1, 3},      {RuleOp::NearAll, 52, 2, 3},
-    {RuleOp::NearList, 54, 1, 2},    {RuleOp::ExpandNonEmpty, 56, 0, 0}, {RuleOp::Expand, 57, 0, 0},
-    {RuleOp::Vocabulary, 58, 0, 0},  {RuleOp::VocabularyAlt, 59, 0, 0}, {RuleOp::SpellOut, 60, 0, 0},
-    {RuleOp::SetClass, 62, 0, 0},    {RuleOp::ClearClass, 63, 0, 0},   {RuleOp::SetDelimiter, 64, 0, 0},
-    {RuleOp::InsertAfter, 65, 0, 0}, {RuleOp::InsertBefore, 66, 0, 0}, {RuleOp::Delete, 67, 0, 0},
-    {RuleOp::Unlink, 68, 0, 0},      {RuleOp::ReinsertBefore, 69, 0, 0}, {RuleOp::ReinsertAfter, 70, 0, 0},
-    {RuleOp::JoinPrevious, 71, 0, 0}, {RuleOp::Date, 72, 0, 0},        {RuleOp::Ordinal, 73, 0, 0},
-    {RuleOp::Cardinal, 74, 0, 0},    {RuleOp::Number, 75, 0, 0},       {RuleOp::Grouped0, 76, 0, 0},
-    {RuleOp::Grouped1, 77, 0, 0},    {RuleOp::DigitPairs, 78, 0, 0},   {RuleOp::Value, 79, 0, 0},
-    {RuleOp::CapitalWord, 80, 0, 0}, {RuleOp::RegFirstChar, 81, 0, 0}, {RuleOp::RegLastChar, 82, 0, 0},
-    {RuleOp::RegLength, 83, 0, 0},   {RuleOp::RegValue, 84, 0, 0},
+    {NormRuleOp::Not, 3, 1, 1},          {NormRuleOp::And, 4, 2, 5},           {NormRuleOp::Or, 8, 2, 5},
+    {NormRuleOp::True, 12, 0, 0},        {NormRuleOp::False, 13, 0, 0},        {NormRuleOp::RegSet, 14, 0, 0},
+    {NormRuleOp::RegEq, 15, 0, 0},       {NormRuleOp::RegSame, 16, 1, 1},      {NormRuleOp::RegIn, 17, 0, 0},
+    {NormRuleOp::RegLess, 18, 0, 0},     {NormRuleOp::RegGrew, 19, 1, 1},      {NormRuleOp::RegGreater, 20, 0, 0},
+    {NormRuleOp::RegShrank, 21, 1, 1},   {NormRuleOp::Back, 22, 0, 0},         {NormRuleOp::BackSkip, 23, 0, 0},
+    {NormRuleOp::Forward, 24, 0, 0},     {NormRuleOp::ForwardSkip, 25, 0, 0},  {NormRuleOp::Home, 26, 0, 0},
+    {NormRuleOp::MoveByRegister, 27, 0, 0}, {NormRuleOp::EntryIs, 28, 0, 0},   {NormRuleOp::Delimiter, 32, 0, 0},
+    {NormRuleOp::HasClass, 33, 1, 1},    {NormRuleOp::HasAny, 34, 2, 3},       {NormRuleOp::HasAll, 36, 2, 3},
+    {NormRuleOp::BackAny, 38, 1, 4},     {NormRuleOp::BackAll, 42, 2, 3},      {NormRuleOp::ForwardAny, 44, 1, 3},
+    {NormRuleOp::ForwardAll, 47, 2, 3},  {NormRuleOp::NearAny, 49, 1, 3},      {NormRuleOp::NearAll, 52, 2, 3},
+    {NormRuleOp::NearList, 54, 1, 2},    {NormRuleOp::ExpandNonEmpty, 56, 0, 0}, {NormRuleOp::Expand, 57, 0, 0},
+    {NormRuleOp::Vocabulary, 58, 0, 0},  {NormRuleOp::VocabularyAlt, 59, 0, 0}, {NormRuleOp::SpellOut, 60, 0, 0},
+    {NormRuleOp::SetClass, 62, 0, 0},    {NormRuleOp::ClearClass, 63, 0, 0},   {NormRuleOp::SetDelimiter, 64, 0, 0},
+    {NormRuleOp::InsertAfter, 65, 0, 0}, {NormRuleOp::InsertBefore, 66, 0, 0}, {NormRuleOp::Delete, 67, 0, 0},
+    {NormRuleOp::Unlink, 68, 0, 0},      {NormRuleOp::ReinsertBefore, 69, 0, 0}, {NormRuleOp::ReinsertAfter, 70, 0, 0},
+    {NormRuleOp::JoinPrevious, 71, 0, 0}, {NormRuleOp::Date, 72, 0, 0},        {NormRuleOp::Ordinal, 73, 0, 0},
+    {NormRuleOp::Cardinal, 74, 0, 0},    {NormRuleOp::Number, 75, 0, 0},       {NormRuleOp::Grouped0, 76, 0, 0},
+    {NormRuleOp::Grouped1, 77, 0, 0},    {NormRuleOp::DigitPairs, 78, 0, 0},   {NormRuleOp::Value, 79, 0, 0},
+    {NormRuleOp::CapitalWord, 80, 0, 0}, {NormRuleOp::RegFirstChar, 81, 0, 0}, {NormRuleOp::RegLastChar, 82, 0, 0},
+    {NormRuleOp::RegLength, 83, 0, 0},   {NormRuleOp::RegValue, 84, 0, 0},
 };
 
 constexpr OpcodeRun kItalianSpanishRuns[] = {
-    {RuleOp::Not, 3, 1, 1},          {RuleOp::And, 4, 2, 6},           {RuleOp::Or, 9, 2, 5},
-    {RuleOp::True, 13, 0, 0},        {RuleOp::False, 14, 0, 0},        {RuleOp::RegSet, 15, 0, 0},
-    {RuleOp::RegEq, 16, 0, 0},       {RuleOp::RegSame, 17, 1, 1},      {RuleOp::RegIn, 18, 0, 0},
-    {RuleOp::RegLess, 19, 0, 0},     {RuleOp::RegGrew, 20, 1, 1},      {RuleOp::RegGreater, 21, 0, 0},
-    {RuleOp::RegShrank, 22, 1, 1},   {RuleOp::Back, 23, 0, 0},         {RuleOp::BackSkip, 24, 0, 0},
-    {RuleOp::Forward, 25, 0, 0},     {RuleOp::ForwardSkip, 26, 0, 0},  {RuleOp::Home, 27, 0, 0},
-    {RuleOp::MoveByRegister, 28, 0, 0}, {RuleOp::EntryIs, 29, 0, 0},   {RuleOp::Delimiter, 33, 0, 0},
-    {RuleOp::HasClass, 34, 1, 1},    {RuleOp::HasAny, 35, 2, 3},       {RuleOp::HasAll, 37, 2, 3},
-    {RuleOp::BackAny, 39, 1, 5},     {RuleOp::BackAll, 44, 2, 3},      {RuleOp::ForwardAny, 46, 1, 5},
-    {RuleOp::ForwardAll, 51, 2, 3},  {RuleOp::NearAny, 53, 1, 5},      {RuleOp::NearAll, 58, 2, 3},
-    {RuleOp::NearList, 60, 1, 2},    {RuleOp::ExpandNonEmpty, 62, 0, 0}, {RuleOp::Expand, 63, 0, 0},
-    {RuleOp::Vocabulary, 64, 0, 0},  {RuleOp::VocabularyAlt, 65, 0, 0}, {RuleOp::SpellOut, 66, 0, 0},
-    {RuleOp::SetClass, 68, 0, 0},    {RuleOp::ClearClass, 69, 0, 0},   {RuleOp::SetDelimiter, 70, 0, 0},
-    {RuleOp::InsertAfter, 71, 0, 0}, {RuleOp::InsertBefore, 72, 0, 0}, {RuleOp::Delete, 73, 0, 0},
-    {RuleOp::Unlink, 74, 0, 0},      {RuleOp::ReinsertBefore, 75, 0, 0}, {RuleOp::ReinsertAfter, 76, 0, 0},
-    {RuleOp::JoinPrevious, 77, 0, 0}, {RuleOp::Date, 78, 0, 0},        {RuleOp::Ordinal, 79, 0, 0},
-    {RuleOp::Cardinal, 80, 0, 0},    {RuleOp::Count, 81, 0, 0},        {RuleOp::Fraction, 82, 0, 0},
-    {RuleOp::Grouped0, 83, 0, 0},    {RuleOp::Grouped1, 84, 0, 0},     {RuleOp::DigitPairs, 85, 0, 0},
-    {RuleOp::Value, 86, 0, 0},       {RuleOp::CapitalWord, 87, 0, 0},  {RuleOp::RegFirstChar, 88, 0, 0},
-    {RuleOp::RegLastChar, 89, 0, 0}, {RuleOp::RegLength, 90, 0, 0},    {RuleOp::RegValue, 91, 0, 0},
+    {NormRuleOp::Not, 3, 1, 1},          {NormRuleOp::And, 4, 2, 6},           {NormRuleOp::Or, 9, 2, 5},
+    {NormRuleOp::True, 13, 0, 0},        {NormRuleOp::False, 14, 0, 0},        {NormRuleOp::RegSet, 15, 0, 0},
+    {NormRuleOp::RegEq, 16, 0, 0},       {NormRuleOp::RegSame, 17, 1, 1},      {NormRuleOp::RegIn, 18, 0, 0},
+    {NormRuleOp::RegLess, 19, 0, 0},     {NormRuleOp::RegGrew, 20, 1, 1},      {NormRuleOp::RegGreater, 21, 0, 0},
+    {NormRuleOp::RegShrank, 22, 1, 1},   {NormRuleOp::Back, 23, 0, 0},         {NormRuleOp::BackSkip, 24, 0, 0},
+    {NormRuleOp::Forward, 25, 0, 0},     {NormRuleOp::ForwardSkip, 26, 0, 0},  {NormRuleOp::Home, 27, 0, 0},
+    {NormRuleOp::MoveByRegister, 28, 0, 0}, {NormRuleOp::EntryIs, 29, 0, 0},   {NormRuleOp::Delimiter, 33, 0, 0},
+    {NormRuleOp::HasClass, 34, 1, 1},    {NormRuleOp::HasAny, 35, 2, 3},       {NormRuleOp::HasAll, 37, 2, 3},
+    {NormRuleOp::BackAny, 39, 1, 5},     {NormRuleOp::BackAll, 44, 2, 3},      {NormRuleOp::ForwardAny, 46, 1, 5},
+    {NormRuleOp::ForwardAll, 51, 2, 3},  {NormRuleOp::NearAny, 53, 1, 5},      {NormRuleOp::NearAll, 58, 2, 3},
+    {NormRuleOp::NearList, 60, 1, 2},    {NormRuleOp::ExpandNonEmpty, 62, 0, 0}, {NormRuleOp::Expand, 63, 0, 0},
+    {NormRuleOp::Vocabulary, 64, 0, 0},  {NormRuleOp::VocabularyAlt, 65, 0, 0}, {NormRuleOp::SpellOut, 66, 0, 0},
+    {NormRuleOp::SetClass, 68, 0, 0},    {NormRuleOp::ClearClass, 69, 0, 0},   {NormRuleOp::SetDelimiter, 70, 0, 0},
+    {NormRuleOp::InsertAfter, 71, 0, 0}, {NormRuleOp::InsertBefore, 72, 0, 0}, {NormRuleOp::Delete, 73, 0, 0},
+    {NormRuleOp::Unlink, 74, 0, 0},      {NormRuleOp::ReinsertBefore, 75, 0, 0}, {NormRuleOp::ReinsertAfter, 76, 0, 0},
+    {NormRuleOp::JoinPrevious, 77, 0, 0}, {NormRuleOp::Date, 78, 0, 0},        {NormRuleOp::Ordinal, 79, 0, 0},
+    {NormRuleOp::Cardinal, 80, 0, 0},    {NormRuleOp::Count, 81, 0, 0},        {NormRuleOp::Fraction, 82, 0, 0},
+    {NormRuleOp::Grouped0, 83, 0, 0},    {NormRuleOp::Grouped1, 84, 0, 0},     {NormRuleOp::DigitPairs, 85, 0, 0},
+    {NormRuleOp::Value, 86, 0, 0},       {NormRuleOp::CapitalWord, 87, 0, 0},  {NormRuleOp::RegFirstChar, 88, 0, 0},
+    {NormRuleOp::RegLastChar, 89, 0, 0}, {NormRuleOp::RegLength, 90, 0, 0},    {NormRuleOp::RegValue, 91, 0, 0},
 };
 
 constexpr OpcodeRun kGermanRuns[] = {
-    {RuleOp::Not, 2, 1, 1},          {RuleOp::And, 3, 2, 5},           {RuleOp::Or, 7, 2, 5},
-    {RuleOp::True, 11, 0, 0},        {RuleOp::False, 12, 0, 0},        {RuleOp::RegSet, 13, 0, 0},
-    {RuleOp::RegEq, 14, 0, 0},       {RuleOp::RegSame, 15, 1, 1},      {RuleOp::RegIn, 16, 0, 0},
-    {RuleOp::RegLess, 17, 0, 0},     {RuleOp::RegGrew, 18, 1, 1},      {RuleOp::RegGreater, 19, 0, 0},
-    {RuleOp::RegShrank, 20, 1, 1},   {RuleOp::Back, 21, 0, 0},         {RuleOp::BackSkip, 22, 0, 0},
-    {RuleOp::Forward, 23, 0, 0},     {RuleOp::ForwardSkip, 24, 0, 0},  {RuleOp::Home, 25, 0, 0},
-    {RuleOp::MoveByRegister, 26, 0, 0}, {RuleOp::EntryIs, 27, 0, 0},   {RuleOp::Delimiter, 31, 0, 0},
-    {RuleOp::HasClass, 32, 1, 1},    {RuleOp::HasAny, 33, 2, 3},       {RuleOp::HasAll, 35, 2, 3},
-    {RuleOp::BackAny, 37, 1, 4},     {RuleOp::BackAll, 41, 2, 3},      {RuleOp::ForwardAny, 43, 1, 3},
-    {RuleOp::ForwardAll, 46, 2, 3},  {RuleOp::NearAny, 48, 1, 3},      {RuleOp::NearAll, 51, 2, 3},
-    {RuleOp::NearList, 53, 1, 2},    {RuleOp::ExpandNonEmpty, 55, 0, 0}, {RuleOp::Expand, 56, 0, 0},
-    {RuleOp::Vocabulary, 57, 0, 0},  {RuleOp::VocabularyAlt, 58, 0, 0}, {RuleOp::SpellOut, 59, 0, 0},
-    {RuleOp::SetClass, 61, 0, 0},    {RuleOp::ClearClass, 62, 0, 0},   {RuleOp::SetDelimiter, 63, 0, 0},
-    {RuleOp::InsertAfter, 64, 0, 0}, {RuleOp::InsertBefore, 65, 0, 0}, {RuleOp::Delete, 66, 0, 0},
-    {RuleOp::Unlink, 67, 0, 0},      {RuleOp::ReinsertBefore, 68, 0, 0}, {RuleOp::ReinsertAfter, 69, 0, 0},
-    {RuleOp::JoinPrevious, 70, 0, 0}, {RuleOp::Date, 71, 0, 0},        {RuleOp::Ordinal, 72, 0, 0},
-    {RuleOp::Cardinal, 73, 0, 0},    {RuleOp::Fraction, 74, 0, 0},     {RuleOp::Grouped0, 75, 0, 0},
-    {RuleOp::Grouped1, 76, 0, 0},    {RuleOp::DigitPairs, 77, 0, 0},   {RuleOp::Value, 78, 0, 0},
-    {RuleOp::CapitalWord, 79, 0, 0}, {RuleOp::RegFirstChar, 80, 0, 0}, {RuleOp::RegLength, 81, 0, 0},
-    {RuleOp::RegValue, 82, 0, 0},
+    {NormRuleOp::Not, 2, 1, 1},          {NormRuleOp::And, 3, 2, 5},           {NormRuleOp::Or, 7, 2, 5},
+    {NormRuleOp::True, 11, 0, 0},        {NormRuleOp::False, 12, 0, 0},        {NormRuleOp::RegSet, 13, 0, 0},
+    {NormRuleOp::RegEq, 14, 0, 0},       {NormRuleOp::RegSame, 15, 1, 1},      {NormRuleOp::RegIn, 16, 0, 0},
+    {NormRuleOp::RegLess, 17, 0, 0},     {NormRuleOp::RegGrew, 18, 1, 1},      {NormRuleOp::RegGreater, 19, 0, 0},
+    {NormRuleOp::RegShrank, 20, 1, 1},   {NormRuleOp::Back, 21, 0, 0},         {NormRuleOp::BackSkip, 22, 0, 0},
+    {NormRuleOp::Forward, 23, 0, 0},     {NormRuleOp::ForwardSkip, 24, 0, 0},  {NormRuleOp::Home, 25, 0, 0},
+    {NormRuleOp::MoveByRegister, 26, 0, 0}, {NormRuleOp::EntryIs, 27, 0, 0},   {NormRuleOp::Delimiter, 31, 0, 0},
+    {NormRuleOp::HasClass, 32, 1, 1},    {NormRuleOp::HasAny, 33, 2, 3},       {NormRuleOp::HasAll, 35, 2, 3},
+    {NormRuleOp::BackAny, 37, 1, 4},     {NormRuleOp::BackAll, 41, 2, 3},      {NormRuleOp::ForwardAny, 43, 1, 3},
+    {NormRuleOp::ForwardAll, 46, 2, 3},  {NormRuleOp::NearAny, 48, 1, 3},      {NormRuleOp::NearAll, 51, 2, 3},
+    {NormRuleOp::NearList, 53, 1, 2},    {NormRuleOp::ExpandNonEmpty, 55, 0, 0}, {NormRuleOp::Expand, 56, 0, 0},
+    {NormRuleOp::Vocabulary, 57, 0, 0},  {NormRuleOp::VocabularyAlt, 58, 0, 0}, {NormRuleOp::SpellOut, 59, 0, 0},
+    {NormRuleOp::SetClass, 61, 0, 0},    {NormRuleOp::ClearClass, 62, 0, 0},   {NormRuleOp::SetDelimiter, 63, 0, 0},
+    {NormRuleOp::InsertAfter, 64, 0, 0}, {NormRuleOp::InsertBefore, 65, 0, 0}, {NormRuleOp::Delete, 66, 0, 0},
+    {NormRuleOp::Unlink, 67, 0, 0},      {NormRuleOp::ReinsertBefore, 68, 0, 0}, {NormRuleOp::ReinsertAfter, 69, 0, 0},
+    {NormRuleOp::JoinPrevious, 70, 0, 0}, {NormRuleOp::Date, 71, 0, 0},        {NormRuleOp::Ordinal, 72, 0, 0},
+    {NormRuleOp::Cardinal, 73, 0, 0},    {NormRuleOp::Fraction, 74, 0, 0},     {NormRuleOp::Grouped0, 75, 0, 0},
+    {NormRuleOp::Grouped1, 76, 0, 0},    {NormRuleOp::DigitPairs, 77, 0, 0},   {NormRuleOp::Value, 78, 0, 0},
+    {NormRuleOp::CapitalWord, 79, 0, 0}, {NormRuleOp::RegFirstChar, 80, 0, 0}, {NormRuleOp::RegLength, 81, 0, 0},
+    {NormRuleOp::RegValue, 82, 0, 0},
 };
 
 constexpr DecodeTable kFrenchTable = MakeTable(kFrenchRuns);
@@ -120,21 +120,21 @@ class Evaluator {
     RuleOpcode code = DecodeRuleOpcode(rules_.build, word);
     int16_t& reg = fe_.ruleRegister;
     switch (code.op) {
-      case RuleOp::Error:
+      case NormRuleOp::Error:
         fe_.RecordError(RULE_ERR_UNKNOWN_OPCODE);
         return 1;
-      case RuleOp::MarkerTrue:
-      case RuleOp::True:
+      case NormRuleOp::MarkerTrue:
+      case NormRuleOp::True:
         return 1;
-      case RuleOp::False:
+      case NormRuleOp::False:
         return 0;
-      case RuleOp::Not: {
+      case NormRuleOp::Not: {
         int16_t r = Eval(var, ruleToken, depth + 1);
         if (bad_) return 0;
         return r ? 0 : 1;
       }
-      case RuleOp::And:
-      case RuleOp::Or: {
+      case NormRuleOp::And:
+      case NormRuleOp::Or: {
         // Every operand is evaluated: later ones may carry actions.
         bool all = true, any = false;
         for (int i = 0; i < code.count; ++i) {
@@ -143,88 +143,88 @@ class Evaluator {
           all = all && r;
           any = any || r;
         }
-        return (code.op == RuleOp::And ? all : any) ? 1 : 0;
+        return (code.op == NormRuleOp::And ? all : any) ? 1 : 0;
       }
-      case RuleOp::RegSame:
-      case RuleOp::RegGrew:
-      case RuleOp::RegShrank: {
+      case NormRuleOp::RegSame:
+      case NormRuleOp::RegGrew:
+      case NormRuleOp::RegShrank: {
         int16_t before = reg;
         Eval(var, ruleToken, depth + 1);
         if (bad_) return 0;
-        if (code.op == RuleOp::RegSame) return reg == before;
-        if (code.op == RuleOp::RegGrew) return reg > before;
+        if (code.op == NormRuleOp::RegSame) return reg == before;
+        if (code.op == NormRuleOp::RegGrew) return reg > before;
         return reg < before;
       }
-      case RuleOp::RegSet: {
+      case NormRuleOp::RegSet: {
         int16_t k;
         if (!ReadSigned(&k)) return 0;
         reg = k;
         return 1;
       }
-      case RuleOp::RegEq:
-      case RuleOp::RegLess:
-      case RuleOp::RegGreater: {
+      case NormRuleOp::RegEq:
+      case NormRuleOp::RegLess:
+      case NormRuleOp::RegGreater: {
         int16_t k;
         if (!ReadSigned(&k)) return 0;
-        if (code.op == RuleOp::RegEq) return reg == k;
-        if (code.op == RuleOp::RegLess) return reg < k;
+        if (code.op == NormRuleOp::RegEq) return reg == k;
+        if (code.op == NormRuleOp::RegLess) return reg < k;
         return reg > k;
       }
-      case RuleOp::RegIn: {
+      case NormRuleOp::RegIn: {
         int16_t lo, hi;
         if (!ReadSigned(&lo) || !ReadSigned(&hi)) return 0;
         return lo <= reg && reg <= hi;
       }
-      case RuleOp::Back:
-      case RuleOp::BackSkip:
-      case RuleOp::Forward:
-      case RuleOp::ForwardSkip: {
+      case NormRuleOp::Back:
+      case NormRuleOp::BackSkip:
+      case NormRuleOp::Forward:
+      case NormRuleOp::ForwardSkip: {
         uint16_t n;
         if (!Read(&n)) return 0;
-        bool back = code.op == RuleOp::Back || code.op == RuleOp::BackSkip;
-        bool skip = code.op == RuleOp::BackSkip || code.op == RuleOp::ForwardSkip;
+        bool back = code.op == NormRuleOp::Back || code.op == NormRuleOp::BackSkip;
+        bool skip = code.op == NormRuleOp::BackSkip || code.op == NormRuleOp::ForwardSkip;
         return Move(var, back ? -1 : 1, n, skip);
       }
-      case RuleOp::Home:
+      case NormRuleOp::Home:
         *var = *ruleToken;
         return 1;
-      case RuleOp::MoveByRegister:
+      case NormRuleOp::MoveByRegister:
         return Move(var, reg < 0 ? -1 : 1, reg < 0 ? -static_cast<int32_t>(reg) : reg, false);
-      case RuleOp::EntryIs: {
+      case NormRuleOp::EntryIs: {
         uint16_t k;
         if (!Read(&k)) return 0;
         return !IsHead(fe_, *var) && (*var)->entryId == k;
       }
-      case RuleOp::Delimiter: {
+      case NormRuleOp::Delimiter: {
         uint16_t c;
         if (!Read(&c)) return 0;
         return TestDelimiter(fe_, *var, c);
       }
-      case RuleOp::HasClass:
-      case RuleOp::HasAny:
-      case RuleOp::HasAll: {
+      case NormRuleOp::HasClass:
+      case NormRuleOp::HasAny:
+      case NormRuleOp::HasAll: {
         ClassSet set;
         if (!ReadClasses(code.count, &set)) return 0;
         if (IsHead(fe_, *var)) return 0;
-        return TestClasses(set, *var, code.op == RuleOp::HasAll ? 2 : 1);
+        return TestClasses(set, *var, code.op == NormRuleOp::HasAll ? 2 : 1);
       }
-      case RuleOp::BackAny:
-      case RuleOp::BackAll:
-      case RuleOp::ForwardAny:
-      case RuleOp::ForwardAll:
-      case RuleOp::NearAny:
-      case RuleOp::NearAll: {
+      case NormRuleOp::BackAny:
+      case NormRuleOp::BackAll:
+      case NormRuleOp::ForwardAny:
+      case NormRuleOp::ForwardAll:
+      case NormRuleOp::NearAny:
+      case NormRuleOp::NearAll: {
         ClassSet set;
         uint16_t d;
         if (!ReadClasses(code.count, &set) || !Read(&d)) return 0;
-        int32_t mode = (code.op == RuleOp::BackAll || code.op == RuleOp::ForwardAll || code.op == RuleOp::NearAll) ? 2 : 1;
-        bool back = code.op == RuleOp::BackAny || code.op == RuleOp::BackAll;
-        bool forward = code.op == RuleOp::ForwardAny || code.op == RuleOp::ForwardAll;
+        int32_t mode = (code.op == NormRuleOp::BackAll || code.op == NormRuleOp::ForwardAll || code.op == NormRuleOp::NearAll) ? 2 : 1;
+        bool back = code.op == NormRuleOp::BackAny || code.op == NormRuleOp::BackAll;
+        bool forward = code.op == NormRuleOp::ForwardAny || code.op == NormRuleOp::ForwardAll;
         if (back) return FindNeighbourByClass(fe_, set, *var, -1, d, mode);
         if (forward) return FindNeighbourByClass(fe_, set, *var, 1, d, mode);
         return FindNeighbourByClass(fe_, set, *var, -1, d, mode) || FindNeighbourByClass(fe_, set, *var, 1, d, mode);
       }
-      case RuleOp::NearList: {
+      case NormRuleOp::NearList: {
         uint32_t lists[2];
         uint16_t w, d;
         for (int i = 0; i < code.count; ++i) {
@@ -235,21 +235,21 @@ class Evaluator {
         return FindNeighbourByList(fe_, lists, code.count, *var, -1, d) ||
                FindNeighbourByList(fe_, lists, code.count, *var, 1, d);
       }
-      case RuleOp::ExpandNonEmpty:
-      case RuleOp::Expand:
+      case NormRuleOp::ExpandNonEmpty:
+      case NormRuleOp::Expand:
         if (IsHead(fe_, *var)) return 0;
         if (ops_ == nullptr || ops_->ApplyExpansion == nullptr) return Missing();
-        return ops_->ApplyExpansion(fe_, *var, listId_, code.op == RuleOp::ExpandNonEmpty ? 1 : 0) > 0;
-      case RuleOp::Vocabulary:
-      case RuleOp::VocabularyAlt: {
+        return ops_->ApplyExpansion(fe_, *var, listId_, code.op == NormRuleOp::ExpandNonEmpty ? 1 : 0) > 0;
+      case NormRuleOp::Vocabulary:
+      case NormRuleOp::VocabularyAlt: {
         uint16_t k;
         if (!Read(&k)) return 0;
         return ReplaceByVocabulary(fe_, rules_, *var, listId_, k);
       }
-      case RuleOp::SpellOut:
+      case NormRuleOp::SpellOut:
         return SpellOutAction(fe_, rules_, *var, listId_, true);
-      case RuleOp::SetClass:
-      case RuleOp::ClearClass: {
+      case NormRuleOp::SetClass:
+      case NormRuleOp::ClearClass: {
         uint16_t c;
         if (!Read(&c)) return 0;
         if (c >= CLASS_COUNT) {
@@ -257,97 +257,97 @@ class Evaluator {
           return 0;
         }
         if (IsHead(fe_, *var)) return 0;
-        if (code.op == RuleOp::SetClass) vlmr::SetClass(c, &(*var)->classes);
+        if (code.op == NormRuleOp::SetClass) vlmr::SetClass(c, &(*var)->classes);
         else vlmr::ClearClass(c, &(*var)->classes);
         return 1;
       }
-      case RuleOp::SetDelimiter: {
+      case NormRuleOp::SetDelimiter: {
         uint16_t c;
         if (!Read(&c)) return 0;
         if (IsHead(fe_, *var)) return 0;
         return vlmr::SetDelimiter(*var, static_cast<uint8_t>(c), listId_);
       }
-      case RuleOp::InsertAfter:
-      case RuleOp::InsertBefore: {
+      case NormRuleOp::InsertAfter:
+      case NormRuleOp::InsertBefore: {
         uint16_t k;
         if (!Read(&k)) return 0;
-        return InsertVocabulary(fe_, *var, listId_, code.op == RuleOp::InsertAfter ? 1 : -1, k);
+        return InsertVocabulary(fe_, *var, listId_, code.op == NormRuleOp::InsertAfter ? 1 : -1, k);
       }
-      case RuleOp::Delete:
-      case RuleOp::Unlink: {
+      case NormRuleOp::Delete:
+      case NormRuleOp::Unlink: {
         TextToken* t = *var;
         if (IsHead(fe_, t)) return 0;
         TextToken* prev = t->prev;
         if (*ruleToken == t) *ruleToken = prev;
-        if (code.op == RuleOp::Delete) DeleteToken(fe_, t, TOKEN_BEFORE);
+        if (code.op == NormRuleOp::Delete) DeleteToken(fe_, t, TOKEN_BEFORE);
         else UnlinkToken(fe_, t, TOKEN_BEFORE);
         *var = prev;
         return 1;
       }
-      case RuleOp::ReinsertBefore:
-      case RuleOp::ReinsertAfter: {
+      case NormRuleOp::ReinsertBefore:
+      case NormRuleOp::ReinsertAfter: {
         if (fe_.cachedToken == nullptr) {
           // Nothing to put back: the rule fails instead of reading through an empty cache.
           fe_.RecordError(FE_ERR_NO_CACHED_TOKEN);
           return 0;
         }
-        TextToken* t = ReinsertCachedToken(fe_, *var, code.op == RuleOp::ReinsertAfter ? TOKEN_AFTER : TOKEN_BEFORE);
+        TextToken* t = ReinsertCachedToken(fe_, *var, code.op == NormRuleOp::ReinsertAfter ? TOKEN_AFTER : TOKEN_BEFORE);
         if (t == nullptr) return 0;
         *var = t;
         return 1;
       }
-      case RuleOp::JoinPrevious:
+      case NormRuleOp::JoinPrevious:
         return !IsHead(fe_, *var) && JoinPreviousAction(fe_, *var, listId_);
-      case RuleOp::Date: {
+      case NormRuleOp::Date: {
         if (IsHead(fe_, *var)) return 0;
         if (ops_ == nullptr || ops_->ReadDateAction == nullptr) return Missing();
         // The action's own result decides: a date it could not read fails the rule.
         return ops_->ReadDateAction(fe_, var, listId_) > 0;
       }
-      case RuleOp::Number:
-      case RuleOp::Count:
-      case RuleOp::Fraction: {
+      case NormRuleOp::Number:
+      case NormRuleOp::Count:
+      case NormRuleOp::Fraction: {
         if (IsHead(fe_, *var)) return 0;
         int32_t (*action)(TextFrontEnd&, TextToken*, uint32_t) = nullptr;
         if (ops_ != nullptr) {
-          action = code.op == RuleOp::Number  ? ops_->ReadNumberAction
-                   : code.op == RuleOp::Count ? ops_->ReadCountAction
+          action = code.op == NormRuleOp::Number  ? ops_->ReadNumberAction
+                   : code.op == NormRuleOp::Count ? ops_->ReadCountAction
                                               : ops_->ReadFractionAction;
         }
         if (action == nullptr) return Missing();
         return action(fe_, *var, listId_) > 0;
       }
-      case RuleOp::Ordinal:
+      case NormRuleOp::Ordinal:
         return ReadOrdinalAction(fe_, rules_, *var, listId_);
-      case RuleOp::Cardinal:
+      case NormRuleOp::Cardinal:
         return ReadCardinalAction(fe_, rules_, *var, listId_);
-      case RuleOp::Grouped0:
-      case RuleOp::Grouped1: {
+      case NormRuleOp::Grouped0:
+      case NormRuleOp::Grouped1: {
         TextToken* t = *var;
-        if (!ReadGroupedNumberAction(fe_, rules_, &t, listId_, code.op == RuleOp::Grouped0 ? 0 : 1)) return 0;
+        if (!ReadGroupedNumberAction(fe_, rules_, &t, listId_, code.op == NormRuleOp::Grouped0 ? 0 : 1)) return 0;
         *var = t;
         *ruleToken = t;
         return 1;
       }
-      case RuleOp::DigitPairs:
+      case NormRuleOp::DigitPairs:
         return ReadDigitPairsAction(fe_, rules_, *var, listId_);
-      case RuleOp::Value:
+      case NormRuleOp::Value:
         return ReadValueAction(fe_, rules_, *var, listId_);
-      case RuleOp::CapitalWord:
+      case NormRuleOp::CapitalWord:
         return CapitalWordAction(fe_, rules_, *var, listId_);
-      case RuleOp::RegFirstChar:
-      case RuleOp::RegLastChar: {
+      case NormRuleOp::RegFirstChar:
+      case NormRuleOp::RegLastChar: {
         const TextToken* t = *var;
         reg = 0;
         if (!IsHead(fe_, t) && t->text != nullptr && t->length > 0) {
-          reg = static_cast<uint8_t>(t->text[code.op == RuleOp::RegFirstChar ? 0 : t->length - 1]);
+          reg = static_cast<uint8_t>(t->text[code.op == NormRuleOp::RegFirstChar ? 0 : t->length - 1]);
         }
         return 1;
       }
-      case RuleOp::RegLength:
+      case NormRuleOp::RegLength:
         reg = IsHead(fe_, *var) ? 0 : static_cast<int16_t>((*var)->length);
         return 1;
-      case RuleOp::RegValue:
+      case NormRuleOp::RegValue:
         reg = IsHead(fe_, *var) ? 0 : static_cast<int16_t>(static_cast<uint16_t>((*var)->value & 0xFFFF));
         return 1;
     }
@@ -455,8 +455,8 @@ const RuleOpcode* RuleOpcodeTable(NormRuleBuild build) {
 }
 
 RuleOpcode DecodeRuleOpcode(NormRuleBuild build, uint16_t word) {
-  if (word == RULE_OK) return {RuleOp::MarkerTrue, 0};
-  if (word >= RULE_OPCODE_LIMIT) return {RuleOp::Error, 0};
+  if (word == RULE_OK) return {NormRuleOp::MarkerTrue, 0};
+  if (word >= RULE_OPCODE_LIMIT) return {NormRuleOp::Error, 0};
   return RuleOpcodeTable(build)[word];
 }
 

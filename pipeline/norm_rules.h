@@ -45,7 +45,7 @@ struct NormRuleProgram {
 };
 
 // The operations of the rule language, whatever their number in a build.
-enum class RuleOp : uint8_t {
+enum class NormRuleOp : uint8_t {
   Error,  // an opcode the build does not define: recorded, counted as true
   Not, And, Or, True, False,
   RegSet, RegEq, RegSame, RegIn, RegLess, RegGrew, RegGreater, RegShrank,
@@ -63,7 +63,7 @@ enum class RuleOp : uint8_t {
 // One entry of a decode table: the operation and its count of sub-expressions (Not, And, Or,
 // the register tests) or of classes/lists (the class tests and searches).
 struct RuleOpcode {
-  RuleOp op;
+  NormRuleOp op;
   uint8_t count;
 };
 

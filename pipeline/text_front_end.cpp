@@ -101,6 +101,7 @@ TextFrontEnd::TextFrontEnd(EngineContext& ctx, int32_t mode)
       programPosition(nullptr),
       ruleRegister(0),
       quote{},
+      emailHeaders{},
       errors{},
       errorCount(0),
       sourceText(nullptr),
@@ -129,8 +130,12 @@ void TextFrontEnd::Reset() {
   sourceText = nullptr;
   sourceLength = 0;
   sourcePosition = 0;
+  emailHeaders = EmailHeaderState{};
   const FrontEndOps* ops = Ops();
-  if (textMode == TEXT_MODE_EMAIL && ops != nullptr && ops->ReadEmailHeaders != nullptr) ops->ReadEmailHeaders(*this);
+  if (textMode == TEXT_MODE_EMAIL && ops != nullptr && ops->ReadEmailHeaders != nullptr) {
+    BeginEmailHeaders(emailHeaders);
+    ops->ReadEmailHeaders(*this, emailHeaders);
+  }
 }
 
 int32_t TextFrontEnd::Run(int32_t final) {
@@ -164,6 +169,11 @@ int32_t TextFrontEnd::Run(int32_t final) {
 }
 
 int32_t TextFrontEnd::FillTokens() {
+  const FrontEndOps* ops = Ops();
+  if (textMode == TEXT_MODE_EMAIL && emailHeaders.active && ops != nullptr && ops->ReadEmailHeaders != nullptr &&
+      !ops->ReadEmailHeaders(*this, emailHeaders)) {
+    return 0;
+  }
   int32_t read = 0;
   while (tokenCount < MAX_TOKENS) {
     TextToken* token = nullptr;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "pipeline/email_mode.h"
 #include "pipeline/norm_lexicon.h"
 #include "pipeline/tokens.h"
 
@@ -16,7 +17,6 @@ namespace vlmr {
 
 struct EngineContext;
 struct NormRuleProgram;  // a compiled rule list of one token class (the rule engine's header)
-struct EmailWords;       // the language's words of e-mail mode (the e-mail reader's header)
 
 // Bits of a language's TokenCharClasses (one i32 per 8-bit character).
 inline constexpr int32_t TOKEN_SYMBOL = 0x01;  // neither letter nor digit
@@ -90,7 +90,8 @@ struct FrontEndOps {
   // Shared code bound per engine.
   int32_t (*PrepareToken)(TextFrontEnd& fe, TextToken* token);  // classify, look up, split
   bool (*StepRules)(TextFrontEnd& fe);  // settles the token after the rule cursor; false: none
-  void (*ReadEmailHeaders)(TextFrontEnd& fe);
+  // Reads the mail's header lines that have arrived; true once the header block is over.
+  bool (*ReadEmailHeaders)(TextFrontEnd& fe, EmailHeaderState& state);
   int32_t (*DetectQuotedText)(TextFrontEnd& fe, TextToken* token);
 
   // Data.
@@ -121,11 +122,12 @@ class TextFrontEnd {
   TextFrontEnd& operator=(const TextFrontEnd&) = delete;
 
   // Drops every token and the cached one, cursors to the head, states and errors 0; in e-mail
-  // mode reads the mail headers at once.
+  // mode starts reading the mail headers (at once, as far as the text has arrived).
   void Reset();
   // One round of work (final 0) or everything (final 1); gives the rule steps promised.
   int32_t Run(int32_t final);
-  // Reads and prepares tokens while the list has room; gives the number read.
+  // Reads and prepares tokens while the list has room; gives the number read. While the mail's
+  // header block is still being read, the headers come first and nothing else is read.
   int32_t FillTokens();
   // The language's tokeniser (or the shared one): 1 a token was appended, 0 no input.
   int32_t ReadToken(TextToken** out);
@@ -168,6 +170,7 @@ class TextFrontEnd {
   const uint16_t* programPosition;  // rule engine state
   int16_t ruleRegister;
   QuoteState quote;
+  EmailHeaderState emailHeaders;  // the mail's header block, read as the text arrives
   int32_t errors[MAX_KEPT_ERRORS];
   int32_t errorCount;
 

@@ -1,6 +1,7 @@
 #include "pipeline/token_classify.h"
 
 #include <cstring>
+#include <memory>
 
 namespace vlmr {
 
@@ -97,7 +98,99 @@ void CutRepeatedRun(TextFrontEnd& fe, TextToken* t, const int32_t* classes) {
   }
 }
 
+bool IsWordToPrepare(const TextToken* t) { return t->isWord != 0 && t->isNumber == 0; }
+
+void ClassifyWith(TextFrontEnd& fe, TextToken* t, const NormRuleOps& rules) {
+  const FrontEndOps* ops = fe.Ops();
+  if (ops != nullptr && ops->ClassifyToken != nullptr) {
+    ops->ClassifyToken(fe, t);
+  } else {
+    ClassifyToken(fe, t, rules);
+  }
+}
+
+// Gives the token the part's text and delimiter; false (recorded) when memory runs out.
+bool SetPartText(TextFrontEnd& fe, TextToken* t, const char* text, int32_t n, uint8_t delimiter) {
+  t->delimiter = delimiter;
+  if (AllocString(&t->text, static_cast<uint32_t>(n)) < 0) {
+    fe.RecordError(FE_ERR_NO_MEMORY);
+    t->length = 0;
+    return false;
+  }
+  std::memcpy(t->text, text, static_cast<size_t>(n));
+  t->length = static_cast<uint16_t>(n);
+  return true;
+}
+
+// Cuts a word at its split marks. The token keeps the first part; the others follow it as new
+// tokens. Every part is then classified and looked up.
+void SplitAtMarks(TextFrontEnd& fe, TextToken* token, const NormRuleOps& rules) {
+  const std::unique_ptr<char[]> original(token->text);
+  const std::unique_ptr<uint8_t[]> marks(token->splitMarks);
+  const int32_t n = token->length;
+  const uint8_t finalDelimiter = token->delimiter;
+  token->text = nullptr;
+  token->splitMarks = nullptr;
+  token->length = 0;
+
+  TextToken* last = nullptr;  // the last part made so far
+  int32_t start = 0;
+  // Ends the part [start, end) with the delimiter; false when no token could be made for it.
+  auto finish = [&](int32_t end, uint8_t delimiter) {
+    TextToken* part = last == nullptr ? token : InsertTokenAfter(fe, last);
+    if (part == nullptr) return false;
+    SetPartText(fe, part, original.get() + start, end - start, delimiter);
+    last = part;
+    return true;
+  };
+  for (int32_t k = 0; k < n; ++k) {
+    const uint8_t mark = marks[k];
+    if (mark == SPLIT_JOINER) {
+      if (k > start && !finish(k, static_cast<uint8_t>(original[k]))) break;
+      start = k + 1;
+    } else if (mark == SPLIT_LETTER_DIGIT && k > start) {
+      if (!finish(k, 0)) break;
+      start = k;
+    }
+  }
+  if (start < n) {
+    finish(n, finalDelimiter);
+  } else if (last != nullptr) {
+    last->delimiter = finalDelimiter;
+  }
+  if (last == nullptr) {  // nothing was cut off: the token keeps its whole text
+    SetPartText(fe, token, original.get(), n, finalDelimiter);
+    last = token;
+  }
+
+  // Classification may put a token after a part (a cut run of equal characters); the next part is
+  // noted before, so that only the parts are prepared.
+  for (TextToken* t = token;;) {
+    TextToken* next = t->next;
+    t->classes = ClassSet{};
+    t->isWord = 1;
+    ClassifyWith(fe, t, rules);
+    if (IsWordToPrepare(t) && MatchNormLexicon(fe, t) == 0) UnknownWordHook(fe, t);
+    if (t == last || next == nullptr) break;
+    t = next;
+  }
+}
+
 }  // namespace
+
+int32_t PrepareToken(TextFrontEnd& fe, TextToken* token, const NormRuleOps& rules) {
+  if (token == nullptr) return 1;
+  ClassifyWith(fe, token, rules);
+  if (!IsWordToPrepare(token)) return 1;
+  if (MatchNormLexicon(fe, token) != 0) return 1;
+  const int32_t initials = rules.classes.initials;
+  if (token->splitMarks != nullptr && token->text != nullptr &&
+      !(initials >= 0 && HasClass(initials, &token->classes))) {
+    SplitAtMarks(fe, token, rules);
+    return 1;
+  }
+  return UnknownWordHook(fe, token);
+}
 
 int32_t ParseRomanNumeral(const char* text, int32_t length) {
   if (text == nullptr || length <= 0) return -1;

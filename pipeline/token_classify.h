@@ -45,4 +45,17 @@ int32_t IsPronounceable(const char* text);
 // Does nothing: a word that matched nothing is left as it is. Gives 1.
 int32_t UnknownWordHook(TextFrontEnd& fe, TextToken* token);
 
+// Prepares a token the tokeniser has just read, before any rule runs: classifies it (the
+// language's ClassifyToken); a word (not a number, not a control or made-up token) is looked up in
+// the normaliser dictionary. A word that matched nothing and has split marks (and is not initials)
+// is cut at them: a joiner is dropped and becomes the delimiter of the part before it, letters and
+// digits are cut apart, the last part keeps the token's delimiter; each part is classified and
+// looked up in turn. A word or part that matched nothing goes to UnknownWordHook. Gives 1.
+int32_t PrepareToken(TextFrontEnd& fe, TextToken* token, const NormRuleOps& rules);
+
+template <const NormRuleOps& R>
+int32_t PrepareTokenFor(TextFrontEnd& fe, TextToken* token) {
+  return PrepareToken(fe, token, R);
+}
+
 }  // namespace vlmr

@@ -3,6 +3,7 @@
 
 #include "lang/french/alphabet.h"
 #include "lang/french/junctions.h"
+#include "lang/french/norm_module.h"
 #include "lang/french/prosody.h"
 #include "lang/french/stage1.h"
 #include "lang/french/stage4.h"
@@ -49,7 +50,7 @@ vlmr::LanguageModule MakeModule() {
   m.sCommandMax = 255;
   m.textRules = &TextRuleTable();
   m.wordStage = &kWordStage;
-  m.frontEnd = nullptr;
+  m.frontEnd = &FrontEndTable();
   return m;
 }
 

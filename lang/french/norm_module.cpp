@@ -41,11 +41,9 @@ vlmr::FrontEndOps MakeFrontEnd() {
   ops.ReadNumberAction = ReadNumberAction;
   ops.ReadCountAction = nullptr;     // no such action in the French build
   ops.ReadFractionAction = nullptr;  // no such action in the French build
-  // The shared preparation of a token (classify, look up, split) and the e-mail header reader
-  // are bound here once the front end offers them with these signatures.
-  ops.PrepareToken = nullptr;
+  ops.PrepareToken = &vlmr::PrepareTokenFor<vlmr::kFrenchNormRuleOps>;
   ops.StepRules = vlmr::StepRules;
-  ops.ReadEmailHeaders = nullptr;
+  ops.ReadEmailHeaders = vlmr::ReadEmailHeaders;
   ops.DetectQuotedText = vlmr::DetectQuotedText;
   ops.LangCharClasses = LangCharClasses.data();
   ops.TokenCharClasses = TokenCharClasses.data();

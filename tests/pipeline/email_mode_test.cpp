@@ -107,6 +107,32 @@ TEST_F(EmailTest, HeaderBlockArrivingInPiecesSkipsWhatItMustSkip) {
   EXPECT_TRUE(InOrder({"Sujet", "Hi", "Body"})) << h.Spoken();
 }
 
+TEST_F(EmailTest, TheFrontEndReadsTheHeadersAsTheTextArrives) {
+  h.ops.ReadEmailHeaders = &ReadEmailHeaders;
+  Feed("Received: from a host with a rather long name\nX-Spam-Status: sec");
+  h.fe->Reset();  // starts the header block
+  EXPECT_TRUE(h.fe->emailHeaders.active);
+  EXPECT_EQ(h.fe->FillTokens(), 0);  // the open header line holds everything back
+  EXPECT_EQ(h.fe->tokenCount, 0);
+  Feed("ret\nSubject: Hi\n\nBody\n");
+  h.fe->textComplete = 1;
+  h.fe->FillTokens();
+  EXPECT_FALSE(h.fe->emailHeaders.active);
+  EXPECT_FALSE(Speaks("ret"));
+  EXPECT_TRUE(InOrder({"Sujet", "Hi", "Body"})) << h.Spoken();
+}
+
+TEST_F(EmailTest, OutsideEmailModeTheFrontEndReadsNoHeaders) {
+  h.ops.ReadEmailHeaders = &ReadEmailHeaders;
+  h.fe->textMode = TEXT_MODE_NORMAL;
+  Feed("Received: x\nSubject: y\n");
+  h.fe->textComplete = 1;
+  h.fe->Reset();
+  h.fe->FillTokens();
+  EXPECT_TRUE(InOrder({"Received", "x", "Subject", "y"})) << h.Spoken();
+  EXPECT_FALSE(Speaks("Sujet"));
+}
+
 TEST_F(EmailTest, ControlSequencesInHeadersAreKept) {
   Feed("Received: x\nSubject: y");
   ASSERT_TRUE(PutEndOfText(*h.ctx));

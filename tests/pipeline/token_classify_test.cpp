@@ -1,15 +1,19 @@
 // Token classification: case, initials, Roman numerals, symbol runs, line starts, repeated
-// characters; ParseRomanNumeral and IsPronounceable on their tables.
+// characters; ParseRomanNumeral and IsPronounceable on their tables; the preparation of a read
+// token (classification, dictionary, splitting).
 #include "pipeline/token_classify.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "pipeline/data/rules/rule_harness.h"
 
 namespace vlmr::test {
+extern const NormLexicon kFixtureLexicon;  // tests/pipeline/data/norm_fixture.txt
+
 namespace {
 
 int g_numberClassified = 0;
@@ -144,6 +148,62 @@ TEST(IsPronounceable, ClusterTable) {
       {"RAH", 1},  {"ABE", 1},    {"BRE", 0},  {"ALL", 1},  {"EEA", 1},  {"AIDE", 1}, {"OPEN", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(IsPronounceable(c.text), c.spell) << c.text;
+}
+
+// The list after preparation: each token's text, `#` before a number, `=id` after a matched
+// entry, its delimiter in brackets (empty for none).
+std::string Prepared(const RuleHarness& h) {
+  std::string out;
+  for (const TextToken* t = h.fe->head.next; t != nullptr; t = t->next) {
+    if (!out.empty()) out += ' ';
+    if (t->isNumber) out += '#';
+    out += t->text != nullptr ? t->text : "";
+    if (t->entry != nullptr) out += "=" + std::to_string(t->entryId);
+    out += '[';
+    if (t->delimiter != 0) out += static_cast<char>(t->delimiter);
+    out += ']';
+  }
+  return out;
+}
+
+TEST(PrepareToken, SplitTable) {
+  ASSERT_TRUE(InitNormLexicon(kFixtureLexicon));
+  const struct {
+    const char* text;
+    const char* prepared;
+  } cases[] = {
+      // Letters and digits are cut apart; a digit part becomes a number.
+      {"abc123 ", "abc[] #123[ ]"},
+      {"x2y3,", "x[] #2[] y[] #3[,]"},
+      // A joiner is dropped and becomes the delimiter of the part before it.
+      {"porte-monnaie ", "porte[-] monnaie[ ]"},
+      // Each part is looked up again.
+      {"kg/h ", "kg=16[/] h[ ]"},
+      // A word that matches as a whole is not cut; neither are initials.
+      {"1er ", "1er=11[ ]"},
+      {"A.B.C. ", "A.B.C[.] [ ]"},  // the blank after the final period is a token of its own
+  };
+  for (const auto& c : cases) {
+    RuleHarness h;
+    h.ops.lexicon = &kFixtureLexicon;
+    h.ops.PrepareToken = &PrepareTokenFor<kFrenchNormRuleOps>;
+    h.fe->TokeniseString(c.text, static_cast<int32_t>(std::strlen(c.text)));
+    EXPECT_EQ(Prepared(h), c.prepared) << c.text;
+    EXPECT_TRUE(h.Consistent()) << c.text;
+  }
+}
+
+TEST(PrepareToken, PartsAreClassifiedAnew) {
+  RuleHarness h;
+  h.ops.PrepareToken = &PrepareTokenFor<kFrenchNormRuleOps>;
+  const char text[] = "XIV-bis ";
+  h.fe->TokeniseString(text, sizeof text - 1);
+  ASSERT_EQ(h.fe->tokenCount, 2);
+  const TextToken* roman = h.fe->head.next;
+  EXPECT_TRUE(HasClass(kFrenchNormRuleOps.classes.roman, &roman->classes));
+  EXPECT_EQ(roman->value, 14);
+  EXPECT_TRUE(HasClass(kFrenchNormRuleOps.classes.lowerCase, &roman->next->classes));
+  EXPECT_FALSE(HasClass(kFrenchNormRuleOps.classes.roman, &roman->next->classes));
 }
 
 }  // namespace

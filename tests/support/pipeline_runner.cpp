@@ -2,6 +2,7 @@
 
 #include "pipeline/node_pool.h"
 #include "pipeline/rings.h"
+#include "pipeline/text_front_end.h"
 
 namespace vlmr::test {
 
@@ -14,9 +15,11 @@ TestEngine::TestEngine(const LanguageModule& lang, uint16_t sampleRate, bool wit
   c.outputBuffer = output_.get();
   c.outputCapacity = TEST_OUTPUT_CAPACITY;
   c.outputBytes = 0;
-  c.currentSink = 0x5150;  // a stand-in for the text block's notification sink
+  c.currentSink = TEST_FIRST_SINK;  // a stand-in for the text block's notification sink
   SetEngineDefaults(c);
 }
+
+TestEngine::~TestEngine() { DestroyFrontEnd(*context_); }
 
 int TestEngine::Feed(std::string_view text, bool endOfText) {
   EngineContext& c = *context_;
@@ -30,30 +33,87 @@ int TestEngine::Feed(std::string_view text, bool endOfText) {
   return taken;
 }
 
+int32_t TestEngine::Step(RunResult& result, bool checkInvariants) {
+  EngineContext& c = *context_;
+  const int32_t r = StepPipeline(c);
+  ++result.steps;
+  if (checkInvariants && result.invariantFailure == nullptr) {
+    if (const char* bad = CheckNodePool(c)) {
+      result.invariantFailure = bad;
+      result.failedAtStep = result.steps;
+    }
+  }
+  if ((r & STEP_AUDIO_READY) && c.outputBytes > 0) {
+    AudioItem item{};
+    item.type = AudioItemType::Block;
+    item.pcm = c.outputBuffer;
+    item.bytes = c.outputBytes;
+    if (c.owner == nullptr || owner_.AppendAudioItem(item)) {
+      if (c.owner == nullptr) owner_.audioBytes += c.outputBytes;
+      c.outputBytes = 0;
+    }
+  }
+  return r;
+}
+
 RunResult TestEngine::RunToEnd(int maxSteps, bool checkInvariants) {
   EngineContext& c = *context_;
   RunResult result;
   while (result.steps < maxSteps) {
     if (c.noInput && !c.inputRing.Empty()) RunRawCopy(c);
-    int32_t r = StepPipeline(c);
-    ++result.steps;
-    if (checkInvariants && result.invariantFailure == nullptr) {
-      if (const char* bad = CheckNodePool(c)) {
-        result.invariantFailure = bad;
-        result.failedAtStep = result.steps;
-      }
-    }
-    if ((r & STEP_AUDIO_READY) && c.outputBytes > 0) {
-      AudioItem item{};
-      item.type = AudioItemType::Block;
-      item.pcm = c.outputBuffer;
-      item.bytes = c.outputBytes;
-      if (c.owner == nullptr || owner_.AppendAudioItem(item)) {
-        if (c.owner == nullptr) owner_.audioBytes += c.outputBytes;
-        c.outputBytes = 0;
-      }
-    }
+    const int32_t r = Step(result, checkInvariants);
     if ((r & STEP_FINISHED) && c.inputRing.Empty()) {
+      result.finished = true;
+      break;
+    }
+  }
+  return result;
+}
+
+bool TestEngine::SetNormaliser(bool on) {
+  EngineContext& c = *context_;
+  c.normaliserOn = on ? 1 : 0;
+  if (!on) {
+    DestroyFrontEnd(c);
+    return true;
+  }
+  return c.frontEnd != nullptr || CreateFrontEnd(c);
+}
+
+RunResult TestEngine::SpeakBlocks(const std::vector<std::string_view>& blocks, int maxSteps, bool checkInvariants) {
+  EngineContext& c = *context_;
+  RunResult result;
+  size_t next = 0;  // the next block to take
+  const char* block = nullptr;
+  int32_t length = 0;
+  int32_t position = 0;
+  c.textComplete = 1;  // nothing is being fed yet
+  c.noInput = 1;
+  c.inputExhausted = 1;
+  while (result.steps < maxSteps) {
+    if (!c.textComplete) {
+      if (GetInputRingSpace(c) > TEST_FEED_MIN_ROOM) {
+        FeedText(c, block, length, &position);
+      } else if (c.noInput) {
+        RunFrontEnd(c, false);
+      }
+    } else if (c.noInput && c.inputExhausted) {
+      // The previous block has passed the front end and stage 0: take the next one.
+      if (next < blocks.size()) {
+        block = blocks[next].data();
+        length = static_cast<int32_t>(blocks[next].size());
+        position = 0;
+        c.textComplete = 0;
+        c.currentSink = TEST_FIRST_SINK + next;
+        ++next;
+        FeedText(c, block, length, &position);
+        RunFrontEnd(c, true);
+      }
+    } else if (c.noInput) {
+      RunFrontEnd(c, false);
+    }
+    const int32_t r = Step(result, checkInvariants);
+    if ((r & STEP_FINISHED) && next == blocks.size() && c.textComplete && c.noInput && c.inputExhausted) {
       result.finished = true;
       break;
     }

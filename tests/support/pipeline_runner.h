@@ -1,12 +1,14 @@
 // Builds an engine context over the stub language (or any module) with a fake owner and an
 // output buffer, feeds it text through the input ring, and steps it the way the speech thread
 // does: raw copy into the parse ring when stage 0 runs dry, StepPipeline, output handed to the
-// owner's audio queue whenever a step reports audio ready.
+// owner's audio queue whenever a step reports audio ready. With the normaliser switched on, text
+// blocks go through the language's text front end as in the speech thread (Speak).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "fake_owner.h"
 #include "pipeline/engine_context.h"
@@ -15,6 +17,8 @@
 namespace vlmr::test {
 
 inline constexpr uint32_t TEST_OUTPUT_CAPACITY = 13500;
+inline constexpr int TEST_FEED_MIN_ROOM = 2048;  // input-ring room the speech thread feeds into
+inline constexpr uintptr_t TEST_FIRST_SINK = 0x5150;  // the first text block's sink stand-in
 
 struct RunResult {
   bool finished = false;         // a step reported finished with nothing left to feed
@@ -27,6 +31,9 @@ class TestEngine {
  public:
   explicit TestEngine(const LanguageModule& lang = StubLanguage(), uint16_t sampleRate = 11025,
                       bool withOwner = true);
+  ~TestEngine();
+  TestEngine(const TestEngine&) = delete;
+  TestEngine& operator=(const TestEngine&) = delete;
 
   EngineContext& ctx() { return *context_; }
   FakeOwner& owner() { return owner_; }
@@ -39,10 +46,30 @@ class TestEngine {
   // node pool's invariants after every step when asked.
   RunResult RunToEnd(int maxSteps = 200000, bool checkInvariants = true);
 
+  // The mode's normaliser switch: on, the language's text front end is made (with the owner's
+  // text mode); off, it is freed and text is copied raw. False when it was asked for and no front
+  // end could be made (the engine then copies raw).
+  bool SetNormaliser(bool on);
+
+  // Speaks text blocks one after the other the way the speech thread does: each block is fed
+  // with FeedText while the input ring has more than TEST_FEED_MIN_ROOM bytes free, the front end
+  // is reset at the start of each block and run whenever stage 0 has run dry (a raw copy with
+  // the normaliser off), and the next block is taken only when the previous one has passed the
+  // front end and stage 0. Block k carries the sink TEST_FIRST_SINK + k. Steps until the pipeline
+  // has finished with every block (or maxSteps).
+  RunResult SpeakBlocks(const std::vector<std::string_view>& blocks, int maxSteps = 2000000,
+                        bool checkInvariants = true);
+  RunResult Speak(std::string_view text, int maxSteps = 2000000, bool checkInvariants = true) {
+    return SpeakBlocks(std::vector<std::string_view>{text}, maxSteps, checkInvariants);
+  }
+
   // Frames stage 4 wrote since the last reset.
   uint32_t FramesWritten() { return context_->backEndStorage.As<StubBackEnd>().framesWritten; }
 
  private:
+  // One StepPipeline with the invariant check and the hand-over of audio; the step's result.
+  int32_t Step(RunResult& result, bool checkInvariants);
+
   FakeOwner owner_;
   std::unique_ptr<uint8_t[]> output_;
   std::unique_ptr<EngineContext> context_;

@@ -1,10 +1,12 @@
 // Speaks French text through the whole French pipeline without the engine shell and writes the
-// audio as a WAV file: a listening tool for whoever works on the French engine.
-//   french_say [-r 8000|11025] [-n] out.wav "texte"    (-n: also print every node handed to audio)
+// audio as a WAV file: a listening tool for whoever works on the French engine. The text goes
+// through the text normaliser, as in the engine, unless -R asks for a raw copy.
+//   french_say [-r 8000|11025] [-R] out.wav "texte"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "lang/french/french_module.h"
 #include "support/pipeline_runner.h"
@@ -39,13 +41,21 @@ bool WriteWav(const char* path, const std::vector<uint8_t>& pcm, uint32_t rate) 
 
 int main(int argc, char** argv) {
   uint16_t rate = 11025;
+  bool normalise = true;
   int arg = 1;
-  if (arg + 1 < argc && std::strcmp(argv[arg], "-r") == 0) {
-    rate = static_cast<uint16_t>(std::atoi(argv[arg + 1]) == 8000 ? 8000 : 11025);
-    arg += 2;
+  for (;;) {
+    if (arg + 1 < argc && std::strcmp(argv[arg], "-r") == 0) {
+      rate = static_cast<uint16_t>(std::atoi(argv[arg + 1]) == 8000 ? 8000 : 11025);
+      arg += 2;
+    } else if (arg < argc && std::strcmp(argv[arg], "-R") == 0) {
+      normalise = false;
+      ++arg;
+    } else {
+      break;
+    }
   }
   if (argc - arg != 2) {
-    std::fprintf(stderr, "usage: french_say [-r 8000|11025] out.wav \"texte\"\n");
+    std::fprintf(stderr, "usage: french_say [-r 8000|11025] [-R] out.wav \"texte\"   (-R: normaliser off)\n");
     return 1;
   }
   const char* path = argv[arg];
@@ -62,11 +72,10 @@ int main(int argc, char** argv) {
     }
   }
   vlmr::test::TestEngine engine(fr::Module(), rate);
-  if (engine.Feed(text) != static_cast<int>(text.size())) {
-    std::fprintf(stderr, "text too long for one feed\n");
-    return 1;
+  if (!engine.SetNormaliser(normalise)) {
+    std::fprintf(stderr, "no text normaliser: the text is read raw\n");
   }
-  const vlmr::test::RunResult r = engine.RunToEnd(2000000, false);
+  const vlmr::test::RunResult r = engine.Speak(text, 4000000, false);
   if (!r.finished) {
     std::fprintf(stderr, "the pipeline did not finish (%d steps)\n", r.steps);
     return 1;

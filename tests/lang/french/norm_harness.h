@@ -1,5 +1,6 @@
 // A French text normaliser over an engine context: the French front-end table bound into a stub
-// language, text fed through the input ring and what reaches the parse ring collected.
+// language, text fed through the input ring and what reaches the parse ring collected. Also the
+// same text spoken by the whole French engine with its normaliser (ReadInEngine).
 #pragma once
 
 #include <cstdint>
@@ -8,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "lang/french/french_module.h"
 #include "lang/french/norm_module.h"
 #include "pipeline/engine_context.h"
 #include "pipeline/text_front_end.h"
 #include "lang/french/norm_classes.h"
 #include "pipeline/norm_lexicon.h"
+#include "pipeline/owner.h"
 #include "pipeline/rings.h"
 #include "support/pipeline_runner.h"
 #include "support/stub_language.h"
@@ -26,68 +29,12 @@ inline void Tap(uint8_t c) {
   if (g_tapped != nullptr) g_tapped->push_back(static_cast<char>(c));
 }
 
-inline void SetText(vlmr::TextToken* t, const std::string& text) {
-  vlmr::AllocString(&t->text, static_cast<uint32_t>(text.size()));
-  std::memcpy(t->text, text.data(), text.size());
-  t->length = static_cast<uint16_t>(text.size());
-}
-
-inline void ClassifyAndLookUp(vlmr::TextFrontEnd& fe, vlmr::TextToken* t) {
-  const vlmr::FrontEndOps* ops = fe.Ops();
-  ops->ClassifyToken(fe, t);
-  if (t->isWord && !t->isNumber) vlmr::MatchNormLexicon(fe, t);
-}
-
-// Stands in for the shared preparation of a token while the front end does not offer one:
-// classification, dictionary look-up, and a word that matched nothing cut at its split marks
-// (a joiner becomes the delimiter of the part before it), each part classified and looked up.
-inline int32_t PrepareForTest(vlmr::TextFrontEnd& fe, vlmr::TextToken* token) {
-  const vlmr::FrontEndOps* ops = fe.Ops();
-  ops->ClassifyToken(fe, token);
-  if (!token->isWord || token->isNumber) return 1;
-  if (vlmr::MatchNormLexicon(fe, token)) return 1;
-  if (token->splitMarks == nullptr || vlmr::HasClass(7, &token->classes)) return 1;
-  struct Part {
-    std::string text;
-    uint8_t delimiter;
-  };
-  std::vector<Part> parts;
-  std::string current;
-  for (uint16_t k = 0; k < token->length; ++k) {
-    const char c = token->text[k];
-    const uint8_t mark = token->splitMarks[k];
-    if (mark == vlmr::SPLIT_JOINER) {
-      parts.push_back({current, static_cast<uint8_t>(c)});
-      current.clear();
-      continue;
-    }
-    if (mark == vlmr::SPLIT_LETTER_DIGIT && !current.empty()) {
-      parts.push_back({current, 0});
-      current.clear();
-    }
-    current += c;
+// Removes the end-of-text codes that close what reached the parse ring.
+inline void StripEndCodes(std::string& tapped) {
+  const std::string end(vlmr::END_OF_TEXT_CODES, vlmr::END_OF_TEXT_LENGTH);
+  if (tapped.size() >= end.size() && tapped.compare(tapped.size() - end.size(), end.size(), end) == 0) {
+    tapped.resize(tapped.size() - end.size());
   }
-  parts.push_back({current, token->delimiter});
-  delete[] token->splitMarks;
-  token->splitMarks = nullptr;
-  SetText(token, parts[0].text);
-  token->delimiter = parts[0].delimiter;
-  std::vector<vlmr::TextToken*> made{token};
-  vlmr::TextToken* last = token;
-  for (size_t i = 1; i < parts.size(); ++i) {
-    vlmr::TextToken* t = vlmr::InsertTokenAfter(fe, last);
-    if (t == nullptr) return 1;
-    SetText(t, parts[i].text);
-    t->delimiter = parts[i].delimiter;
-    made.push_back(t);
-    last = t;
-  }
-  for (vlmr::TextToken* t : made) {
-    t->classes = vlmr::ClassSet{};
-    t->isWord = 1;
-    ClassifyAndLookUp(fe, t);
-  }
-  return 1;
 }
 
 }  // namespace detail
@@ -128,7 +75,6 @@ inline std::string Collapse(const std::string& s) {
 }
 
 inline FrenchNormaliser::FrenchNormaliser() : ops_(FrontEndTable()) {
-  if (ops_.PrepareToken == nullptr) ops_.PrepareToken = detail::PrepareForTest;
   lang_ = vlmr::test::StubLanguage();
   lang_.frontEnd = &ops_;
   engine_ = std::make_unique<vlmr::test::TestEngine>(lang_);
@@ -164,11 +110,29 @@ inline std::string FrenchNormaliser::Normalise(const std::string& text) {
   }
   vlmr::SetParseCharTap(nullptr);
   detail::g_tapped = nullptr;
-  const std::string end(vlmr::END_OF_TEXT_CODES, vlmr::END_OF_TEXT_LENGTH);
-  if (tapped.size() >= end.size() && tapped.compare(tapped.size() - end.size(), end.size(), end) == 0) {
-    tapped.resize(tapped.size() - end.size());
-  }
+  detail::StripEndCodes(tapped);
   return tapped;
+}
+
+// A text block spoken by the French engine with its normaliser on, as the speech thread speaks it.
+struct EngineReading {
+  std::string text;  // what reached the parse ring, end-of-text codes removed
+  vlmr::test::RunResult run;
+  size_t textDone = 0;  // text-done messages posted
+};
+
+inline EngineReading ReadInEngine(const std::string& text, const vlmr::LanguageModule& module = Module()) {
+  EngineReading r;
+  vlmr::test::TestEngine engine(module);
+  if (!engine.SetNormaliser(true)) return r;
+  detail::g_tapped = &r.text;
+  vlmr::SetParseCharTap(detail::Tap);
+  r.run = engine.Speak(text, 4000000, false);
+  vlmr::SetParseCharTap(nullptr);
+  detail::g_tapped = nullptr;
+  detail::StripEndCodes(r.text);
+  r.textDone = engine.owner().CountMessages(vlmr::WM_TTS_TEXT_DONE);
+  return r;
 }
 
 }  // namespace fr::test

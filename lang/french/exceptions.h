@@ -1,7 +1,8 @@
 // The French exception dictionary: whole words (and stems found behind affixes) whose letters the
-// letter-to-sound rules would misread, with their phonemes and word class. The readable source is
-// lang/french/exceptions.txt; tools/exdict_pack packs it at build time into the binary form
-// described here, which the word stage searches.
+// letter-to-sound rules would misread, with their phonemes and word class. The readable sources
+// are lang/french/exceptions.txt and lang/french/exceptions_more.txt; tools/exdict_pack merges
+// and packs them at build time into the binary form described here, which the word stage
+// searches.
 //
 // Packed form. An index of 27 entries: 0-25 for the first letters A-Z, each giving where that
 // letter's length array begins; entry 26 gives where the word that holds the end of all entries
@@ -40,15 +41,17 @@ struct ExceptionDictionary {
 };
 extern const ExceptionDictionary FrenchExceptionDictionary;
 
-// The source entries in the order of exceptions.txt (for checks and tests): the key as the word
+// The source entries in source order, file by file (for checks and tests): the key as the word
 // stage sees it (capitals, accents as digits, `@` for the apostrophe), the phonemes ("" for a
-// class-only entry), the class and the stress byte (0 unless class-only).
+// class-only entry), the class, the stress byte (0 unless class-only), and where the entry is
+// written (line and source file name).
 struct ExceptionSourceEntry {
   const char* key;
   const char* phonemes;
   uint8_t wordClass;
   uint8_t stress;
   uint16_t line;
+  const char* file;
 };
 extern const ExceptionSourceEntry FrenchExceptionEntries[];
 extern const uint32_t FrenchExceptionEntryCount;

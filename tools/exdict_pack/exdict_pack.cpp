@@ -1,14 +1,17 @@
-// exdict_pack: packs the French exception dictionary source into C++ data.
+// exdict_pack: packs the French exception dictionary sources into C++ data.
 //
-//   exdict_pack exceptions.txt packed.cpp list.cpp
+//   exdict_pack exceptions.txt [more.txt ...] packed.cpp list.cpp
 //
+// The sources are read in the order given and merged into one dictionary; a key may be given
+// only once over all of them.
 // Source lines: `word phonemes class [stress]`, separated by blanks; `#` starts a comment. The
 // word is UTF-8 French spelling (letters, Latin-1 accented letters, apostrophe, hyphen); it is
 // keyed as the word stage sees it: capitals, an accented letter as its base letter and accent
 // digit, the apostrophe as `@`, hyphens dropped. The phonemes are French phoneme symbols from
 // `@` to `~` (codes 0x40-0x7F), or `-` for a class-only entry, which then needs a stress byte:
 // `stressed`, `unstressed` or a non-zero hex byte 0xNN. The class is 0-22.
-// A malformed line stops the packer with a "file:line: message" diagnostic.
+// A malformed line stops the packer with a "file:line: message" diagnostic naming the source
+// that holds it.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,13 +32,17 @@ struct Entry {
   int wordClass = 0;
   int stress = 0;
   int line = 0;
+  size_t file = 0;  // index into the source names
   std::vector<uint8_t> bytes;
 };
 
-std::string g_file;
+std::vector<std::string> g_files;
+size_t g_file = 0;  // the source being read
+
+std::string Where(size_t file, int line) { return g_files[file] + ":" + std::to_string(line); }
 
 [[noreturn]] void Fail(int line, const std::string& message) {
-  std::fprintf(stderr, "%s:%d: %s\n", g_file.c_str(), line, message.c_str());
+  std::fprintf(stderr, "%s: %s\n", Where(g_file, line).c_str(), message.c_str());
   std::exit(1);
 }
 
@@ -124,31 +131,14 @@ void Pack(Entry& e) {
   }
 }
 
-std::string CString(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: exdict_pack exceptions.txt packed.cpp list.cpp\n");
-    return 2;
-  }
-  g_file = argv[1];
-  std::ifstream in(argv[1], std::ios::binary);
+// Reads one source and appends its entries; `seen` maps every key read so far to its entry.
+void ReadSource(size_t file, std::vector<Entry>& entries, std::map<std::string, size_t>& seen) {
+  g_file = file;
+  std::ifstream in(g_files[file], std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "%s: cannot open\n", argv[1]);
-    return 1;
+    std::fprintf(stderr, "%s: cannot open\n", g_files[file].c_str());
+    std::exit(1);
   }
-
-  std::vector<Entry> entries;
-  std::map<std::string, int> seen;
   std::string text;
   int line = 0;
   while (std::getline(in, text)) {
@@ -164,6 +154,7 @@ int main(int argc, char** argv) {
 
     Entry e;
     e.line = line;
+    e.file = file;
     e.key = FoldWord(f[0], line);
     if (e.key.empty() || e.key[0] < 'A' || e.key[0] > 'Z') Fail(line, "a word must begin with a letter A-Z");
     if (e.key.size() > static_cast<size_t>(fr::DICTIONARY_MAX_KEY_LETTERS)) {
@@ -190,12 +181,43 @@ int main(int argc, char** argv) {
       Fail(line, "a stress byte belongs only to a class-only entry (phonemes -)");
     }
     auto it = seen.find(e.key);
-    if (it != seen.end()) Fail(line, "key '" + e.key + "' already given on line " + std::to_string(it->second));
-    seen.emplace(e.key, line);
+    if (it != seen.end()) {
+      const Entry& first = entries[it->second];
+      Fail(line, "key '" + e.key + "' already given at " + Where(first.file, first.line));
+    }
+    seen.emplace(e.key, entries.size());
     Pack(e);
     entries.push_back(std::move(e));
   }
-  if (entries.empty()) Fail(line, "no entries");
+}
+
+std::string CString(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: exdict_pack exceptions.txt [more.txt ...] packed.cpp list.cpp\n");
+    return 2;
+  }
+  const char* packedPath = argv[argc - 2];
+  const char* listPath = argv[argc - 1];
+  for (int i = 1; i < argc - 2; ++i) g_files.emplace_back(argv[i]);
+
+  std::vector<Entry> entries;
+  std::map<std::string, size_t> seen;
+  for (size_t file = 0; file < g_files.size(); ++file) ReadSource(file, entries, seen);
+  if (entries.empty()) {
+    std::fprintf(stderr, "exdict_pack: no entries in the sources\n");
+    return 1;
+  }
 
   // Order: first letter, then k; source order within a group.
   std::vector<std::vector<std::vector<const Entry*>>> groups(26);
@@ -220,8 +242,8 @@ int main(int argc, char** argv) {
   index[26] = static_cast<uint32_t>(groupWords.size());
   groupWords.push_back(static_cast<uint32_t>(bytes.size()));
 
-  std::ofstream packed(argv[2], std::ios::binary);
-  packed << "// Generated by exdict_pack from exceptions.txt. Do not edit.\n"
+  std::ofstream packed(packedPath, std::ios::binary);
+  packed << "// Generated by exdict_pack from the exception dictionary sources. Do not edit.\n"
          << "#include \"lang/french/exceptions.h\"\n\nnamespace fr {\nnamespace {\n"
          << "constexpr uint8_t kEntries[" << bytes.size() << "] = {";
   for (size_t i = 0; i < bytes.size(); ++i) packed << (i % 16 == 0 ? "\n    " : " ") << static_cast<int>(bytes[i]) << ",";
@@ -234,13 +256,16 @@ int main(int argc, char** argv) {
          << groupWords.size() << ", kEntries, " << bytes.size() << ", " << entries.size() << "};\n\n"
          << "}  // namespace fr\n";
 
-  std::ofstream list(argv[3], std::ios::binary);
-  list << "// Generated by exdict_pack from exceptions.txt. Do not edit.\n"
+  std::ofstream list(listPath, std::ios::binary);
+  list << "// Generated by exdict_pack from the exception dictionary sources. Do not edit.\n"
        << "#include \"lang/french/exceptions.h\"\n\nnamespace fr {\n\n"
        << "extern const ExceptionSourceEntry FrenchExceptionEntries[] = {\n";
   for (const Entry& e : entries) {
+    std::string name = g_files[e.file];
+    const size_t slash = name.find_last_of('/');
+    if (slash != std::string::npos) name.erase(0, slash + 1);
     list << "    {" << CString(e.key) << ", " << CString(e.phonemes) << ", " << e.wordClass << ", " << e.stress
-         << ", " << e.line << "},\n";
+         << ", " << e.line << ", " << CString(name) << "},\n";
   }
   list << "};\nextern const uint32_t FrenchExceptionEntryCount = " << entries.size() << ";\n\n}  // namespace fr\n";
   if (!packed || !list) {

@@ -1,9 +1,10 @@
 // The packed exception dictionary: the packing of each phase of the key and phoneme cycles, the
-// look-up of every source entry, and the keys that are never found.
+// look-up of every entry of both source files, and the keys that are never found.
 #include "lang/french/exceptions.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,11 +115,13 @@ class DictionaryLookupTest : public test::FrenchWordFixture {
 };
 
 TEST_F(DictionaryLookupTest, EveryEntryIsFoundWithItsPhonemesAndClass) {
-  ASSERT_GT(FrenchExceptionEntryCount, 400u);
+  ASSERT_GT(FrenchExceptionEntryCount, 1000u);
   EXPECT_EQ(FrenchExceptionDictionary.entryCount, FrenchExceptionEntryCount);
+  std::set<std::string> files;
   for (uint32_t i = 0; i < FrenchExceptionEntryCount; ++i) {
     const ExceptionSourceEntry& e = FrenchExceptionEntries[i];
-    SCOPED_TRACE(std::string(e.key) + " (line " + std::to_string(e.line) + ")");
+    files.insert(e.file);
+    SCOPED_TRACE(std::string(e.key) + " (" + e.file + ":" + std::to_string(e.line) + ")");
     ASSERT_TRUE(Lookup(e.key));
     const FrenchWordStage& st = WordStageState(ctx());
     EXPECT_EQ(phonemes_, e.phonemes);
@@ -128,6 +131,8 @@ TEST_F(DictionaryLookupTest, EveryEntryIsFoundWithItsPhonemesAndClass) {
                         e.wordClass != 17;
     EXPECT_EQ(boundarySymbol_, clitic ? '%' : '&');
   }
+  // Both sources were merged.
+  EXPECT_EQ(files, (std::set<std::string>{"exceptions.txt", "exceptions_more.txt"}));
 }
 
 TEST_F(DictionaryLookupTest, FunctionWordsHaveTheClassesTheJunctionsExpect) {
@@ -137,7 +142,9 @@ TEST_F(DictionaryLookupTest, FunctionWordsHaveTheClassesTheJunctionsExpect) {
   };
   for (const Want& w : {Want{"LES", 5}, Want{"UN", 8}, Want{"DE", 10}, Want{"A2", 11}, Want{"EN", 12},
                         Want{"JE", 16}, Want{"NE", 15}, Want{"PAS", 15}, Want{"QUE", 9}, Want{"ET", 2},
-                        Want{"DANS", 7}, Want{"EST", 4}, Want{"NOUS", 3}, Want{"SIX", 17}, Want{"PETIT", 1}}) {
+                        Want{"DANS", 7}, Want{"EST", 4}, Want{"NOUS", 3}, Want{"SIX", 17}, Want{"PETIT", 1},
+                        Want{"SERONS", 4}, Want{"AURAIT", 4}, Want{"SAUF", 7}, Want{"DUQUEL", 9},
+                        Want{"MAINTS", 8}, Want{"PARLENT", 13}, Want{"QUATREVINGTS", 14}}) {
     SCOPED_TRACE(w.key);
     ASSERT_TRUE(Lookup(w.key));
     EXPECT_EQ(WordStageState(ctx()).wordClass, w.wordClass);

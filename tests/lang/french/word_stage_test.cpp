@@ -50,6 +50,29 @@ INSTANTIATE_TEST_SUITE_P(
                       WordCase{"PluralBeforeConsonant", "PETITS CHATS", "&P@TI2&CA2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Words the letter-to-sound rules misread, as the exception dictionary gives them: a final s
+// sounded or silent, a silent final p, -um read as un, w read v, gn read g n, t read t before
+// ie and s before ien, x read s and z, loanwords, an h aspire that stops liaison, and function
+// words whose latent consonant links.
+INSTANTIATE_TEST_SUITE_P(
+    Dictionary, WholeWordTest,
+    ::testing::Values(WordCase{"ParisSilentS", "PARIS", "&PARI2"},
+                      WordCase{"AlbatrosSoundedS", "ALBATROS", "&ALBATRo2S"},
+                      WordCase{"CoupSilentP", "COUP", "&Ku2"},
+                      WordCase{"ParfumNasalUn", "PARFUM", "&PARFd2"},
+                      WordCase{"WagonWithV", "WAGON", "&VAGc2"},
+                      WordCase{"DiagnosticGN", "DIAGNOSTIC", "&DYAGNoSTI2K"},
+                      WordCase{"SoutienWithT", "SOUTIEN", "&SuTYi2"},
+                      WordCase{"PatienceWithS", "PATIENCE", "&PASYb2S"},
+                      WordCase{"BruxellesXReadS", "BRUXELLES", "&BRUSe2L"},
+                      WordCase{"DeuxiemeXReadZ", "DEUXIE2ME", "&DQZYe2M"},
+                      WordCase{"ScooterLoanword", "SCOOTER", "&SKuTq2R"},
+                      WordCase{"HAspireStopsLiaison", "LES HIPPIES", "%LE2&IPI2"},
+                      WordCase{"VerbLinksBeforeVowel", "PARLENT ENCORE", "&PA2RL&TbKo2R"},
+                      WordCase{"QuantLinksWithT", "QUANT A2", "%Kb2%TA2"},
+                      WordCase{"LongLinksWithK", "UN LONG HIVER", "%d2&Lc2&KIVe2R"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FrenchWordTest, ElisionGivesClassAndValue) {
   AddWords("L@AMI");
   AddEnd();

@@ -501,7 +501,7 @@ void RenderFrame(EngineContext& ctx, int sampleRate, const SynthFrame& frame) {
     s.previousParallel = qv;
     const int32_t out = static_cast<int16_t>(r - (WrapMul(s.previousOutput, 7537) >> 15) + Sat16(cascade));
     s.previousOutput = out;
-    samples[i] = silent ? 0 : static_cast<int16_t>(out * 8);
+    samples[i] = silent ? 0 : OutputSample(out);
   }
   ctx.synth = s;
 

@@ -155,4 +155,11 @@ inline int32_t FixMul13(int32_t a, int32_t b) { return WrapMul(a, b) >> 13; }
 // (a x b) / 32767, rounding toward zero.
 inline int32_t FixMulQ15(int32_t a, int32_t b) { return WrapMul(a, b) / 32767; }
 
+// The sample written for the output filter's value: eight times it, held at the 16-bit limits.
+// (Letting it wrap would turn a loud peak into a full-scale click of the opposite sign.)
+inline int16_t OutputSample(int32_t out) {
+  const int32_t v = out * 8;
+  return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+}
+
 }  // namespace vlmr

@@ -99,7 +99,9 @@ TEST_P(PipelineRunAtRate, BookmarkBetweenWordsComesBetweenTheirAudio) {
   bool doneSeen = false;
   for (const OwnerEvent& e : engine.owner().events) {
     if (e.kind == OwnerEvent::Message && e.message == WM_TTS_TEXT_DONE) doneSeen = true;
-    if (doneSeen) EXPECT_NE(e.kind, OwnerEvent::Audio) << "audio queued after text done";
+    if (doneSeen) {
+      EXPECT_NE(e.kind, OwnerEvent::Audio) << "audio queued after text done";
+    }
   }
 
   const uint32_t frames = ExpectedFrames("onetwo");

@@ -254,6 +254,46 @@ INSTANTIATE_TEST_SUITE_P(Rates, SynthRate,
                                            RateCase{8000, 80, -23422, 17481, 30914, 30245, 30245,
                                                     0}));
 
+// Every converted frame carries the fixed words of its rate (input stage 37-39, resonator 5 in
+// 4, 5, 21), and F4 (bandwidth 300 Hz of row 0) at or above half the sample rate is lowered to
+// (rate / 2 - 10) / 16: 249, 3984 Hz, at 8000 Hz. Expected coefficients from the resonator rule
+// B = R c >> 12, C = 4 S, A = S - (R c >> 13) + 8192 with R = 7282, S = 6472 at 8000 Hz and
+// R = 7521, S = 6905 at 11025 Hz, and c = CosTable[F4 x 2].
+TEST(SynthConverter, FixedWordsOfTheRateAndF4BelowHalfTheRate) {
+  struct Case {
+    int rate;
+    uint8_t f4;
+    int16_t b, c;
+    uint16_t a;
+  };
+  const Case cases[] = {
+      {8000, 255, -29127, 25888, 29228},   // 4080 Hz: lowered to 3984 Hz (c = -16383)
+      {8000, 250, -29127, 25888, 29228},   // exactly 4000 Hz: lowered too
+      {8000, 248, -29120, 25888, 29224},   // 3968 Hz: kept (c = -16379)
+      {11025, 255, -20604, 27620, 25399},  // 4080 Hz is below 5512 Hz: kept (c = -11221)
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.rate << " Hz, F4 track " << int(k.f4));
+    Synth s(k.rate);
+    auto frame = kVowel;
+    frame[P_F4] = k.f4;
+    s.Push(frame);
+    FrameToSynthControls(s.ctx());
+    ASSERT_TRUE(s.ctx().frameReady);
+    const uint16_t* w = s.ctx().synthFrame.w;
+    EXPECT_EQ(int16_t(w[SW_F4_B]), k.b);
+    EXPECT_EQ(int16_t(w[SW_F4_C]), k.c);
+    EXPECT_EQ(w[SW_F4_A], k.a);
+    const bool r8000 = k.rate == 8000;
+    EXPECT_EQ(w[SW_IN_A], r8000 ? 5000 : 11354);
+    EXPECT_EQ(w[SW_IN_B], 0);
+    EXPECT_EQ(w[SW_IN_C], 0);
+    EXPECT_EQ(int16_t(w[SW_R5_B]), r8000 ? -28924 : -24550);
+    EXPECT_EQ(w[SW_R5_C], r8000 ? 25889 : 28898);
+    EXPECT_EQ(w[SW_R5_A], r8000 ? 13991 : 27691);
+  }
+}
+
 TEST(SynthConverter, SilenceBitFromTheThirdSilentFrameOnly) {
   Synth s(11025);
   s.Push(Silent(), 4);
@@ -531,6 +571,17 @@ TEST(SynthHelpers, FillTrackFramesWrapsAroundTheRing) {
 struct MulCase {
   int32_t a, b, q15, m11, m12, m13;
 };
+
+TEST(SynthHelpers, OutputSampleIsEightTimesTheFilterValueHeldAtTheLimits) {
+  struct Case {
+    int32_t out;
+    int16_t sample;
+  };
+  const Case cases[] = {{0, 0},          {100, 800},      {-100, -800},    {4095, 32760},
+                        {4096, 32767},   {5000, 32767},   {32767, 32767},  {-4096, -32768},
+                        {-5000, -32768}, {-32768, -32768}};
+  for (const Case& c : cases) EXPECT_EQ(OutputSample(c.out), c.sample) << c.out;
+}
 
 TEST(SynthHelpers, FixedPointProducts) {
   const MulCase cases[] = {

@@ -84,9 +84,11 @@ namespace {
 std::mutex g_bookmarkLock;
 uint32_t g_nextBookmarkId = 1;
 
+// Lives as long as the library: the table is given back when the library is unloaded, which
+// happens only once no mode object is left.
 std::unordered_map<uint32_t, BookmarkRecord*>& Bookmarks() {
-  static auto* map = new std::unordered_map<uint32_t, BookmarkRecord*>();
-  return *map;
+  static std::unordered_map<uint32_t, BookmarkRecord*> map;
+  return map;
 }
 
 }  // namespace
@@ -314,7 +316,8 @@ LRESULT ModeWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       auto* sink = reinterpret_cast<ITTSBufNotifySink*>(lParam);
       if (sink != nullptr) {
         if (message == WM_TTS_TEXT_STARTED) {
-          sink->TextDataStarted(position);
+          // Not after a reset that reported the text aborted and gave its sink back.
+          if (static_cast<uint32_t>(wParam) == mode->resets.load()) sink->TextDataStarted(position);
         } else {
           sink->TextDataDone(position, static_cast<DWORD>(wParam));
           if (wParam == 1) sink->Release();

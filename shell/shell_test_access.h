@@ -1,7 +1,7 @@
 // A private interface of the mode object for the shell's own test client, which sees the engine
 // only through its two exports: it reaches the mode's owner interface (the pipeline's view), the
-// audio claim, a stand-in speaking run and the user lexicon. Its identifier is not published and
-// no speech API client asks for it.
+// audio claim, a stand-in speaking run and the user lexicon. Only the test build of an engine
+// library (VLMR_SHELL_TEST_ACCESS defined) carries it; the shipped libraries do not answer for it.
 #pragma once
 
 #include "pipeline/owner.h"
@@ -39,3 +39,14 @@ struct IVlmrShellTest : IUnknown {
   // The pronunciation dialog's test run; the phonemes come back in task memory.
   virtual HRESULT STDMETHODCALLTYPE TestWord(const char* text, char** phonemes) = 0;
 };
+
+namespace vlmr::shell {
+
+class TtsMode;
+
+// The test build's hooks in the mode object: the interface object (an IVlmrShellTest, controlled
+// by `controlling`; NULL when out of memory) and its disposal.
+IUnknown* CreateShellTestAccess(TtsMode* mode, IUnknown* controlling);
+void DestroyShellTestAccess(IUnknown* access);
+
+}  // namespace vlmr::shell

@@ -203,19 +203,63 @@ void RunThroughFrontEnd(EngineContext& ctx, const char* text, int32_t length, in
   }
 }
 
-// Steps a text pushed straight into the parse ring until the pipeline reports finished.
-void RunPushed(EngineContext& ctx, size_t length, TtsMode* mode) {
+// One step of a text pushed straight into the parse ring; with a mode, the audio it made goes
+// to the mode's audio queue.
+int32_t StepPushed(EngineContext& ctx, TtsMode* mode) {
+  const int32_t r = StepPipeline(ctx);
+  if (mode != nullptr && (r & STEP_AUDIO_READY) && ctx.outputBytes > 0) {
+    AudioItem block{};
+    block.type = AudioItemType::Block;
+    block.pcm = ctx.outputBuffer;
+    block.bytes = ctx.outputBytes;
+    if (mode->AppendAudioItem(block)) ctx.outputBytes = 0;
+  }
+  return r;
+}
+
+// Code-ring room kept free while text is pushed: the parse of one character writes at most one
+// control record.
+constexpr int PUSH_CODE_ROOM = 16;
+// Once the room runs short the pipeline is stepped until this much is free again.
+constexpr int PUSH_REFILL_ROOM = CODE_RING_SIZE / 2;
+// Steps in a row that free no room after which the pipeline counts as stuck; the rest of the text
+// is then pushed as it is, and what the ring cannot hold is lost rather than the run hanging.
+constexpr int64_t PUSH_STUCK_STEPS = 200000;
+
+// Pushes `text` (`length` bytes, no zero inside) and the end-of-text codes straight into the
+// parse ring, as PushText does, and steps the run until the pipeline reports finished. The parse
+// ring hands every character on to the code ring at once, so a long text is pushed in stretches
+// the code ring can hold, with the pipeline stepped in between to make room.
+void PushAndRun(EngineContext& ctx, const char* text, size_t length, TtsMode* mode) {
   int64_t budget = StepBudget(length);
-  for (;;) {
-    const int32_t r = StepPipeline(ctx);
-    if (mode != nullptr && (r & STEP_AUDIO_READY) && ctx.outputBytes > 0) {
-      AudioItem block{};
-      block.type = AudioItemType::Block;
-      block.pcm = ctx.outputBuffer;
-      block.bytes = ctx.outputBytes;
-      if (mode->AppendAudioItem(block)) ctx.outputBytes = 0;
+  bool stuck = false;
+  for (size_t i = 0; i < length; ++i) {
+    if (!stuck && GetCodeRingSpace(ctx) < PUSH_CODE_ROOM) {
+      ctx.noInput = 0;
+      int best = GetCodeRingSpace(ctx);
+      int64_t idle = 0;
+      while (GetCodeRingSpace(ctx) < PUSH_REFILL_ROOM) {
+        StepPushed(ctx, mode);
+        const int room = GetCodeRingSpace(ctx);
+        if (room > best) {
+          best = room;
+          idle = 0;
+        } else if (++idle >= PUSH_STUCK_STEPS || --budget <= 0) {
+          stuck = true;
+          break;
+        }
+      }
     }
-    if (r & STEP_FINISHED) break;
+    PutParseChar(ctx, static_cast<uint8_t>(text[i]));
+  }
+  if (length > 0) {
+    ctx.noInput = 0;
+    for (int k = 0; k < END_OF_TEXT_LENGTH; ++k) {
+      PutParseChar(ctx, static_cast<uint8_t>(END_OF_TEXT_CODES[k]));
+    }
+  }
+  for (;;) {
+    if (StepPushed(ctx, mode) & STEP_FINISHED) break;
     if (--budget <= 0) break;
   }
 }
@@ -347,7 +391,7 @@ DWORD SpeechThreadProc(LPVOID parameter) {
         ctx.textComplete = 0;
         LeaveCriticalSection(&mode.textQueueLock);
         ctx.currentSink = reinterpret_cast<uintptr_t>(record.sink);
-        mode.PostOwnerMessage(WM_TTS_TEXT_STARTED, 0, ctx.currentSink);
+        mode.PostOwnerMessage(WM_TTS_TEXT_STARTED, mode.resets.load(), ctx.currentSink);
         FeedText(ctx, block, blockLength, &position);
         if (ctx.textComplete) RemoveFirstBlock(mode);
         RunFrontEnd(ctx, true);
@@ -412,8 +456,7 @@ HRESULT SpeakTestWord(const char* text, char** phonemes, TtsMode& mode) {
   for (uint32_t i = 0; i < length; ++i) {
     if (word[i] == static_cast<char>(ESC)) word[i] = ' ';
   }
-  PushText(ctx, word.get());
-  RunPushed(ctx, length, &mode);
+  PushAndRun(ctx, word.get(), length, &mode);
   std::free(output);
   ctx.outputBuffer = nullptr;
 
@@ -479,8 +522,7 @@ HRESULT TaggedTextToPhonemes(uint32_t set, const char* text, SDATA* out) {
     while (close < n && text[close] != '\\') ++close;
     const size_t stop = close < n ? close + 1 : n;
     if (!plain.empty()) {
-      PushText(ctx, plain.c_str());
-      RunPushed(ctx, plain.size(), nullptr);
+      PushAndRun(ctx, plain.c_str(), plain.size(), nullptr);
       plain.clear();
     }
     for (size_t k = i; k < stop; ++k) a.AppendByte(static_cast<uint8_t>(text[k]));

@@ -10,10 +10,10 @@
 #include "shell/engine_binding.h"
 #include "shell/mode_interfaces.h"
 #include "shell/mode_window.h"
-#include "shell/shell_test_access.h"
-#include "shell/control_tags.h"
-#include "shell/speech_thread.h"
 #include "shell/user_lexicon.h"
+#if VLMR_SHELL_TEST_ACCESS
+#include "shell/shell_test_access.h"
+#endif
 
 namespace vlmr::shell {
 
@@ -23,140 +23,7 @@ std::atomic<int32_t> g_instanceCount{0};
 std::mutex g_helpPathLock;
 char g_helpPath[PATH_BUFFER_SIZE] = {};
 
-constexpr uint32_t STAND_IN_BLOCK_BYTES = 200;
-constexpr uint32_t STAND_IN_QUEUE_LIMIT = 10;
-
-// Stands in for the speech thread in the shell's own tests: it queues blocks of silence with the
-// same flow control (wait for the drain at 10 queued items), honours pause and abort, and ends
-// like a speech run (speaking flag cleared under the text-queue lock, end marker, pump).
-DWORD StandInSpeechThread(LPVOID parameter) {
-  auto* mode = static_cast<TtsMode*>(parameter);
-  uint8_t silence[STAND_IN_BLOCK_BYTES] = {};
-  for (;;) {
-    if (mode->paused.load()) WaitForSingleObject(mode->notPausedEvent, INFINITE);
-    if (mode->abort.load()) break;
-    EnterCriticalSection(&mode->audioQueueLock);
-    const uint32_t queued = mode->audioQueue->Count();
-    LeaveCriticalSection(&mode->audioQueueLock);
-    if (queued >= STAND_IN_QUEUE_LIMIT) {
-      mode->PostOwnerMessage(WM_TTS_AUDIO_PUMP, 0, 0);
-      ResetEvent(mode->audioDrainedEvent);
-      if (!mode->abort.load()) WaitForSingleObject(mode->audioDrainedEvent, INFINITE);
-      continue;
-    }
-    AudioItem item{};
-    item.type = AudioItemType::Block;
-    item.pcm = silence;
-    item.bytes = sizeof silence;
-    if (mode->AppendAudioItem(item) && queued == 0) mode->PostOwnerMessage(WM_TTS_AUDIO_PUMP, 0, 0);
-    Sleep(1);
-  }
-  EnterCriticalSection(&mode->textQueueLock);
-  mode->speaking.store(0);
-  LeaveCriticalSection(&mode->textQueueLock);
-  AudioItem end{};
-  end.type = AudioItemType::EndOfText;
-  mode->AppendAudioItem(end);
-  mode->PostOwnerMessage(WM_TTS_AUDIO_PUMP, 0, 0);
-  return 0;
-}
-
 }  // namespace
-
-class ShellTestAccess final : public IVlmrShellTest {
- public:
-  ShellTestAccess(TtsMode* mode, IUnknown* controlling) : mode_(mode), controlling_(controlling) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    return controlling_->QueryInterface(iid, out);
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return controlling_->AddRef(); }
-  ULONG STDMETHODCALLTYPE Release() override { return controlling_->Release(); }
-  EngineOwner* STDMETHODCALLTYPE Owner() override { return mode_; }
-  HRESULT STDMETHODCALLTYPE ClaimAudio() override { return mode_->AudioClaim(); }
-  HRESULT STDMETHODCALLTYPE StartStandInRun(ITTSBufNotifySink* sink, DWORD blocks) override {
-    EnterCriticalSection(&mode_->textQueueLock);
-    for (DWORD i = 0; i < blocks; ++i) {
-      const char text[] = "stand-in";
-      BufSinkRecord record{sink, 0};
-      if (!mode_->textQueue->Append(text, sizeof text)) break;
-      if (!mode_->bufSinkQueue->Append(&record, sizeof record)) {
-        mode_->textQueue->RemoveAt(mode_->textQueue->Count() - 1);
-        break;
-      }
-      if (sink != nullptr) sink->AddRef();
-    }
-    HRESULT hr = S_OK;
-    if (!mode_->speaking.load()) {
-      mode_->abort.store(0);
-      hr = mode_->AudioClaim();
-      if (SUCCEEDED(hr)) {
-        // The previous run's thread has ended (speaking is clear): collect it first.
-        mode_->JoinSpeechThread();
-        mode_->speechThread = CreateThread(nullptr, 50000, &StandInSpeechThread, mode_, 0, nullptr);
-        if (mode_->speechThread == nullptr) {
-          hr = HRESULT_FROM_WIN32(GetLastError());
-          LeaveCriticalSection(&mode_->textQueueLock);
-          mode_->AudioUnclaim();
-          return hr;
-        }
-        mode_->speaking.store(1);
-      }
-    }
-    LeaveCriticalSection(&mode_->textQueueLock);
-    return hr;
-  }
-  BOOL STDMETHODCALLTYPE Speaking() override { return mode_->speaking.load() != 0; }
-  LONG STDMETHODCALLTYPE ModeInstances() override { return ModeInstanceCount(); }
-  BOOL STDMETHODCALLTYPE LexAdd(const char* word, const char* pronunciation) override {
-    return LexAddOrReplace(word, pronunciation);
-  }
-  void STDMETHODCALLTYPE LexRemoveWord(const char* word) override { LexRemove(word); }
-  BOOL STDMETHODCALLTYPE LexSave(char* pathBuffer) override {
-    return SaveLexicon(pathBuffer != nullptr ? pathBuffer : LexiconPath(), nullptr);
-  }
-  void STDMETHODCALLTYPE LexReloadFrom(const char* path) override { LexReload(path); }
-  LONG STDMETHODCALLTYPE LexEntries() override {
-    std::lock_guard<std::recursive_mutex> hold(LexiconLock());
-    return LexCount();
-  }
-  BOOL STDMETHODCALLTYPE LexEntry(LONG i, char* key, char* pronunciation) override {
-    std::lock_guard<std::recursive_mutex> hold(LexiconLock());
-    if (i < 0 || i >= LexCount()) return FALSE;
-    std::snprintf(key, LEXICON_FIELD_READ + 1, "%s", LexEntryAt(i).key);
-    std::snprintf(pronunciation, LEXICON_FIELD_READ + 1, "%s", LexEntryAt(i).pronunciation);
-    return TRUE;
-  }
-  LONG STDMETHODCALLTYPE LexFindWord(const char* word) override {
-    std::lock_guard<std::recursive_mutex> hold(LexiconLock());
-    return LexFind(word);
-  }
-  void STDMETHODCALLTYPE LexPath(char* out) override {
-    std::snprintf(out, PATH_BUFFER_SIZE, "%s", LexiconPath());
-  }
-  void STDMETHODCALLTYPE HelpPath(char* out) override { GetHelpPath(out, PATH_BUFFER_SIZE); }
-  BOOL STDMETHODCALLTYPE TranslateTagged(const char* text, DWORD passes, char* out,
-                                         DWORD size) override {
-    char* first = nullptr;
-    if (size == 0 || !TranslateTags(text, &first, *mode_)) return FALSE;
-    char* result = first;
-    if (passes >= 2) {
-      result = nullptr;
-      const bool ok = TranslateContextTags(first, &result, *mode_, 0);
-      std::free(first);
-      if (!ok) return FALSE;
-    }
-    std::snprintf(out, size, "%s", result);
-    std::free(result);
-    return TRUE;
-  }
-  HRESULT STDMETHODCALLTYPE TestWord(const char* text, char** phonemes) override {
-    return SpeakTestWord(text, phonemes, *mode_);
-  }
-
- private:
-  TtsMode* mode_;
-  IUnknown* controlling_;
-};
 
 int32_t ModeInstanceCount() { return g_instanceCount.load(); }
 
@@ -181,7 +48,12 @@ bool TtsMode::Init() {
   dialogsA = new (std::nothrow) TtsDialogsA(this, controlling);
   attributesW = new (std::nothrow) TtsAttributesW(this, controlling);
   if (attributesW != nullptr) attributesA = new (std::nothrow) TtsAttributesA(controlling, attributesW);
-  testAccess = new (std::nothrow) ShellTestAccess(this, controlling);
+#if VLMR_SHELL_TEST_ACCESS
+  testAccess = CreateShellTestAccess(this, controlling);
+  const bool testAccessMade = testAccess != nullptr;
+#else
+  const bool testAccessMade = true;
+#endif
 
   audioDestSink = new (std::nothrow) AudioDestSink(this);
 
@@ -241,7 +113,7 @@ bool TtsMode::Init() {
   // Without its window no notification or audio could flow, so that counts as a failure too.
   return centralW != nullptr && centralA != nullptr && dialogsW != nullptr &&
          dialogsA != nullptr && attributesW != nullptr && attributesA != nullptr &&
-         testAccess != nullptr && audio != nullptr && audioDest != nullptr &&
+         testAccessMade && audio != nullptr && audioDest != nullptr &&
          notifySinkList != nullptr && abortedSinks != nullptr && audioDestSink != nullptr && textQueue != nullptr &&
          bufSinkQueue != nullptr && audioQueue != nullptr && notPausedEvent != nullptr &&
          audioDrainedEvent != nullptr && dialogReadyEvent != nullptr &&
@@ -265,15 +137,26 @@ TtsMode::~TtsMode() {
   attributesW = nullptr;
 
   // Abort a run that is still going (its texts are reported aborted), and wait for the speech
-  // thread to end whether or not the speaking flag is set.
-  const bool queued = (textQueue != nullptr && textQueue->Count() > 0) ||
-                      (audioQueue != nullptr && audioQueue->Count() > 0) ||
-                      (abortedSinks != nullptr && abortedSinks->Count() > 0);
-  if (audio != nullptr && (speaking.load() || queued)) AudioReset();
+  // thread to end whether or not the speaking flag is set: one that has just cleared the flag
+  // may still be queuing its end marker.
+  if (audio != nullptr && speaking.load()) AudioReset();
   abort.store(1);
   if (notPausedEvent != nullptr) SetEvent(notPausedEvent);
   if (audioDrainedEvent != nullptr) SetEvent(audioDrainedEvent);
   JoinSpeechThread();
+  // What is still queued now that no thread adds to it (texts never spoken, audio not yet handed
+  // on, the end marker that gives the run's claim back) is dropped the way a reset drops it.
+  bool queued = false;
+  EnterCriticalSection(&textQueueLock);
+  if (textQueue != nullptr && textQueue->Count() > 0) queued = true;
+  if (abortedSinks != nullptr && abortedSinks->Count() > 0) queued = true;
+  LeaveCriticalSection(&textQueueLock);
+  if (audioQueue != nullptr) {
+    EnterCriticalSection(&audioQueueLock);
+    queued = queued || audioQueue->Count() > 0;
+    LeaveCriticalSection(&audioQueueLock);
+  }
+  if (audio != nullptr && queued) AudioReset();
 
   // Close the mode's dialogs and wait for their threads before anything they use goes.
   static const DialogIndex kCloseOrder[] = {DIALOG_ABOUT, DIALOG_GENERAL, DIALOG_ADVANCED,
@@ -294,7 +177,10 @@ TtsMode::~TtsMode() {
   delete centralW;
   delete dialogsA;
   delete dialogsW;
-  delete testAccess;
+#if VLMR_SHELL_TEST_ACCESS
+  DestroyShellTestAccess(testAccess);
+  testAccess = nullptr;
+#endif
 
   ReleaseQueuedReferences();
   delete textQueue;
@@ -373,9 +259,10 @@ HRESULT TtsMode::QueryInterface(REFIID iid, void** out) {
     found = dialogsW;
   } else if (IsEqualIID(iid, IID_ITTSDialogsA)) {
     found = dialogsA;
-  } else if (IsEqualIID(iid, IID_IVlmrShellTest)) {
-    found = testAccess;
   }
+#if VLMR_SHELL_TEST_ACCESS
+  if (IsEqualIID(iid, IID_IVlmrShellTest)) found = testAccess;
+#endif
   if (found == nullptr) return E_NOINTERFACE;
   found->AddRef();
   *out = found;
@@ -450,6 +337,8 @@ HRESULT TtsMode::AudioReset() {
   // pass (every wait it makes was just released), so this wait is short.
   JoinSpeechThread();
   speaking.store(0);
+  // Text-started messages of the ended run that the window has not handled yet are now stale.
+  ++resets;
   QWORD position = 0;
   audio->TotalGet(&position);
 

@@ -32,7 +32,6 @@ class TtsCentralA;
 class TtsDialogsW;
 class TtsDialogsA;
 class AudioDestSink;
-class ShellTestAccess;
 
 inline constexpr size_t PATH_BUFFER_SIZE = 256;
 
@@ -102,7 +101,7 @@ class TtsMode final : public IUnknown, public EngineOwner {
   TtsCentralA* centralA = nullptr;
   TtsDialogsW* dialogsW = nullptr;
   TtsDialogsA* dialogsA = nullptr;
-  ShellTestAccess* testAccess = nullptr;
+  IUnknown* testAccess = nullptr;  // the test build's private interface, else NULL
   IUnknown* audioObject;  // the client's reference, owned from Select on
   AudioDestSink* audioDestSink = nullptr;
   std::atomic<uint32_t> realTime{0};
@@ -113,6 +112,10 @@ class TtsMode final : public IUnknown, public EngineOwner {
   HANDLE notPausedEvent = nullptr;
   std::atomic<uint32_t> paused{0};
   std::atomic<uint32_t> abort{0};
+  // Counts the resets. A text-started message carries the count of its speech thread's run: one
+  // that is still waiting in the window's queue when AudioReset reports its block aborted (and
+  // gives the sink back) is dropped, so the sink hears nothing more about that text.
+  std::atomic<uint32_t> resets{0};
   std::atomic<int32_t> claimCount{0};
   std::atomic<int32_t> voice{0};
   uint32_t sampleRate = 11025;

@@ -31,11 +31,20 @@ struct UserLexicon {
   bool modified = false;
   char path[LEXICON_PATH_SIZE] = {};
   bool pathUnregistered = false;
+
+  // The table lives as long as the library: its rows are given back when the library is unloaded,
+  // which happens only once no mode object is left.
+  ~UserLexicon() {
+    for (int32_t i = 0; i < count; ++i) {
+      std::free(rows[i].key);
+      std::free(rows[i].pronunciation);
+    }
+  }
 };
 
 UserLexicon& Lexicon() {
-  static auto* lexicon = new UserLexicon();
-  return *lexicon;
+  static UserLexicon lexicon;
+  return lexicon;
 }
 
 char* CopyString(const char* s) {
@@ -169,8 +178,8 @@ void CopyPath(char* out, const char* in) {
 }  // namespace
 
 std::recursive_mutex& LexiconLock() {
-  static auto* lock = new std::recursive_mutex();
-  return *lock;
+  static std::recursive_mutex lock;
+  return lock;
 }
 
 int32_t LexCount() { return Lexicon().count; }

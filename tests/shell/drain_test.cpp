@@ -59,7 +59,7 @@ class Drain : public ::testing::TestWithParam<DrainCase> {};
 TEST_P(Drain, WaitsForFreeSpaceThenHandsOnInOrder) {
   const DrainCase& c = GetParam();
   OpenMode open;
-  Open(open, 0, c.accepted);
+  OpenForTests(open, 0, c.accepted);
   ASSERT_EQ(open.selected, S_OK);
   FakeAudio& audio = *open.audio;
   ASSERT_NE(audio.notify, nullptr);
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, Drain,
 
 TEST(DrainEdges, NothingIsHandedOnWhileTheAudioIsNotClaimed) {
   OpenMode open;
-  Open(open);
+  OpenForTests(open);
   ASSERT_EQ(open.selected, S_OK);
   IVlmrShellTest* access = Access(open.central);
   QueueBlock(access->Owner(), kSamples);
@@ -136,7 +136,7 @@ TEST(DrainEdges, NothingIsHandedOnWhileTheAudioIsNotClaimed) {
 
 TEST(DrainEdges, RefusedBookmarkIsAnsweredAtOnce) {
   OpenMode open;
-  Open(open);
+  OpenForTests(open);
   ASSERT_EQ(open.selected, S_OK);
   IVlmrShellTest* access = Access(open.central);
   open.audio->refuseBookmarks = true;
@@ -160,7 +160,7 @@ TEST(DrainEdges, TextStartedAndDoneReachTheBlockSink) {
   FakeBufSink sink;
   {
     OpenMode open;
-    Open(open);
+    OpenForTests(open);
     ASSERT_EQ(open.selected, S_OK);
     IVlmrShellTest* access = Access(open.central);
     sink.AddRef();  // the aborted block's reference, given back after its TextDataDone

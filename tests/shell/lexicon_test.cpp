@@ -66,7 +66,7 @@ struct Session {
   OpenMode open;
   IVlmrShellTest* access = nullptr;
   Session() {
-    Open(open);
+    OpenForTests(open);
     if (open.central != nullptr) {
       open.central->QueryInterface(IID_IVlmrShellTest, reinterpret_cast<void**>(&access));
     }

@@ -79,6 +79,24 @@ TEST(Server, CanUnloadOnlyWhenNothingIsAliveOrLocked) {
   EXPECT_EQ(engine.canUnloadNow(), S_OK);
 }
 
+// The mode's private test interface lives only in the test build of the engine.
+TEST(Server, ShippedEngineHasNoTestInterface) {
+  UseFreshRegistry();
+  OpenMode shipped;
+  Open(shipped);
+  ASSERT_EQ(shipped.selected, S_OK);
+  void* out = reinterpret_cast<void*>(0x1234);
+  EXPECT_EQ(shipped.central->QueryInterface(IID_IVlmrShellTest, &out), E_NOINTERFACE);
+  EXPECT_EQ(out, nullptr);
+
+  OpenMode test;
+  OpenForTests(test);
+  ASSERT_EQ(test.selected, S_OK);
+  IVlmrShellTest* access = nullptr;
+  ASSERT_EQ(test.central->QueryInterface(IID_IVlmrShellTest, reinterpret_cast<void**>(&access)), S_OK);
+  access->Release();
+}
+
 TEST(Server, FrenchModeTableHoldsTheTenVoices) {
   const Engine& engine = French();
   IClassFactory* factory = Factory(engine, kFrenchClass);

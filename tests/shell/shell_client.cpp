@@ -32,6 +32,8 @@ const Engine& LoadEngine(const char* fileName) {
 
 const Engine& French() { return LoadEngine("vlmr_fr.so"); }
 
+const Engine& FrenchForTests() { return LoadEngine("vlmr_fr_test.so"); }
+
 GUID ModeId(const GUID& engine, uint8_t index) {
   GUID id = engine;
   id.Data4[7] = index;
@@ -212,8 +214,11 @@ HRESULT FakeBufSink::TextDataDone(QWORD, DWORD flags) {
   if (flags & TTSBNS_ABORTED) ++abortedDone;
   ++done;
   if (journal != nullptr) journal->Add(name + "Done:" + std::to_string(flags));
-  std::lock_guard<std::mutex> hold(lock_);
-  events_.push_back("Done:" + std::to_string(flags));
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    events_.push_back("Done:" + std::to_string(flags));
+  }
+  if (onDone) onDone();
   return S_OK;
 }
 
@@ -247,8 +252,10 @@ OpenMode::~OpenMode() {
   if (audio != nullptr) audio->Release();
 }
 
-void Open(OpenMode& open, uint8_t index, std::vector<std::pair<DWORD, WORD>> accepted) {
-  const Engine& engine = French();
+namespace {
+
+void OpenOn(const Engine& engine, OpenMode& open, uint8_t index,
+            std::vector<std::pair<DWORD, WORD>> accepted) {
   ASSERT_NE(engine.getClassObject, nullptr);
   IClassFactory* factory = nullptr;
   ASSERT_EQ(engine.getClassObject(kFrenchClass, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
@@ -267,6 +274,16 @@ void Open(OpenMode& open, uint8_t index, std::vector<std::pair<DWORD, WORD>> acc
     const auto log = open.audio->TakeLog();
     EXPECT_EQ(log, (std::vector<std::string>{"PassNotify"}));
   }
+}
+
+}  // namespace
+
+void Open(OpenMode& open, uint8_t index, std::vector<std::pair<DWORD, WORD>> accepted) {
+  OpenOn(French(), open, index, std::move(accepted));
+}
+
+void OpenForTests(OpenMode& open, uint8_t index, std::vector<std::pair<DWORD, WORD>> accepted) {
+  OpenOn(FrenchForTests(), open, index, std::move(accepted));
 }
 
 }  // namespace shelltest

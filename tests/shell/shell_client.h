@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct Engine {
 };
 const Engine& LoadEngine(const char* fileName);
 const Engine& French();
+// The test build of the French engine: the same engine with the mode's private test interface
+// (IVlmrShellTest), which the shipped vlmr_fr.so does not carry.
+const Engine& FrenchForTests();
 
 inline constexpr GUID kFrenchClass = {
     0x5D0E71C2, 0x3B84, 0x4A9F, {0x9E, 0x21, 0x7C, 0x40, 0xB6, 0xA1, 0xD3, 0xF0}};
@@ -113,6 +117,7 @@ class FakeBufSink final : public ITTSBufNotifySink {
   std::atomic<int> done{0};
   Journal* journal = nullptr;  // events go here too, prefixed with `name`, when set
   std::string name;
+  std::function<void()> onDone;  // called at the end of every TextDataDone
 
  private:
   std::mutex lock_;
@@ -127,8 +132,12 @@ struct OpenMode {
   HRESULT selected = E_FAIL;
   ~OpenMode();
 };
-// Opens mode `index`; `accepted` restricts the formats the audio object takes.
+// Opens mode `index` of the shipped French engine; `accepted` restricts the formats the audio
+// object takes.
 void Open(OpenMode& open, uint8_t index = 0,
           std::vector<std::pair<DWORD, WORD>> accepted = {});
+// The same on the test build of the engine, whose modes answer for IVlmrShellTest.
+void OpenForTests(OpenMode& open, uint8_t index = 0,
+                  std::vector<std::pair<DWORD, WORD>> accepted = {});
 
 }  // namespace shelltest

@@ -77,12 +77,13 @@ TEST(Speak, TaggedTextWithBookmarkArrivesInOrder) {
   ASSERT_EQ(open.central->TextData(CHARSET_TEXT, 1, Wide(u"Bonjour \\mrk=5\\ le monde"), &sink,
                                    IID_ITTSBufNotifySink),
             S_OK);
-  IVlmrShellTest* access = Access(open.central);
-  // Done, the end record played, and the run over.
+  // Done, the end record played, and the run over: its end marker gave the claim back.
+  std::vector<std::string> log;
   ASSERT_TRUE(PumpUntil([&] {
-    return sink.done.load() > 0 && sink.refs.load() == refsBefore && !access->Speaking();
+    for (std::string& call : open.audio->TakeLog()) log.push_back(call);
+    return sink.done.load() > 0 && sink.refs.load() == refsBefore && !log.empty() &&
+           log.back() == "UnClaim";
   }));
-  access->Release();
 
   const std::vector<std::string> events = journal.Take();
   ASSERT_FALSE(events.empty());
@@ -133,12 +134,6 @@ TEST(Speak, TaggedTextWithBookmarkArrivesInOrder) {
     tailPeak = std::max(tailPeak, std::abs(static_cast<int>(s)));
   }
   EXPECT_LT(tailPeak, 64);
-  // The run gives its claim back once its end marker is drained.
-  std::vector<std::string> log;
-  EXPECT_TRUE(PumpUntil([&] {
-    for (std::string& call : open.audio->TakeLog()) log.push_back(call);
-    return !log.empty() && log.back() == "UnClaim";
-  }));
 }
 
 // Client text cannot carry control sequences: an ESC [0i inside plain text is text, so the
@@ -188,7 +183,7 @@ TEST(Speak, TextDataArgumentErrors) {
 TEST(ThreadsSpeak, ResetAbortsQueuedTextsInOrder) {
   UseFreshRegistry();
   OpenMode open;
-  Open(open);
+  OpenForTests(open);
   ASSERT_EQ(open.selected, S_OK);
   Journal journal;
   FakeBufSink sinks[3];
@@ -201,21 +196,21 @@ TEST(ThreadsSpeak, ResetAbortsQueuedTextsInOrder) {
     ASSERT_EQ(open.central->TextData(CHARSET_TEXT, 0, Wide(text), &sinks[i], IID_ITTSBufNotifySink),
               S_OK);
   }
+  // Time for the speech thread to take the first text and post its text-started message.
+  Sleep(50);
   EXPECT_EQ(open.central->AudioReset(), S_OK);
-  std::vector<std::string> events;
-  for (const std::string& e : journal.Take()) {
-    if (e.find("Started") == std::string::npos) events.push_back(e);
-  }
-  EXPECT_EQ(events, (std::vector<std::string>{"0:Done:1", "1:Done:1", "2:Done:1"}));
+  EXPECT_EQ(journal.Take(), (std::vector<std::string>{"0:Done:1", "1:Done:1", "2:Done:1"}));
   IVlmrShellTest* access = Access(open.central);
   EXPECT_FALSE(access->Speaking());
   access->Release();
+  for (const FakeBufSink& s : sinks) EXPECT_EQ(s.refs.load(), 1u);
+  // A sink told that its text was aborted, and given back, hears nothing more about it: the
+  // text-started message the speech thread posted before the reset is not delivered.
   for (int i = 0; i < 20; ++i) {
     Pump();
     Sleep(1);
   }
-  for (const std::string& e : journal.Take()) EXPECT_NE(e.find("Started"), std::string::npos) << e;
-  for (const FakeBufSink& s : sinks) EXPECT_EQ(s.refs.load(), 1u);
+  EXPECT_TRUE(journal.Take().empty());
 }
 
 TEST(Speak, PauseAndResumeStates) {
@@ -412,7 +407,7 @@ TEST(Speak, PhonemeOfBonjourIsItsIpa) {
 TEST(Speak, UserLexiconReachesTheWordStage) {
   UseFreshRegistry();
   OpenMode open;
-  Open(open);
+  OpenForTests(open);
   ASSERT_EQ(open.selected, S_OK);
   IVlmrShellTest* access = Access(open.central);
   struct Case {
@@ -429,6 +424,130 @@ TEST(Speak, UserLexiconReachesTheWordStage) {
     access->LexRemoveWord(c.word);
   }
   access->Release();
+}
+
+namespace {
+
+size_t Count(const std::u16string& text, const std::u16string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::u16string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+// A tagged text whose words before the first tag are far more than the pipeline's rings hold at
+// once: every word comes back, then the tag, then what follows it.
+TEST(Speak, LongTaggedPhonemeTextLosesNothing) {
+  OpenMode open;
+  Open(open);
+  ASSERT_EQ(open.selected, S_OK);
+  std::u16string text;
+  constexpr size_t kWords = 600;  // 17 bytes each: 10200 bytes before the tag
+  for (size_t i = 0; i < kWords; ++i) text += u"bonjour le monde ";
+  text += u"\\pau=100\\ bonjour";
+  SDATA out{nullptr, 0};
+  ASSERT_EQ(open.central->Phoneme(CHARSET_IPAPHONETIC, 1, Wide(text), &out), S_OK);
+  const std::u16string ipa = Result(out);
+  CoTaskMemFree(out.pData);
+  const size_t tag = ipa.find(u"\\pau=100\\");
+  ASSERT_NE(tag, std::u16string::npos);
+  const std::u16string before = Sounds(ipa.substr(0, tag));
+  EXPECT_EQ(Count(before, u"b\u0254\u0303\u0292u\u0281"), kWords);
+  EXPECT_EQ(Count(before, u"m\u0254\u0303d"), kWords);
+  EXPECT_EQ(Sounds(ipa.substr(tag + 9)), u"b\u0254\u0303\u0292u\u0281");
+
+  // One "word" of 10000 letters before a tag is read somehow, but the run ends.
+  const std::u16string word = std::u16string(10000, u'a') + u"\\pau=100\\";
+  ASSERT_EQ(open.central->Phoneme(CHARSET_IPAPHONETIC, 1, Wide(word), &out), S_OK);
+  EXPECT_NE(Result(out).find(u"\\pau=100\\"), std::u16string::npos);
+  CoTaskMemFree(out.pData);
+}
+
+// The pronunciation test run: one word spoken at once on the caller's thread, its engine
+// phonemes returned in task memory, its audio handed on through the mode's audio queue, whose
+// end marker gives the caller's claim back.
+TEST(Speak, TestWordReturnsItsPhonemesAndQueuesItsAudio) {
+  UseFreshRegistry();
+  OpenMode open;
+  OpenForTests(open);
+  ASSERT_EQ(open.selected, S_OK);
+  IVlmrShellTest* access = Access(open.central);
+  char* phonemes = nullptr;
+  EXPECT_EQ(access->TestWord(nullptr, &phonemes), E_INVALIDARG);
+  EXPECT_EQ(access->TestWord("bonjour", nullptr), E_INVALIDARG);
+
+  ASSERT_EQ(access->ClaimAudio(), S_OK);
+  EXPECT_EQ(open.audio->TakeLog(), (std::vector<std::string>{"Claim", "Start"}));
+  ASSERT_EQ(access->TestWord("bonjour", &phonemes), S_OK);
+  ASSERT_NE(phonemes, nullptr);
+  EXPECT_NE(std::string(phonemes).find("BcJuR"), std::string::npos) << phonemes;
+  CoTaskMemFree(phonemes);
+  // Nothing reaches the destination before the window drains the queue.
+  EXPECT_TRUE(open.audio->received.empty());
+  Pump();
+  const std::vector<std::string> log = open.audio->TakeLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "UnClaim");
+  size_t dataSets = 0;
+  for (const std::string& call : log) dataSets += call.rfind("DataSet:", 0) == 0;
+  EXPECT_GE(dataSets, 1u);
+  // A word of about half a second of 11025 Hz 16-bit speech, not silence.
+  const std::vector<uint8_t>& pcm = open.audio->received;
+  EXPECT_EQ(pcm.size() % 2, 0u);
+  EXPECT_GT(pcm.size(), 2 * 11025u / 4);
+  int peak = 0;
+  for (size_t i = 0; i + 1 < pcm.size(); i += 2) {
+    int16_t sample;
+    std::memcpy(&sample, &pcm[i], 2);
+    peak = std::max(peak, std::abs(static_cast<int>(sample)));
+  }
+  EXPECT_GT(peak, 500);
+  access->Release();
+}
+
+// A client that lets its mode go as soon as it hears its last text done, from inside that
+// notification or just after it, has heard everything: the block started and done (not aborted),
+// and every reference it handed over comes back.
+TEST(ThreadsSpeak, ReleasingTheModeAfterTheLastTextDoneLosesNothing) {
+  for (const bool fromCallback : {true, false}) {
+    SCOPED_TRACE(fromCallback ? "from the callback" : "after the callback");
+    UseFreshRegistry();
+    OpenMode open;
+    Open(open);
+    ASSERT_EQ(open.selected, S_OK);
+    open.audio->playBookmarks = true;
+    FakeBufSink sink;
+    if (fromCallback) {
+      sink.onDone = [&open] {
+        if (open.central == nullptr) return;
+        open.central->Release();
+        open.central = nullptr;
+      };
+    }
+    ASSERT_EQ(open.central->TextData(CHARSET_TEXT, 0, Wide(u"Bonjour le monde."), &sink,
+                                     IID_ITTSBufNotifySink),
+              S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return sink.done.load() > 0; }));
+    if (open.central != nullptr) {
+      open.central->Release();
+      open.central = nullptr;
+    }
+    for (int i = 0; i < 20; ++i) {
+      Pump();
+      Sleep(1);
+    }
+    EXPECT_EQ(sink.TakeEvents(), (std::vector<std::string>{"Started", "Done:0"}));
+    EXPECT_EQ(sink.refs.load(), 1u);
+    // The run's claim on the audio object was given back.
+    const std::vector<std::string> log = open.audio->TakeLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Claim"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "UnClaim"), 1);
+    open.enumerator->Release();
+    open.enumerator = nullptr;
+    EXPECT_EQ(open.audio->refs.load(), 1u);
+  }
+  EXPECT_EQ(French().canUnloadNow(), S_OK);
 }
 
 TEST(Speak, DialogOpenersWithoutADialog) {
@@ -510,7 +629,7 @@ TEST(ControlTags, TranslationTable) {
       {"before\\pit=200", "before"},
   };
   OpenMode open;
-  Open(open);
+  OpenForTests(open);
   ASSERT_EQ(open.selected, S_OK);
   IVlmrShellTest* access = Access(open.central);
   for (const TagCase& c : cases) {

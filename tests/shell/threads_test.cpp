@@ -14,7 +14,7 @@ TEST(ThreadsModeLifetime, HundredModesSomeSpeakingLeaveNothingBehind) {
   for (int i = 0; i < 100; ++i) {
     SCOPED_TRACE(i);
     OpenMode open;
-    Open(open, static_cast<uint8_t>(i % 10));
+    OpenForTests(open, static_cast<uint8_t>(i % 10));
     ASSERT_EQ(open.selected, S_OK);
     IVlmrShellTest* access = nullptr;
     ASSERT_EQ(open.central->QueryInterface(IID_IVlmrShellTest, reinterpret_cast<void**>(&access)), S_OK);
@@ -37,14 +37,14 @@ TEST(ThreadsModeLifetime, HundredModesSomeSpeakingLeaveNothingBehind) {
   Pump();
   EXPECT_EQ(sink.abortedDone.load(), 2 * speakingModes);
   EXPECT_EQ(sink.refs.load(), 1u);
-  EXPECT_EQ(French().canUnloadNow(), S_OK);
+  EXPECT_EQ(FrenchForTests().canUnloadNow(), S_OK);
 }
 
 TEST(ThreadsAudioReset, ReportsQueuedTextsAbortedInOrderAndEndsTheThread) {
   UseFreshRegistry();
   FakeBufSink sink;  // outlives the mode, which reports the last run aborted when it goes
   OpenMode open;
-  Open(open);
+  OpenForTests(open);
   ASSERT_EQ(open.selected, S_OK);
   IVlmrShellTest* access = nullptr;
   ASSERT_EQ(open.central->QueryInterface(IID_IVlmrShellTest, reinterpret_cast<void**>(&access)), S_OK);

@@ -39,14 +39,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // Runs speak from the build folder, where the engine lies beside it. Leak checking is off for
-    // these runs: the engine keeps process-wide blocks (its user lexicon) that only its globals
-    // point to, so unloading it makes them unreachable. The driver's own leak freedom is checked
-    // with the stand-in engine (speak_run_test.cpp).
+    // Runs speak from the build folder, where the engine lies beside it.
     int Run(const std::string& args, const std::string& env = "") {
-        std::string asan = "ASAN_OPTIONS=detect_leaks=0";
-        if (const char* options = std::getenv("ASAN_OPTIONS")) asan += std::string(":") + options;
-        asan += ":detect_leaks=0";
+        const char* options = std::getenv("ASAN_OPTIONS");
+        std::string asan = std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "");
         std::string command = "env '" + asan + "' VLMR_REGISTRY='" + (dir_ / "registry").string() + "' " + env + " '" +
                               SPEAK_EXE + "' " + args + " >'" + (dir_ / "out.txt").string() + "' 2>'" +
                               (dir_ / "err.txt").string() + "'";

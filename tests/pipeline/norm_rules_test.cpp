@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,10 @@
 #include "pipeline/data/rules/rule_harness.h"
 
 namespace vlmr::test {
+
+// Defined beside the allocation hook of this test binary (pipeline_run_test.cpp).
+extern std::atomic<bool> gFailNothrowAllocations;
+
 namespace {
 
 bool Has(const TextToken* t, int c) { return HasClass(c, &t->classes); }
@@ -318,6 +323,36 @@ TEST(NormRules, InsertVocabularyAddsTokenBefore) {
   EXPECT_EQ(ins->entryId, 5);
   EXPECT_EQ(ins->listId, 40u);
   EXPECT_TRUE(h.Consistent());
+}
+
+// Out of memory inside an action fails the action, so its rule gives way to the next one (which
+// sets class 41) and the token list stays whole.
+TEST(NormRules, ActionThatRunsOutOfMemoryFailsTheRule) {
+  const struct {
+    const char* name;
+    uint16_t opcode;
+    uint16_t operand;
+  } cases[] = {{"reading", 58, 4}, {"inserted token", 66, 5}};
+  for (const auto& c : cases) {
+    RuleHarness h;
+    const uint16_t words[] = {4, c.opcode, c.operand, RULE_OK, 4, 62, 41, RULE_OK, 0};
+    HandProgram p(h, 40, words, 9);
+    h.Add("km");
+    TextToken* t = h.Add("h", ' ', {40});
+    gFailNothrowAllocations = true;
+    const int32_t r = RunOn(h, t);
+    gFailNothrowAllocations = false;
+    EXPECT_EQ(r, 1) << c.name;
+    EXPECT_TRUE(Has(t, 41)) << c.name;
+    EXPECT_EQ(t->reading, nullptr) << c.name;
+    EXPECT_EQ(h.fe->tokenCount, 2) << c.name;
+    EXPECT_TRUE(h.Consistent()) << c.name;
+
+    // With memory the action holds and the second rule does not run.
+    TextToken* u = h.Add("h", ' ', {40});
+    EXPECT_EQ(RunOn(h, u), 1) << c.name;
+    EXPECT_FALSE(Has(u, 41)) << c.name;
+  }
 }
 
 // The three numberings name the same operations.

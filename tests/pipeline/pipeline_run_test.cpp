@@ -25,6 +25,12 @@ void* CountedAlloc(std::size_t size) {
 }
 }  // namespace
 
+// While set, every non-throwing allocation of this test binary fails (the code under test
+// allocates that way); other test files switch it on to show how out-of-memory is handled.
+namespace vlmr::test {
+std::atomic<bool> gFailNothrowAllocations{false};
+}  // namespace vlmr::test
+
 void* operator new(std::size_t size) {
   void* p = CountedAlloc(size);
   if (p == nullptr) throw std::bad_alloc();
@@ -35,8 +41,14 @@ void* operator new[](std::size_t size) {
   if (p == nullptr) throw std::bad_alloc();
   return p;
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (vlmr::test::gFailNothrowAllocations.load(std::memory_order_relaxed)) return nullptr;
+  return CountedAlloc(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  if (vlmr::test::gFailNothrowAllocations.load(std::memory_order_relaxed)) return nullptr;
+  return CountedAlloc(size);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }

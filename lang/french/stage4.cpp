@@ -292,7 +292,10 @@ SegmentNode* FindNextSegment(EngineContext& ctx, SegmentNode* node) {
         break;
       case NodeKind::Command:
         if (n->symbol == 'C') return InsertBoundarySegments(ctx, n, false);
-        if (n->symbol == 'x' || (n->symbol == 'i' && ctx.i != 0)) {
+        // An end of text stops the stage until the reset it causes. A bookmark becomes an end
+        // mark only while a reset is already requested: a client's bookmark never resets the
+        // pipeline, so the text behind it and its text-done are never lost.
+        if (n->symbol == 'x' || (n->symbol == 'i' && ctx.resetRequest != 0)) {
           n->flags |= NODE_MARK_20;
           return InsertBoundarySegments(ctx, n, false);
         }

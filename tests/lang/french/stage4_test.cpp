@@ -1,16 +1,19 @@
 // Tests of the French stage 4: the frame ring and its counters, the drawing primitives (by the
 // exact ring bytes they leave), the frame commands and the stage-4 state machine over hand-built
-// segment nodes.
+// segment nodes; and, with the whole French pipeline, bookmarks and pauses end to end.
 #include "lang/french/stage4.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "lang/french/french_module.h"
 #include "lang/french/stage4_tables.h"
 #include "pipeline/engine_context.h"
 #include "pipeline/errors.h"
+#include "support/pipeline_runner.h"
 #include "support/stub_language.h"
 
 namespace {
@@ -368,6 +371,25 @@ TEST_F(Stage4Test, SegmentsBeforeAnEndCommandAreDrawnAndHandedOn) {
   EXPECT_EQ(ctx().pool.freeCount, NODE_POOL_SIZE);
 }
 
+// Vowels keep their stress level through the prosody stage; a weakly stressed vowel (level 1)
+// is a segment like any other, not one of the pauses that stage 4 inserts itself.
+TEST_F(Stage4Test, AWeaklyStressedVowelIsNotTakenForAnInsertedPause) {
+  Append(NodeKind::Segment, 'a', 10)->SetStress(1);
+  Append(NodeKind::Segment, 'o', 6);
+  Append(NodeKind::Segment, 'e', 8)->SetStress(1);
+  Append(NodeKind::Command, 'C');
+  int guard = 0;
+  while (fr::RunSynthesisByRule(ctx()) != STAGE4_DONE && ++guard < 20) {
+  }
+  EXPECT_EQ(st().Written, 22 + 10 + 6 + 8 + 22);
+  EXPECT_EQ(CountNodes(ctx(), NodeKind::Segment), 3);
+  EXPECT_EQ(CheckNodePool(ctx()), nullptr);
+  Convert();
+  EXPECT_EQ(ctx().frameRing.playedSegments, 3);
+  EXPECT_EQ(RunRetireStage(ctx()), RETIRE_DONE);
+  EXPECT_EQ(ctx().pool.freeCount, NODE_POOL_SIZE);
+}
+
 TEST_F(Stage4Test, AOneFrameBBeforeRKeepsAFrameAndTheRetireStageFinishes) {
   Append(NodeKind::Segment, 'B', 1);
   Append(NodeKind::Segment, 'R', 6);
@@ -394,6 +416,35 @@ TEST_F(Stage4Test, EndOfTextStopsStageFourUntilTheReset) {
   EXPECT_NE(ctx().Cursor(STAGE_RETIRE).last->flags & NODE_MARK_20, 0u);
   fr::ResetTrackState(ctx());
   EXPECT_EQ(st().State, fr::S4_FIND);
+}
+
+// A reset (an end of text, or a stop) rebuilds the node pool while stage 4 is in the middle of
+// its segments: stage 4 keeps nothing of the old span and starts the next text afresh.
+TEST_F(Stage4Test, AfterAResetTheNextTextStartsAfresh) {
+  Append(NodeKind::Segment, 'a', 10);
+  Append(NodeKind::Segment, 'o', 10);
+  Append(NodeKind::Segment, 'e', 10);
+  Append(NodeKind::Segment, 'i', 10);
+  ASSERT_EQ(fr::RunSynthesisByRule(ctx()), STAGE4_MORE);  // `a` is drawn, after a blank
+  // The pool, the rings and the stage, in the order of the engine reset.
+  ResetNodePool(ctx());
+  fr::ResetFrameRings(ctx());
+  ResetRetireStage(ctx());
+  fr::ResetTrackState(ctx());
+  Append(NodeKind::Segment, 'a', 10);  // waits for the next segment: nothing handed on yet
+  EXPECT_EQ(fr::RunSynthesisByRule(ctx()), STAGE4_DONE);
+  EXPECT_EQ(CheckNodePool(ctx()), nullptr);
+  Append(NodeKind::Segment, 'o', 8);
+  Append(NodeKind::Command, 'C');
+  int guard = 0;
+  while (fr::RunSynthesisByRule(ctx()) != STAGE4_DONE && ++guard < 20) {
+  }
+  EXPECT_EQ(CheckNodePool(ctx()), nullptr);
+  EXPECT_EQ(st().Written, 22 + 10 + 8 + 22);
+  Convert();
+  EXPECT_EQ(ctx().frameRing.playedSegments, 2);
+  EXPECT_EQ(RunRetireStage(ctx()), RETIRE_DONE);
+  EXPECT_EQ(ctx().pool.freeCount, NODE_POOL_SIZE);
 }
 
 TEST_F(Stage4Test, WaitsForMoreNodesWhileTheRingIsFull) {
@@ -426,6 +477,80 @@ TEST_F(Stage4Test, APauseLongerThanTheRingFitsIt) {
   EXPECT_LT(guard, 20);  // never stuck on a full ring
   EXPECT_EQ(st().Written, 22 + fr::MAX_SEGMENT_FRAMES + 22);
   EXPECT_LE(st().Written - ctx().frameRing.readCounter, 256);
+}
+
+// ------------------------------------------------------------------------------------------
+// Bookmarks end to end, with the French module and the fake owner.
+
+struct BookmarkRun {
+  bool finished = false;
+  size_t textDone = 0;
+  std::vector<uint32_t> marks;
+  uint64_t audioAfterFirstMark = 0;  // PCM bytes queued behind the first bookmark
+  std::vector<uint8_t> pcm;
+};
+
+BookmarkRun SpeakWithBookmarks(const std::string& text) {
+  test::TestEngine engine(fr::Module(), 11025);
+  BookmarkRun r;
+  EXPECT_EQ(engine.Feed(text), static_cast<int>(text.size()));
+  r.finished = engine.RunToEnd(400000, true).finished;
+  r.textDone = engine.owner().CountMessages(WM_TTS_TEXT_DONE);
+  bool afterMark = false;
+  for (const test::OwnerEvent& e : engine.owner().QueueItems()) {
+    if (e.kind == test::OwnerEvent::Bookmark && e.mark != 0) {
+      r.marks.push_back(e.mark);
+      afterMark = true;
+    }
+    if (e.kind == test::OwnerEvent::Audio && afterMark) r.audioAfterFirstMark += e.bytes;
+  }
+  r.pcm = engine.owner().pcm;
+  return r;
+}
+
+// A client's bookmark is never the engine's end mark, whatever the phoneme-input setting: with
+// phoneme input switched on (and left on up to the end of the text) the speech after the
+// bookmark is spoken as without the bookmark, and the text still ends with its text-done.
+TEST(Stage4Bookmarks, ABookmarkUnderPhonemeInputKeepsTheSpeechAfterIt) {
+  const std::string words = "&BcJuR&TU&L@&McD";
+  const BookmarkRun plain = SpeakWithBookmarks("\x1b[1I" + words + words);
+  const BookmarkRun marked = SpeakWithBookmarks("\x1b[1I" + words + "\x1b[7;0;0;0i" + words);
+  ASSERT_TRUE(plain.finished);
+  ASSERT_TRUE(marked.finished);
+  EXPECT_EQ(marked.marks, std::vector<uint32_t>{7});
+  EXPECT_EQ(marked.textDone, 1u);
+  // Half the speech lies behind the bookmark.
+  EXPECT_GT(marked.audioAfterFirstMark, plain.pcm.size() / 3);
+  EXPECT_EQ(marked.pcm.size(), plain.pcm.size());
+}
+
+// Two texts in a row: the second switches phoneme input on while the first one's bookmark and
+// end mark are still on their way through the stages. Both texts are spoken and both end.
+TEST(Stage4Bookmarks, PhonemeInputOfTheNextTextLeavesTheBookmarksOfThisOne) {
+  test::TestEngine engine(fr::Module(), 11025);
+  const std::string first = "Bonjour \x1b[5;0;0;0itout le monde.";
+  const std::string second = "\x1b[1I&BcJuR&Sa";
+  ASSERT_EQ(engine.Feed(first), static_cast<int>(first.size()));
+  ASSERT_EQ(engine.Feed(second), static_cast<int>(second.size()));
+  ASSERT_TRUE(engine.RunToEnd(400000, true).finished);
+  EXPECT_EQ(engine.owner().CountMessages(WM_TTS_TEXT_DONE), 2u);
+  std::vector<uint32_t> marks;
+  for (const test::OwnerEvent& e : engine.owner().QueueItems())
+    if (e.kind == test::OwnerEvent::Bookmark) marks.push_back(e.mark);
+  EXPECT_EQ(marks, (std::vector<uint32_t>{5, 0, 0}));
+}
+
+// A text that ends in long pauses (the shell's pause tags become `s` frame commands): every
+// frame of the pauses is written and played, and the end mark behind them is reached.
+TEST(Stage4Bookmarks, ATextEndingInLongPausesEndsWithTextDone) {
+  test::TestEngine engine(fr::Module(), 8000);
+  const std::string text = "Bonjour.\x1b[255s\x1b[255s";
+  ASSERT_EQ(engine.Feed(text), static_cast<int>(text.size()));
+  ASSERT_TRUE(engine.RunToEnd(400000, true).finished);
+  EXPECT_EQ(engine.owner().CountMessages(WM_TTS_TEXT_DONE), 1u);
+  EXPECT_EQ(engine.ctx().pool.freeCount, NODE_POOL_SIZE);
+  // 510 frames of pause after the word: more than 5.1 seconds of audio in all.
+  EXPECT_GT(engine.owner().pcm.size(), 510u * 80 * 2);
 }
 
 }  // namespace

@@ -147,12 +147,12 @@ std::string MakeSentence(std::mt19937& gen) {
     } else if (kind < 92) {
       s += kPunct[pick(gen) % std::size(kPunct)];
     } else if (kind < 94) {
-      // Engine phonemes between the phoneme-input switches, as the shell sends phonetic text. (A
-      // bookmark while the switch is on is the engine's own end mark: it resets the pipeline, so
-      // the generator never puts one there.)
+      // Engine phonemes between the phoneme-input switches, as the shell sends phonetic text,
+      // sometimes with a bookmark inside (it must not cost the text its speech or text-done).
       static constexpr const char* kPhonemes[] = {"&BcJuR", "&Sa", "&~AMI", "&Kq2R", "&xx", "&TT"};
       s += "\x1b[1I";
       s += kPhonemes[pick(gen) % std::size(kPhonemes)];
+      if (pick(gen) < 30) s += "\x1b[" + std::to_string(1 + pick(gen)) + "i";
       s += "\x1b[0I";
     } else {
       // Control sequences: rate, pitch, volume, bookmarks, voice, skim, setting bits, frame

@@ -3,13 +3,16 @@
 // to stage 2.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 
 #include "lang/french/alphabet.h"
+#include "lang/french/french_module.h"
 #include "lang/french/stage1.h"
 #include "pipeline/engine_context.h"
 #include "pipeline/rings.h"
+#include "support/pipeline_runner.h"
 #include "support/stub_language.h"
 
 namespace {
@@ -154,7 +157,31 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"c.-\xE0-d.", 0, "P[&SETADI:R]"},
         DumpCase{"le \"y\"", 0, "L[&LE]P[&IGRe:K]"},
         DumpCase{"5 %", 0, "P[&14Si:K&PuRSb:]"},
-        DumpCase{"$5", 0, "P[&14Si:K&DOLA:R]"}));
+        DumpCase{"$5", 0, "P[&14Si:K&DOLA:R]"},
+        // Ordinals ending on a scale word: millionieme, milliardieme (and no "un" before them).
+        DumpCase{"2000000e", 0, "P[&14DQ:Z_&14MILYoNYe:M@]"},
+        DumpCase{"le 1 000 000e", 0, "L[&LE]P[&14MILYoNYe:M@]"},
+        DumpCase{"3 000 000 000\xE8me", 0, "P[&14TRWA:Z_&14MILYARDYe:M@]"},
+        DumpCase{"2000001e", 0, "P[&14DQ:Z_&14MILYc:N_&14UNYe:M@]"},
+        DumpCase{"1 001 000 000e", 0, "P[&14d:N_&14MILYA:R&14d:N_&14MILYoNYe:M@]"},
+        // Ten to the twelfth is a billion in French.
+        DumpCase{"2 000 000 000 000", 0, "P[&14DQ:Z_&14BILYc:N_]"},
+        // A written scale word is read with the number; the writer's de stays a word.
+        DumpCase{"3 millions d'habitants", 0, "P[&14TRWA:Z_&14MILYc:N_]L[&D@HABITANTS]"},
+        DumpCase{"1,5 Milliard.", 0, "P[&14d:N_&VIRGU:L@&14Si:K&14MILYA:R.]"},
+        DumpCase{"$3 millions", 0, "P[&14TRWA:Z_&14MILYc:N_&D@&DOLA:R]"},
+        DumpCase{"3 millionnaires", 0, "P[&14TRWA:Z_]L[&MILLIONNAIRES]"},
+        DumpCase{"2e million", 0, "P[&14DQZYe:M@]L[&MILLION]"},
+        // Only the accent digit that folding writes after its letter stays in a word.
+        DumpCase{"MP3 B52 gar\xE7on No\xEBl", 0,
+                 "L[&M&P]P[&14TRWA:Z_]L[&B]P[&14SiKb:T@&14DQ:Z_]L[&GARC5ON&NOE4L]"},
+        // Spelling (N bit 0): an accented letter is no capital.
+        DumpCase{"\xE9t\xE9", 1, "L[&E1&T&E1]"},
+        DumpCase{"No\xEBl", 1, "L[&N]P[&MAJUSKU:L]L[&O&E4&L]"},
+        // Digit by digit (N bit 2): the decimal comma and point are still read.
+        DumpCase{"1,5 2.5 3, 4", 4,
+                 "P[&14d:N_&VIRGU:L@&14Si:K&14DQ:Z_&PWi:&14Si:K&14TRWA:Z_,&14KA:TR@]"},
+        DumpCase{"4h30", 4, "P[&14KA:TR@]L[&H]P[&14TRWA:Z_&14ZERO:]"}));
 
 TEST_F(FrenchStage1, SpellsCapitalsWithMajusculeInSpellingMode) {
   Run("Ab", 1);
@@ -220,6 +247,20 @@ INSTANTIATE_TEST_SUITE_P(
         PhoneticProsodyCase{"BOJU0!R.", "P[BOJUR.]", 3, static_cast<uint8_t>(-49), 0, true},
         PhoneticProsodyCase{"BO301!N", "P[BON]", 1, 0, 0, true},          // first above 300
         PhoneticProsodyCase{"BOc1 MA", "P[BOc1MA]", 2, 0, 0, false}));     // a stress digit
+
+// Word-by-word mode (p = 0) shows how phonetic input is cut: a `,` mark closes each chunk.
+TEST_F(FrenchStage1, PhoneticInputIsCutAtMarksBlanksAndAfter49Symbols) {
+  for (auto& c : ctx_->pool.cursors) {
+    c.i = 1;
+    c.p = 0;
+  }
+  ctx_->phonemeInput = 1;
+  std::string run;
+  for (int i = 0; i < 52; ++i) run += "BOJURMAS"[i % 8];
+  Run("a?b AB)CD " + run);
+  EXPECT_EQ(Dump(), "P[a?,b,AB,CD," + run.substr(0, 49) + "," + run.substr(49) + ",]");
+  EXPECT_TRUE(Stage1Empty());
+}
 
 TEST_F(FrenchStage1, PhoneticInputBecomesPhoneticNodes) {
   for (auto& c : ctx_->pool.cursors) c.i = 1;
@@ -302,5 +343,54 @@ INSTANTIATE_TEST_SUITE_P(
                       ProsodyCase{"1120;61/ ", false, 7, 9},
                       ProsodyCase{"1120;30x ", false, 7, 9}));
 
-}  // namespace
+// The "de" that a scale number takes loses its vowel before a word with a vowel or a mute h, as
+// d'habitants, once the word stage has read the next word; an aspirated h keeps it. Stages 1 and
+// 2 run for real; stage 3 holds its input, where the test reads the phonemes (boundaries left
+// out, a stressed phoneme followed by its level).
+bool HoldProsody(EngineContext&) { return false; }
 
+struct ElisionCase {
+  const char* text;
+  const char* phonemes;
+};
+
+class FrenchScaleDe : public ::testing::TestWithParam<ElisionCase> {};
+
+TEST_P(FrenchScaleDe, ElidesBeforeAVowel) {
+  static const vlmr::LanguageModule kModule = [] {
+    vlmr::LanguageModule m = fr::Module();
+    m.RunProsodyStage = HoldProsody;
+    return m;
+  }();
+  vlmr::test::TestEngine engine(kModule, 11025);
+  const std::string text = GetParam().text;
+  ASSERT_EQ(engine.Feed(text), static_cast<int>(text.size()));
+  ASSERT_TRUE(engine.RunToEnd(20000, true).finished);
+  std::string out;
+  const vlmr::StageCursor& s3 = engine.ctx().Cursor(vlmr::STAGE_3);
+  for (const SegmentNode* n = s3.first; n != nullptr; n = n == s3.last ? nullptr : n->next) {
+    const uint8_t c = n->symbol;
+    if (n->Kind() != NodeKind::Phonetic || !(c == '@' || c == '~' || std::isalpha(c))) continue;
+    out += static_cast<char>(c);
+    if (n->Stress() != 0) out += static_cast<char>('0' + n->Stress());
+  }
+  EXPECT_EQ(out, GetParam().phonemes) << text;
+}
+
+// The look-ahead for a scale word or for de after a number stops after a few blanks: a long run of
+// blanks does not hold the number until the node pool is full.
+TEST(FrenchStage1LookAhead, ALongRunOfBlanksAfterANumberDoesNotStall) {
+  for (const char* number : {"3", "2000000"}) {
+    vlmr::test::TestEngine engine(fr::Module(), 11025);
+    const std::string text = std::string(number) + std::string(3000, ' ') + "millions d'habitants.";
+    ASSERT_EQ(engine.Feed(text), static_cast<int>(text.size()));
+    EXPECT_TRUE(engine.RunToEnd(400000, true).finished) << number;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrenchScaleDe,
+                         ::testing::Values(ElisionCase{"2 000 000 habitants", "DQ2MILYc2DABITb2"},
+                                           ElisionCase{"3 000 000 euros", "TRWA2MILYc2DqRO2"},
+                                           ElisionCase{"2 000 000 h\xE9ros", "DQ2MILYc2D@ERO2"}));
+
+}  // namespace

@@ -69,6 +69,18 @@ uint8_t NearestPhoneme(EngineContext& ctx, SegmentNode* n, bool forward) {
   return 0;
 }
 
+// huit carries an aspiration mark, so that no word links into it (les huit, cent huit) -- except
+// the number words dix and vingt, whose final consonant is sounded before it as in a compound:
+// dix huit (diz-huit), vingt huit (vingt-t-huit). `b` and `bFirst` are the next word's class and
+// first phoneme.
+bool LinksIntoHuit(EngineContext& ctx, SegmentNode* P, uint8_t b, uint8_t bFirst) {
+  if (b != WC_NUMBER_VARIABLE || bFirst != 'H') return false;
+  const uint8_t first = FirstPhoneme(ctx, P);
+  SegmentNode* second = first != 0 ? vlmr::NextNode(ctx, vlmr::NextNode(ctx, P)) : nullptr;
+  const uint8_t s = second != nullptr && second->Kind() == NodeKind::Phonetic ? second->symbol : 0;
+  return (first == 'D' && s == 'I') || (first == 'V' && s == 'i');
+}
+
 bool InList(uint8_t v, std::initializer_list<uint8_t> list) {
   for (uint8_t x : list) {
     if (x == v) return true;
@@ -111,7 +123,7 @@ SegmentNode* ApplyLiaisonRules(EngineContext& ctx, SegmentNode* n) {
 
   if (P != nullptr && P->second == WC_NUMBER_VARIABLE && wasLast) {
     // A. The number words six, huit, neuf, dix.
-    const bool linkable = Is(bFirst, kVowel) || Is(bFirst, kGlide);
+    const bool linkable = Is(bFirst, kVowel) || Is(bFirst, kGlide) || LinksIntoHuit(ctx, P, b, bFirst);
     if (c == 'F') {
       if (!bPause && Is(bFirst, kVowel) && b != WC_NO_LIAISON) n->symbol = 'V';
     } else if (c == 'S') {
@@ -149,7 +161,9 @@ SegmentNode* ApplyLiaisonRules(EngineContext& ctx, SegmentNode* n) {
       del(n);
       del(k);
       if (Is(l2, kVowel)) w.schwaState = 1;
-      if (w.liaison != 0 && Is(r1, kBoundary) && (Is(rp, kVowel) || Is(rp, kGlide)) && B != nullptr) {
+      const bool intoNext =
+          Is(rp, kVowel) || Is(rp, kGlide) || (rp == 'H' && P != nullptr && LinksIntoHuit(ctx, P, b, bFirst));
+      if (w.liaison != 0 && Is(r1, kBoundary) && intoNext && B != nullptr) {
         SegmentNode* carried = vlmr::AllocNode(ctx, B, vlmr::NODE_AFTER, NodeKind::Phonetic, ks);
         if (carried != nullptr && R2 != nullptr) carried->flags |= R2->flags & 0x20;
         if (R1 != nullptr) R1->flags |= 0x40;
@@ -296,6 +310,11 @@ SegmentNode* FinishWord(EngineContext& ctx) {
     }
   } else {
     w.liaison = (p == WC_DE && P->value != 0 && P->symbol == '%') ? 1 : 0;
+  }
+  // A number word does not link into un, une: inside a compound number vingt and cent stay
+  // silent (quatre-vingt-un, cent un, deux cent une).
+  if (p == WC_NUMBER && (b == WC_NUMBER || b == WC_DETERMINER) && (bFirst == 'd' || bFirst == 'U')) {
+    w.liaison = 0;
   }
   P->second = p;
   if (bWord) B->second = b;

@@ -61,13 +61,13 @@ constexpr const char* kList9[] = {
     "5\0#Si:K",
     "6\0*SI:S",
     "7\0#Se:T",
-    "8\0*hI:T",
+    "8\0*HhI:T",
     "9\0*Nq:F",
     nullptr,
 };
 constexpr const char* kList10[] = {
     "0\0*DI:S",
-    "1\0#c:Z@",
+    "1\0#Hc:Z@",
     "2\0#Du:Z@",
     "3\0#TRe:Z@",
     "4\0#KATo:RZ@",
@@ -138,7 +138,7 @@ constexpr const char* kList12[] = {
     "5\0#SiKb:T@",
     "6\0#SWASb:T@",
     "7\0*SWASbTDI:S",
-    "8\0#KATR@Vi:T_",
+    "8\0#KATR@Vi:Z_",
     "9\0*KATR@ViDI:S",
     nullptr,
 };

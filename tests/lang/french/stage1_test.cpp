@@ -113,11 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"bcdfg", 0, "L[&B&C&D&F&G]"},
         DumpCase{"14h30", 0, "P[&14KATo:RZ@&q:R&14TRb:T@]"},
         DumpCase{"12h15", 0, "P[&MIDI:%E&KA:R]"},
+        // A multiplied cent has a latent z (deux cents ans), cent alone a latent t (cent ans).
         DumpCase{"1 234,5", 0,
-                 "P[&14MI:L&14DQ:Z_&14Sb:&14TRb:T@&14KA:TR@&VIRGU:L@&14Si:K]"},
-        DumpCase{"1998", 0, "P[&14MI:L&17Nq:F&14Sb:&14KATR@Vi:&14DIZhI:T]"},
+                 "P[&14MI:L&14DQ:Z_&14Sb:Z_&14TRb:T@&14KA:TR@&VIRGU:L@&14Si:K]"},
+        DumpCase{"1998", 0, "P[&14MI:L&17Nq:F&14Sb:Z_&14KATR@Vi:&14DIZhI:T]"},
+        // onze takes the aspiration mark (le onze, no liaison); quatre-vingts links with z.
         DumpCase{"70 71 80 81 99", 0,
-                 "P[&17SWASbTDI:S&14SWASb:T%E&14c:Z@&14KATR@Vi:T_&14KATR@Vi:&14d:N_"
+                 "P[&17SWASbTDI:S&14SWASb:T%E&14Hc:Z@&14KATR@Vi:Z_&14KATR@Vi:&14d:N_"
                  "&14KATR@Vi:&14DIZNq:F]"},
         DumpCase{"2000000", 0, "P[&14DQ:Z_&14MILYc:N_]"},
         // mille closes a number with its final e, mil goes on into the next word.
@@ -137,8 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "P[&14DQ:Z_&14MILYc:N_&14MI:L@]L[&HABITANTS]"},
         DumpCase{"2000000.", 0, "P[&14DQ:Z_&14MILYc:N_.]"},
         DumpCase{"31 61 91", 0,
-                 "P[&14TRb:T@%E&14d:N_&14SWASb:T@%E&14d:N_&14KATR@Vi:&14c:Z@]"},
-        DumpCase{"100e", 0, "P[&14Sb:TYe:M@]"},
+                 "P[&14TRb:T@%E&14d:N_&14SWASb:T@%E&14d:N_&14KATR@Vi:&14Hc:Z@]"},
+        // The latent t of cent goes before the ending's own t at the word stage: centieme.
+        DumpCase{"100e", 0, "P[&14Sb:T_TYe:M@]"},
         DumpCase{"0h30", 0, "P[&MINhI:%E&D@MI:]"},
         DumpCase{"3,14", 0, "P[&14TRWA:Z_&VIRGU:L@&14KATo:RZ@]"},
         DumpCase{"0", 0, "P[&14ZERO:]"},

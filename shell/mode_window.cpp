@@ -41,14 +41,26 @@ bool AppendAudioQueueItem(BlobArray& queue, const AudioItem& item) {
   return false;
 }
 
-bool AppendTextDoneItem(BlobArray& queue, uintptr_t sink) {
+namespace {
+
+bool AppendSinkItem(BlobArray& queue, AudioItemType type, uintptr_t sink) {
   uint8_t bytes[1 + sizeof(uintptr_t)];
-  bytes[0] = static_cast<uint8_t>(TEXT_DONE_ITEM);
+  bytes[0] = static_cast<uint8_t>(type);
   std::memcpy(bytes + 1, &sink, sizeof sink);
   return queue.Append(bytes, sizeof bytes);
 }
 
-uintptr_t AudioQueueTextDoneSink(const BlobArray& queue, uint32_t i) {
+}  // namespace
+
+bool AppendTextDoneItem(BlobArray& queue, uintptr_t sink) {
+  return AppendSinkItem(queue, TEXT_DONE_ITEM, sink);
+}
+
+bool AppendTextStartedItem(BlobArray& queue, uintptr_t sink) {
+  return AppendSinkItem(queue, TEXT_STARTED_ITEM, sink);
+}
+
+uintptr_t AudioQueueItemSink(const BlobArray& queue, uint32_t i) {
   uintptr_t sink = 0;
   std::memcpy(&sink, queue.DataAt(i) + 1, sizeof sink);
   return sink;
@@ -198,16 +210,21 @@ void DrainAudioQueue(TtsMode& mode) {
   uint32_t remaining = queue.Count();
   for (; remaining > 0; --remaining) {
     const AudioItemType type = AudioQueueItemType(queue, 0);
-    if (type == TEXT_DONE_ITEM) {
+    if (type == TEXT_DONE_ITEM || type == TEXT_STARTED_ITEM) {
       // The client is called without the queue lock: it may call back into the mode (TextData,
-      // AudioReset). The mode is held by the window procedure meanwhile.
-      auto* sink = reinterpret_cast<ITTSBufNotifySink*>(AudioQueueTextDoneSink(queue, 0));
+      // AudioReset). The mode is held by the window procedure meanwhile; the block's sink keeps
+      // its reference until the block's end record, which comes later in the queue.
+      auto* sink = reinterpret_cast<ITTSBufNotifySink*>(AudioQueueItemSink(queue, 0));
       queue.RemoveAt(0);
       LeaveCriticalSection(&mode.audioQueueLock);
       if (sink != nullptr) {
         QWORD position = 0;
         mode.audio->TotalGet(&position);
-        sink->TextDataDone(position, 0);
+        if (type == TEXT_STARTED_ITEM) {
+          sink->TextDataStarted(position);
+        } else {
+          sink->TextDataDone(position, 0);
+        }
       }
       EnterCriticalSection(&mode.audioQueueLock);
       remaining = queue.Count() + 1;

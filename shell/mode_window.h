@@ -22,11 +22,16 @@ class TtsMode;
 // Each item of a mode's audio queue starts with its type byte: a PCM block (16-bit samples in
 // host order follow), a bookmark (a BookmarkRecord pointer follows) or the end of a run.
 bool AppendAudioQueueItem(BlobArray& queue, const AudioItem& item);
-// The shell's own item: a block's text done, reported to its sink when the drain reaches it
-// (after the block's last audio, before its end record). The sink (uintptr_t) follows the type.
+// The shell's own items, reported to the block's sink when the drain reaches them, so that the
+// sink hears a block in the order of its queue: its text started (ahead of the block's first
+// audio) and its text done (after the block's last audio, before its end record). The sink
+// (uintptr_t) follows the type.
 inline constexpr AudioItemType TEXT_DONE_ITEM = static_cast<AudioItemType>(0x10);
+inline constexpr AudioItemType TEXT_STARTED_ITEM = static_cast<AudioItemType>(0x11);
 bool AppendTextDoneItem(BlobArray& queue, uintptr_t sink);
-uintptr_t AudioQueueTextDoneSink(const BlobArray& queue, uint32_t i);
+bool AppendTextStartedItem(BlobArray& queue, uintptr_t sink);
+// The sink of a text-done or text-started item.
+uintptr_t AudioQueueItemSink(const BlobArray& queue, uint32_t i);
 AudioItemType AudioQueueItemType(const BlobArray& queue, uint32_t i);
 BookmarkRecord* AudioQueueBookmark(const BlobArray& queue, uint32_t i);
 // Answers a bookmark record that will not reach the audio destination (or came back from it):

@@ -391,7 +391,8 @@ DWORD SpeechThreadProc(LPVOID parameter) {
         ctx.textComplete = 0;
         LeaveCriticalSection(&mode.textQueueLock);
         ctx.currentSink = reinterpret_cast<uintptr_t>(record.sink);
-        mode.PostOwnerMessage(WM_TTS_TEXT_STARTED, mode.resets.load(), ctx.currentSink);
+        // Through the audio queue, so the sink hears it before the block's audio and end.
+        mode.QueueTextStarted(ctx.currentSink, !preroll);
         FeedText(ctx, block, blockLength, &position);
         if (ctx.textComplete) RemoveFirstBlock(mode);
         RunFrontEnd(ctx, true);

@@ -344,12 +344,13 @@ HRESULT TtsMode::AudioReset() {
 
   // In text order: blocks whose text done waits in the audio queue (their audio is dropped
   // below), the blocks the speech thread had taken, then those still queued. The end records
-  // in the audio queue give the first group's references back.
+  // in the audio queue give the first group's references back; text-started items not yet
+  // drained are dropped with the audio, so a sink told "aborted" hears nothing more.
   EnterCriticalSection(&audioQueueLock);
   BlobArray doneInQueue;
   for (uint32_t i = 0; i < audioQueue->Count(); ++i) {
     if (AudioQueueItemType(*audioQueue, i) != TEXT_DONE_ITEM) continue;
-    const uintptr_t sink = AudioQueueTextDoneSink(*audioQueue, i);
+    const uintptr_t sink = AudioQueueItemSink(*audioQueue, i);
     doneInQueue.Append(&sink, sizeof sink);
   }
   LeaveCriticalSection(&audioQueueLock);
@@ -435,6 +436,23 @@ void TtsMode::PostHeldTextDone() {
   EnterCriticalSection(&audioQueueLock);
   PostHeldTextDoneLocked();
   LeaveCriticalSection(&audioQueueLock);
+}
+
+void TtsMode::QueueTextStarted(uintptr_t sink, bool pump) {
+  if (sink == 0) return;  // nobody to tell
+  bool queued = false;
+  bool wasEmpty = false;
+  if (audioQueue != nullptr) {
+    EnterCriticalSection(&audioQueueLock);
+    wasEmpty = audioQueue->Count() == 0;
+    queued = AppendTextStartedItem(*audioQueue, sink);
+    LeaveCriticalSection(&audioQueueLock);
+  }
+  if (!queued) {
+    PostOwnerMessage(WM_TTS_TEXT_STARTED, resets.load(), sink);
+  } else if (pump && wasEmpty) {
+    PostOwnerMessage(WM_TTS_AUDIO_PUMP, 0, 0);
+  }
 }
 
 bool TtsMode::AppendAudioItem(const AudioItem& item) {

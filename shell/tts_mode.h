@@ -92,6 +92,13 @@ class TtsMode final : public IUnknown, public EngineOwner {
   // not yet queued (called by the speech thread after each step).
   void PostHeldTextDone();
 
+  // Reports that the speech thread took a block (its sink, uintptr_t): queued in the audio queue
+  // ahead of the block's first audio, so that the drain tells the sink before anything else of
+  // the block reaches it, however late the window comes to it. When the queue was empty and
+  // `pump` is set (the run is past its pre-roll) the window is asked to drain. Posted as a
+  // message only when it cannot be queued.
+  void QueueTextStarted(uintptr_t sink, bool pump);
+
   // ---- state (the interface objects, the window and the speech thread work on it) -------------
   IUnknown* outer;
   DestroyedCallback destroyed;
@@ -112,9 +119,11 @@ class TtsMode final : public IUnknown, public EngineOwner {
   HANDLE notPausedEvent = nullptr;
   std::atomic<uint32_t> paused{0};
   std::atomic<uint32_t> abort{0};
-  // Counts the resets. A text-started message carries the count of its speech thread's run: one
-  // that is still waiting in the window's queue when AudioReset reports its block aborted (and
-  // gives the sink back) is dropped, so the sink hears nothing more about that text.
+  // Counts the resets. A text-started message (sent only when its audio-queue item could not be
+  // queued) carries the count of its speech thread's run: one that is still waiting in the
+  // window's queue when AudioReset reports its block aborted (and gives the sink back) is dropped,
+  // so the sink hears nothing more about that text. A queued text-started item goes with the
+  // audio that AudioReset drops.
   std::atomic<uint32_t> resets{0};
   std::atomic<int32_t> claimCount{0};
   std::atomic<int32_t> voice{0};

@@ -223,6 +223,7 @@ HRESULT FakeBufSink::TextDataDone(QWORD, DWORD flags) {
 }
 
 HRESULT FakeBufSink::TextDataStarted(QWORD) {
+  refsAtStarted = refs.load();
   if (journal != nullptr) journal->Add(name + "Started");
   std::lock_guard<std::mutex> hold(lock_);
   events_.push_back("Started");

@@ -115,6 +115,7 @@ class FakeBufSink final : public ITTSBufNotifySink {
   std::atomic<ULONG> refs{1};
   std::atomic<int> abortedDone{0};
   std::atomic<int> done{0};
+  std::atomic<ULONG> refsAtStarted{0};  // the count when TextDataStarted was last heard
   Journal* journal = nullptr;  // events go here too, prefixed with `name`, when set
   std::string name;
   std::function<void()> onDone;  // called at the end of every TextDataDone

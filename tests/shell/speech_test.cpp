@@ -213,6 +213,82 @@ TEST(ThreadsSpeak, ResetAbortsQueuedTextsInOrder) {
   EXPECT_TRUE(journal.Take().empty());
 }
 
+// A free-space notification of the destination can be waiting in the window's queue when a text
+// is handed over. The pump it asks for may find a very short block already complete in the audio
+// queue (its audio, its bookmark, its text done and its end record) and, with a destination that
+// plays bookmarks at once, finish the block before the window has heard that it started. The sink
+// must still hear the block in its order: started, audio and bookmark, done, and only then have
+// its reference back. Nothing is pumped until the speech run is over, so the late window is
+// certain.
+TEST(ThreadsSpeak, ShortBlockStartsBeforeAPendingPumpFinishesIt) {
+  UseFreshRegistry();
+  OpenMode open;
+  OpenForTests(open);
+  ASSERT_EQ(open.selected, S_OK);
+  IVlmrShellTest* access = Access(open.central);
+  ASSERT_NE(open.audio->notify, nullptr);
+  Journal journal;
+  open.audio->journal = &journal;
+  open.audio->playBookmarks = true;
+  FakeBufSink sink;
+  sink.journal = &journal;
+  const ULONG refsBefore = sink.refs.load();
+  ULONG refsAtDone = 0;
+  sink.onDone = [&] { refsAtDone = sink.refs.load(); };
+
+  ITTSAttributesW* attributes = nullptr;
+  ASSERT_EQ(open.central->QueryInterface(IID_ITTSAttributesW, reinterpret_cast<void**>(&attributes)),
+            S_OK);
+  EXPECT_EQ(attributes->SpeedSet(0xFFFFFFFF), S_OK);
+  attributes->Release();
+  Pump();
+  open.audio->notify->FreeSpace(1u << 20, FALSE);
+  ASSERT_EQ(open.central->TextData(CHARSET_TEXT, 1, Wide(u"\\mrk=5\\a"), &sink,
+                                   IID_ITTSBufNotifySink),
+            S_OK);
+  // At the fastest speed the whole run (about eight audio-queue items) stays under the queue's
+  // limit, so it ends without waiting for the window (10000 naps at most, as a guard).
+  bool ended = false;
+  for (int i = 0; i < 10000 && !ended; ++i) {
+    ended = !access->Speaking();
+    if (!ended) Sleep(1);
+  }
+  EXPECT_TRUE(ended);
+  std::vector<std::string> log;
+  ASSERT_TRUE(PumpUntil([&] {
+    for (std::string& call : open.audio->TakeLog()) log.push_back(call);
+    return sink.done.load() > 0 && sink.refs.load() == refsBefore && !log.empty() &&
+           log.back() == "UnClaim";
+  }));
+  for (int i = 0; i < 5; ++i) {
+    Pump();
+    Sleep(1);
+  }
+
+  const std::vector<std::string> events = journal.Take();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "Started");
+  const auto at = [&](const std::string& event) {
+    return std::find(events.begin(), events.end(), event) - events.begin();
+  };
+  EXPECT_EQ(std::count(events.begin(), events.end(), "Started"), 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "BookMark:5"), 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "Done:0"), 1);
+  EXPECT_LT(at("Started"), at("BookMark:5"));
+  EXPECT_LT(at("BookMark:5"), at("Done:0"));
+  const auto firstData = std::find_if(events.begin(), events.end(), [](const std::string& e) {
+    return e.rfind("DataSet:", 0) == 0;
+  });
+  ASSERT_NE(firstData, events.end());
+  EXPECT_LT(at("Started"), firstData - events.begin());
+  EXPECT_LT(firstData - events.begin(), at("Done:0"));
+  // Started and done while the block still held its reference; given back once, after done.
+  EXPECT_EQ(sink.refsAtStarted.load(), refsBefore + 1);
+  EXPECT_EQ(refsAtDone, refsBefore + 1);
+  EXPECT_EQ(sink.refs.load(), refsBefore);
+  access->Release();
+}
+
 TEST(Speak, PauseAndResumeStates) {
   OpenMode open;
   Open(open);

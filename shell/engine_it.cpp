@@ -1,8 +1,6 @@
 // The Italian engine library: the shell bound to the Italian data and, when it is part of the
-// build, the Italian language module. Exports only DllGetClassObject and DllCanUnloadNow.
-#include "platform/com.h"
+// build, the Italian language module. Its entry points are in engine_exports.cpp.
 #include "shell/engine_binding.h"
-#include "shell/engine_entry.h"
 #include "shell/server.h"
 
 #if VLMR_HAVE_ITALIAN_MODULE
@@ -22,16 +20,3 @@ const EngineBinding& BoundEngine() {
 }
 
 }  // namespace vlmr::shell
-
-extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID classId,
-                                                                            REFIID iid,
-                                                                            void** out) {
-  vlmr::shell::AttachEngine(reinterpret_cast<const void*>(&DllGetClassObject));
-  return vlmr::shell::ServerGetClassObject(classId, iid, out);
-}
-
-extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {
-  return vlmr::shell::ServerCanUnloadNow();
-}
-
-__attribute__((destructor)) static void EngineUnloaded() { vlmr::shell::DetachEngine(); }

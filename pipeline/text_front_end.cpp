@@ -61,6 +61,19 @@ void PrepareRead(TextFrontEnd& fe, TextToken* token) {
   }
 }
 
+// Whether the token is more than a control sequence or white space.
+bool IsTextToken(const TextFrontEnd& fe, const TextToken* token) {
+  const FrontEndOps* ops = fe.Ops();
+  if (ops == nullptr) return true;
+  if (token->text != nullptr && token->length > 0 && static_cast<uint8_t>(token->text[0]) == ESC) return false;
+  if (HasClass(ops->roles.control, &token->classes)) return false;
+  for (int32_t k = 0; k < token->length && token->text != nullptr; ++k) {
+    const uint8_t c = static_cast<uint8_t>(token->text[k]);
+    if (ops->TokenCharClasses == nullptr || !(ops->TokenCharClasses[c] & TOKEN_SPACE)) return true;
+  }
+  return false;
+}
+
 void Send(EngineContext& ctx, uint8_t c) {
   if (g_parseCharTap != nullptr) g_parseCharTap(c);
   PutParseChar(ctx, c);
@@ -102,6 +115,7 @@ TextFrontEnd::TextFrontEnd(EngineContext& ctx, int32_t mode)
       ruleRegister(0),
       quote{},
       emailHeaders{},
+      blockStart(1),
       errors{},
       errorCount(0),
       sourceText(nullptr),
@@ -131,11 +145,26 @@ void TextFrontEnd::Reset() {
   sourceLength = 0;
   sourcePosition = 0;
   emailHeaders = EmailHeaderState{};
+  blockStart = 1;
   const FrontEndOps* ops = Ops();
   if (textMode == TEXT_MODE_EMAIL && ops != nullptr && ops->ReadEmailHeaders != nullptr) {
+    blockStart = 0;
     BeginEmailHeaders(emailHeaders);
     ops->ReadEmailHeaders(*this, emailHeaders);
   }
+}
+
+bool TextFrontEnd::SwitchToEmailMode() {
+  textMode = TEXT_MODE_EMAIL;
+  // Only at the start of a block. A switch in the middle of a block (after any token that is not
+  // a control sequence or a blank) does not make the rest a header block: the rest is read as a
+  // mail's body (quoted text is announced). Text tokenised from a string is never the start of a
+  // block either.
+  const FrontEndOps* ops = Ops();
+  if (!blockStart || sourceText != nullptr || ops == nullptr || ops->ReadEmailHeaders == nullptr) return false;
+  blockStart = 0;
+  BeginEmailHeaders(emailHeaders);
+  return !ops->ReadEmailHeaders(*this, emailHeaders);
 }
 
 int32_t TextFrontEnd::Run(int32_t final) {
@@ -179,6 +208,7 @@ int32_t TextFrontEnd::FillTokens() {
     TextToken* token = nullptr;
     if (ReadToken(&token) == 0 || token == nullptr) break;
     ++read;
+    if (blockStart && IsTextToken(*this, token)) blockStart = 0;
     PrepareRead(*this, token);
   }
   return read;
@@ -369,7 +399,8 @@ int32_t ReadTokenShared(TextFrontEnd& fe, TextToken** out) {
       if (r == ESCAPE_WAIT) return 0;
       if (r == ESCAPE_MALFORMED) continue;  // what followed the ESC is read as text
       if (length == 4 && sequence[2] == '4' && sequence[3] == 'X') {
-        fe.textMode = TEXT_MODE_EMAIL;
+        // No token; at the start of a block the mail's headers are read before going on.
+        if (fe.SwitchToEmailMode()) return 0;
         continue;
       }
       TextToken* token = AppendToken(fe, sequence, length);

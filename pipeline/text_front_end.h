@@ -131,6 +131,11 @@ class TextFrontEnd {
   int32_t FillTokens();
   // The language's tokeniser (or the shared one): 1 a token was appended, 0 no input.
   int32_t ReadToken(TextToken** out);
+  // For the tokeniser, on ESC [4X read from the input ring: switches the text mode to e-mail. A
+  // block that begins with the switch (only control sequences and blanks before it) is a mail:
+  // its header block is read from here on, as for a block begun in e-mail mode. Gives true while
+  // the header block waits for more text (the tokeniser then gives no token).
+  bool SwitchToEmailMode();
   // Tokenises a string, appending (and preparing) its tokens; gives the number made.
   int32_t TokeniseString(const char* text, int32_t length);
   // With the ESC just read: reads the rest of a control sequence, writing the whole sequence
@@ -171,6 +176,9 @@ class TextFrontEnd {
   int16_t ruleRegister;
   QuoteState quote;
   EmailHeaderState emailHeaders;  // the mail's header block, read as the text arrives
+  // Nothing but control tokens and blanks has been read in this block, and no header block was
+  // begun: an ESC [4X here makes the block a mail.
+  uint8_t blockStart;
   int32_t errors[MAX_KEPT_ERRORS];
   int32_t errorCount;
 

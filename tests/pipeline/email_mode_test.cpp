@@ -133,6 +133,74 @@ TEST_F(EmailTest, OutsideEmailModeTheFrontEndReadsNoHeaders) {
   EXPECT_FALSE(Speaks("Sujet"));
 }
 
+// A client marks a text as a mail by starting it with ESC [4X while the front end is in the
+// normal mode: the header block of that same text is read.
+class EmailSwitchTest : public EmailTest {
+ protected:
+  EmailSwitchTest() {
+    h.ops.ReadEmailHeaders = &ReadEmailHeaders;
+    h.fe->textMode = TEXT_MODE_NORMAL;
+  }
+
+  // Feeds the whole block and reads it as the front end does at the start of a text block.
+  void ReadBlock(const std::string& text) {
+    Feed(text);
+    h.fe->textComplete = 1;
+    h.fe->Reset();
+    h.fe->FillTokens();
+  }
+};
+
+const char kMail[] = "Received: from mx by host\nFrom: Jean Dupont <jean@example.fr>\nSubject: Bonjour\n\nSalut.\n";
+
+TEST_F(EmailSwitchTest, SwitchAtTheStartOfTheBlockReadsItsHeaders) {
+  ReadBlock(std::string("\x1b[4X") + kMail);
+  EXPECT_EQ(h.fe->textMode, TEXT_MODE_EMAIL);
+  EXPECT_FALSE(h.fe->emailHeaders.active);
+  EXPECT_TRUE(InOrder({" De: ", "Jean", "Dupont", " Sujet: ", "Bonjour", ".\n", "Salut"})) << h.Spoken();
+  for (const char* hidden : {"Received", "mx", "From", "Subject", "jean@", "example"}) {
+    EXPECT_FALSE(Speaks(hidden)) << hidden << " in " << h.Spoken();
+  }
+  EXPECT_TRUE(h.Consistent());
+}
+
+TEST_F(EmailSwitchTest, TheSameMailWithoutTheSwitchIsReadAsText) {
+  ReadBlock(kMail);
+  EXPECT_EQ(h.fe->textMode, TEXT_MODE_NORMAL);
+  EXPECT_TRUE(InOrder({"Received", "From", "Jean", "Dupont", "jean", "Subject", "Bonjour", "Salut"})) << h.Spoken();
+  EXPECT_FALSE(Speaks("De:"));
+  EXPECT_FALSE(Speaks("Sujet"));
+}
+
+TEST_F(EmailSwitchTest, ControlSequencesAndBlanksMayStandBeforeTheSwitch) {
+  ReadBlock(std::string("\x1b[3V \n\x1b[4X") + kMail);
+  EXPECT_TRUE(InOrder({"\x1b[3V", " De: ", "Jean", "Dupont", " Sujet: ", "Bonjour", "Salut"})) << h.Spoken();
+  EXPECT_FALSE(Speaks("Received"));
+}
+
+TEST_F(EmailSwitchTest, HeadersAfterTheSwitchMayArriveInPieces) {
+  Feed("\x1b[4XReceived: from a host with a rather long name\nX-Spam-Status: sec");
+  h.fe->Reset();
+  EXPECT_EQ(h.fe->FillTokens(), 0);  // the open header line holds everything back
+  EXPECT_TRUE(h.fe->emailHeaders.active);
+  EXPECT_EQ(h.fe->tokenCount, 0);
+  Feed("ret\nSubject: Hi\n\nBody\n");
+  h.fe->textComplete = 1;
+  h.fe->FillTokens();
+  EXPECT_FALSE(h.fe->emailHeaders.active);
+  EXPECT_FALSE(Speaks("ret"));
+  EXPECT_FALSE(Speaks("Received"));
+  EXPECT_TRUE(InOrder({" Sujet: ", "Hi", "Body"})) << h.Spoken();
+}
+
+TEST_F(EmailSwitchTest, SwitchInsideTheTextReadsNoHeaders) {
+  ReadBlock(std::string("Bonjour\n\x1b[4X") + kMail);
+  EXPECT_EQ(h.fe->textMode, TEXT_MODE_EMAIL);
+  EXPECT_TRUE(InOrder({"Bonjour", "Received", "From", "Jean", "Subject", "Bonjour", "Salut"})) << h.Spoken();
+  EXPECT_FALSE(Speaks("De:"));
+  EXPECT_FALSE(Speaks("Sujet"));
+}
+
 TEST_F(EmailTest, ControlSequencesInHeadersAreKept) {
   Feed("Received: x\nSubject: y");
   ASSERT_TRUE(PutEndOfText(*h.ctx));

@@ -59,6 +59,41 @@ TEST(FrenchMail, AHeaderBlockLongerThanTheInputRingIsNeverSpoken) {
   }
 }
 
+// A client marks a text as a mail by starting it with ESC [4X (the e-mail context): the French
+// engine, in the normal text mode until then, reads that text's headers.
+constexpr char kSmallMail[] =
+    "Received: from mx.example.fr by relay\nFrom: Jean Dupont <jean@example.fr>\nSubject: Rendez-vous\n\n"
+    "Bonjour Marie.\n";
+
+TEST(FrenchMail, ATextThatStartsWithTheMailSwitchHasItsHeadersRead) {
+  const EngineReading r = ReadInEngine(std::string("\x1b[4X") + kSmallMail, Module());
+  ASSERT_TRUE(r.run.finished);
+  EXPECT_EQ(r.textDone, 1u);
+  const std::string spoken = Collapse(r.text);
+  EXPECT_TRUE(InOrder(spoken, {"De: Jean Dupont", "Sujet: Rendez", "vous", "Bonjour Marie."})) << spoken;
+  for (const char* hidden : {"Received", "relay", "From", "Subject", "jean@", "example"}) {
+    EXPECT_EQ(spoken.find(hidden), std::string::npos) << hidden << " in: " << spoken;
+  }
+}
+
+TEST(FrenchMail, TheSameTextWithoutTheSwitchIsReadAsText) {
+  const EngineReading r = ReadInEngine(kSmallMail, Module());
+  ASSERT_TRUE(r.run.finished);
+  const std::string spoken = Collapse(r.text);
+  EXPECT_TRUE(InOrder(spoken, {"Received", "From", "Jean Dupont", "Subject", "Rendez", "Bonjour Marie."})) << spoken;
+  EXPECT_EQ(spoken.find("De:"), std::string::npos) << spoken;
+  EXPECT_EQ(spoken.find("Sujet:"), std::string::npos) << spoken;
+}
+
+TEST(FrenchMail, TheMailSwitchInsideATextReadsNoHeaders) {
+  const EngineReading r = ReadInEngine(std::string("Voici.\n\x1b[4X") + kSmallMail, Module());
+  ASSERT_TRUE(r.run.finished);
+  const std::string spoken = Collapse(r.text);
+  EXPECT_TRUE(InOrder(spoken, {"Voici.", "Received", "From", "Jean Dupont", "Subject", "Bonjour Marie."})) << spoken;
+  EXPECT_EQ(spoken.find("De:"), std::string::npos) << spoken;
+  EXPECT_EQ(spoken.find("Sujet:"), std::string::npos) << spoken;
+}
+
 TEST(FrenchMail, TextThatIsNotAMailIsReadAsText) {
   EXPECT_EQ(ReadMail("Bonjour Marie.\nFrom: personne\n"), "Bonjour Marie. From: personne");
 }

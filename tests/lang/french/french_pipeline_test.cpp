@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "french_texts.h"
+#include "stage2_reading.h"
 #include "lang/french/french_module.h"
 #include "pipeline/engine_context.h"
 #include "pipeline/owner.h"
@@ -208,14 +209,6 @@ TEST(FrenchPipelineCorpus, ThousandGeneratedSentencesEachEndWithTextDone) {
 // Whole words through stage 1 and stage 2. Stage 3 is replaced by a stage that does nothing, so
 // that what stage 2 hands on stays in the stage-3 span where the test reads it.
 
-bool HoldProsody(vlmr::EngineContext&) { return false; }
-
-vlmr::LanguageModule WordsOnlyModule() {
-  vlmr::LanguageModule m = Module();
-  m.RunProsodyStage = HoldProsody;
-  return m;
-}
-
 struct WholeWordCase {
   const char* name;
   const char* text;      // Windows-1252
@@ -225,24 +218,9 @@ struct WholeWordCase {
 class WholeWordThroughStageOne : public ::testing::TestWithParam<WholeWordCase> {};
 
 TEST_P(WholeWordThroughStageOne, PhonemesWithStress) {
-  static const vlmr::LanguageModule kModule = WordsOnlyModule();
-  TestEngine engine(kModule, 11025);
-  const std::string text = GetParam().text;
-  ASSERT_EQ(engine.Feed(text), static_cast<int>(text.size()));
-  const RunResult run = engine.RunToEnd(20000, true);
-  ASSERT_TRUE(run.finished);
-  EXPECT_EQ(run.invariantFailure, nullptr) << "at step " << run.failedAtStep;
-  std::string out;
-  const vlmr::StageCursor& s3 = engine.ctx().Cursor(vlmr::STAGE_3);
-  for (const SegmentNode* n = s3.first; n != nullptr; n = n == s3.last ? nullptr : n->next) {
-    if (n->Kind() != NodeKind::Phonetic) continue;
-    const uint8_t c = n->symbol;
-    // Word boundaries and phonemes; the end-of-text mark and punctuation are left out.
-    if (!(c == '&' || c == '%' || c == '@' || c == '~' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) continue;
-    out += static_cast<char>(c);
-    if (n->Stress() != 0) out += static_cast<char>('0' + n->Stress());
-  }
-  EXPECT_EQ(out, GetParam().phonemes) << "text: " << text;
+  // Word boundaries and phonemes; the end-of-text mark and punctuation are left out.
+  EXPECT_EQ(fr::test::Stage2Reading(GetParam().text, false, "&%@~"), GetParam().phonemes)
+      << "text: " << GetParam().text;
 }
 
 // Expected values: the French pronunciation in this engine's alphabet (a = back a, @ schwa,

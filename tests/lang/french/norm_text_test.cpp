@@ -8,6 +8,7 @@
 
 #include "norm_harness.h"
 #include "pipeline/node_pool.h"
+#include "stage2_reading.h"
 
 namespace fr::test {
 namespace {
@@ -88,32 +89,9 @@ TEST(FrenchTextEndToEnd, NoDigitIsLeftToSpell) {
   EXPECT_EQ(r.text.find_first_of("0123456789"), std::string::npos) << r.text;
 }
 
-// Stage 3 is replaced by a stage that does nothing, so that what stage 2 hands on stays in the
-// stage-3 span where the test reads it.
-bool HoldProsody(vlmr::EngineContext&) { return false; }
-
 // Word boundaries and phonemes (with stress levels) that stages 1 and 2 made of the text.
 std::string WordsAndPhonemes(const std::string& text, bool normalise) {
-  static const vlmr::LanguageModule kModule = [] {
-    vlmr::LanguageModule m = Module();
-    m.RunProsodyStage = HoldProsody;
-    return m;
-  }();
-  vlmr::test::TestEngine engine(kModule);
-  EXPECT_TRUE(engine.SetNormaliser(normalise));
-  const vlmr::test::RunResult run = engine.Speak(text, 200000, true);
-  EXPECT_TRUE(run.finished) << text;
-  EXPECT_EQ(run.invariantFailure, nullptr) << "at step " << run.failedAtStep;
-  std::string out;
-  const vlmr::StageCursor& s3 = engine.ctx().Cursor(vlmr::STAGE_3);
-  for (const vlmr::SegmentNode* n = s3.first; n != nullptr; n = n == s3.last ? nullptr : n->next) {
-    if (n->Kind() != vlmr::NodeKind::Phonetic) continue;
-    const uint8_t c = n->symbol;
-    if (!(c == '&' || c == '%' || c == '@' || c == '~' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) continue;
-    out += static_cast<char>(c);
-    if (n->Stress() != 0) out += static_cast<char>('0' + n->Stress());
-  }
-  return out;
+  return fr::test::Stage2Reading(text, normalise, "&%@~");
 }
 
 TEST(FrenchTextEndToEnd, StagesOneAndTwoGetTheWordsOfTheNumbers) {

@@ -6,54 +6,14 @@
 
 #include <string>
 
-#include "lang/french/french_module.h"
-#include "pipeline/engine_context.h"
-#include "support/pipeline_runner.h"
+#include "stage2_reading.h"
 
 namespace fr {
 namespace {
 
-using vlmr::NodeKind;
-using vlmr::SegmentNode;
-using vlmr::test::RunResult;
-using vlmr::test::TestEngine;
-
-bool HoldProsody(vlmr::EngineContext&) { return false; }
-
-// The French engine with stage 3 held, so that what stage 2 hands on stays in the stage-3 span.
-const vlmr::LanguageModule& WordsOnly() {
-  static const vlmr::LanguageModule m = [] {
-    vlmr::LanguageModule x = Module();
-    x.RunProsodyStage = HoldProsody;
-    return x;
-  }();
-  return m;
-}
-
-// Word boundaries and phonemes handed on by stage 2, a stressed phoneme followed by its level;
-// with `normalise` the text goes through the text normaliser first.
+// Word boundaries, clitic marks, schwas, glottal stops and phonemes handed on by stage 2.
 std::string Phonemes(const std::string& text, bool normalise) {
-  TestEngine engine(WordsOnly(), 11025);
-  RunResult run;
-  if (normalise) {
-    EXPECT_TRUE(engine.SetNormaliser(true));
-    run = engine.Speak(text, 400000, true);
-  } else {
-    EXPECT_EQ(engine.Feed(text), static_cast<int>(text.size()));
-    run = engine.RunToEnd(20000, true);
-  }
-  EXPECT_TRUE(run.finished) << text;
-  EXPECT_EQ(run.invariantFailure, nullptr) << text;
-  std::string out;
-  const vlmr::StageCursor& s3 = engine.ctx().Cursor(vlmr::STAGE_3);
-  for (const SegmentNode* n = s3.first; n != nullptr; n = n == s3.last ? nullptr : n->next) {
-    if (n->Kind() != NodeKind::Phonetic) continue;
-    const uint8_t c = n->symbol;
-    if (!(c == '&' || c == '%' || c == '@' || c == '|' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) continue;
-    out += static_cast<char>(c);
-    if (n->Stress() != 0) out += static_cast<char>('0' + n->Stress());
-  }
-  return out;
+  return fr::test::Stage2Reading(text, normalise, "&%@|");
 }
 
 struct NumberCase {

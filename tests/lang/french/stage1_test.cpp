@@ -3,7 +3,6 @@
 // to stage 2.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <memory>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "pipeline/engine_context.h"
 #include "pipeline/rings.h"
 #include "support/pipeline_runner.h"
+#include "stage2_reading.h"
 #include "support/stub_language.h"
 
 namespace {
@@ -350,7 +350,6 @@ INSTANTIATE_TEST_SUITE_P(
 // d'habitants, once the word stage has read the next word; an aspirated h keeps it. Stages 1 and
 // 2 run for real; stage 3 holds its input, where the test reads the phonemes (boundaries left
 // out, a stressed phoneme followed by its level).
-bool HoldProsody(EngineContext&) { return false; }
 
 struct ElisionCase {
   const char* text;
@@ -360,24 +359,8 @@ struct ElisionCase {
 class FrenchScaleDe : public ::testing::TestWithParam<ElisionCase> {};
 
 TEST_P(FrenchScaleDe, ElidesBeforeAVowel) {
-  static const vlmr::LanguageModule kModule = [] {
-    vlmr::LanguageModule m = fr::Module();
-    m.RunProsodyStage = HoldProsody;
-    return m;
-  }();
-  vlmr::test::TestEngine engine(kModule, 11025);
-  const std::string text = GetParam().text;
-  ASSERT_EQ(engine.Feed(text), static_cast<int>(text.size()));
-  ASSERT_TRUE(engine.RunToEnd(20000, true).finished);
-  std::string out;
-  const vlmr::StageCursor& s3 = engine.ctx().Cursor(vlmr::STAGE_3);
-  for (const SegmentNode* n = s3.first; n != nullptr; n = n == s3.last ? nullptr : n->next) {
-    const uint8_t c = n->symbol;
-    if (n->Kind() != NodeKind::Phonetic || !(c == '@' || c == '~' || std::isalpha(c))) continue;
-    out += static_cast<char>(c);
-    if (n->Stress() != 0) out += static_cast<char>('0' + n->Stress());
-  }
-  EXPECT_EQ(out, GetParam().phonemes) << text;
+  EXPECT_EQ(fr::test::Stage2Reading(GetParam().text, false, "@~"), GetParam().phonemes)
+      << GetParam().text;
 }
 
 // The look-ahead for a scale word or for de after a number stops after a few blanks: a long run of

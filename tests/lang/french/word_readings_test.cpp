@@ -5,48 +5,16 @@
 
 #include <string>
 
-#include "lang/french/french_module.h"
-#include "pipeline/engine_context.h"
-#include "support/pipeline_runner.h"
+#include "stage2_reading.h"
 #include "word_stage_fixture.h"
 
 namespace fr {
 namespace {
 
 using vlmr::NodeKind;
-using vlmr::SegmentNode;
-using vlmr::test::RunResult;
-using vlmr::test::TestEngine;
 
-bool HoldProsody(vlmr::EngineContext&) { return false; }
-
-// The French engine with stage 3 held, so that what stage 2 hands on stays in the stage-3 span.
-const vlmr::LanguageModule& WordsOnly() {
-  static const vlmr::LanguageModule m = [] {
-    vlmr::LanguageModule x = Module();
-    x.RunProsodyStage = HoldProsody;
-    return x;
-  }();
-  return m;
-}
-
-// Word boundaries and phonemes handed on by stage 2, a stressed phoneme followed by its level.
-std::string Phonemes(const std::string& text) {
-  TestEngine engine(WordsOnly(), 11025);
-  EXPECT_EQ(engine.Feed(text), static_cast<int>(text.size()));
-  const RunResult run = engine.RunToEnd(20000, true);
-  EXPECT_TRUE(run.finished) << text;
-  std::string out;
-  const vlmr::StageCursor& s3 = engine.ctx().Cursor(vlmr::STAGE_3);
-  for (const SegmentNode* n = s3.first; n != nullptr; n = n == s3.last ? nullptr : n->next) {
-    if (n->Kind() != NodeKind::Phonetic) continue;
-    const uint8_t c = n->symbol;
-    if (!(c == '&' || c == '%' || c == '@' || c == '|' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) continue;
-    out += static_cast<char>(c);
-    if (n->Stress() != 0) out += static_cast<char>('0' + n->Stress());
-  }
-  return out;
-}
+// Word boundaries, clitic marks, schwas, glottal stops and phonemes handed on by stage 2.
+std::string Phonemes(const std::string& text) { return fr::test::Stage2Reading(text, false, "&%@|"); }
 
 struct ReadingCase {
   const char* name;

@@ -12,19 +12,7 @@ namespace speak {
 
 namespace {
 
-constexpr const char* kSoundMapperKey = "Software\\Microsoft\\Multimedia\\Sound Mapper";
 constexpr const char* kSpeechKey = "Software\\Microsoft\\SpeechAPI";
-
-HRESULT OpenResultToHr(MMRESULT result) {
-    switch (result) {
-        case MMSYSERR_BADDEVICEID: return HR_OPEN_BAD_DEVICE;
-        case MMSYSERR_NOTENABLED: return HR_DEVICE_DISABLED;
-        case MMSYSERR_ALLOCATED: return HR_DEVICE_BUSY;
-        case MMSYSERR_NODRIVER: return HR_NO_DRIVER;
-        case MMSYSERR_NOMEM: return E_OUTOFMEMORY;
-        default: return HR_FORMAT_REFUSED;
-    }
-}
 
 HWAVEIN DeviceAsHandle(DWORD deviceId) {
     return reinterpret_cast<HWAVEIN>(static_cast<UINT_PTR>(deviceId));
@@ -198,7 +186,7 @@ HRESULT CAIn::OpenDevice() {
     GetWaveInDeviceName(deviceId_, deviceName_);
     if (r != MMSYSERR_NOERROR) {
         waveIn_ = nullptr;
-        return OpenResultToHr(r);
+        return WaveOpenResultToHr(r);
     }
     DWORD node = 0;
     if (waveInMessage(DeviceAsHandle(deviceId_), DRV_QUERYDEVNODE, reinterpret_cast<DWORD_PTR>(&node),

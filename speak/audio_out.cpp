@@ -12,9 +12,14 @@ namespace speak {
 
 namespace {
 
-constexpr const char* kSoundMapperKey = "Software\\Microsoft\\Multimedia\\Sound Mapper";
+HWAVEOUT DeviceAsHandle(DWORD deviceId) {
+    return reinterpret_cast<HWAVEOUT>(static_cast<UINT_PTR>(deviceId));
+}
 
-HRESULT OpenResultToHr(MMRESULT result) {
+}  // namespace
+
+// ---- free functions ------------------------------------------------------------------------------
+HRESULT WaveOpenResultToHr(MMRESULT result) {
     switch (result) {
         case MMSYSERR_BADDEVICEID: return HR_OPEN_BAD_DEVICE;
         case MMSYSERR_NOTENABLED: return HR_DEVICE_DISABLED;
@@ -25,13 +30,6 @@ HRESULT OpenResultToHr(MMRESULT result) {
     }
 }
 
-HWAVEOUT DeviceAsHandle(DWORD deviceId) {
-    return reinterpret_cast<HWAVEOUT>(static_cast<UINT_PTR>(deviceId));
-}
-
-}  // namespace
-
-// ---- free functions ------------------------------------------------------------------------------
 BOOL GetWaveOutDeviceName(DWORD deviceId, char name[32]) {
     if (deviceId == AOUT_NO_DEVICE) {
         name[0] = '\0';
@@ -231,7 +229,7 @@ HRESULT CAOut::OpenDevice() {
     GetWaveOutDeviceName(deviceId_, deviceName_);
     if (r != MMSYSERR_NOERROR) {
         waveOut_ = nullptr;
-        return OpenResultToHr(r);
+        return WaveOpenResultToHr(r);
     }
     resync_ = 1;
     if (!timerRunning_ && SetTimer(window_, AOUT_TIMER_ID, AOUT_TIMER_PERIOD, nullptr) != 0) {

@@ -44,6 +44,11 @@ struct DeviceBroadcastNode {
 };
 constexpr DWORD kDeviceTypeDevNode = 1;
 
+// The registry key of the sound mapper's settings (preferred playback and recording devices).
+inline constexpr const char* kSoundMapperKey = "Software\\Microsoft\\Multimedia\\Sound Mapper";
+// The audio objects' result for a failed opening of a wave device.
+HRESULT WaveOpenResultToHr(MMRESULT result);
+
 // Product name of a wave-out device (-1: the empty name). FALSE when the capabilities cannot be
 // read; the name is then left as it was.
 BOOL GetWaveOutDeviceName(DWORD deviceId, char name[32]);

@@ -1,0 +1,291 @@
+// The Italian stage-1 program over real text: stage 0 makes the nodes, the Italian rule machine
+// turns them into Letter words, Phonetic words and phrase marks, and the tests read what went on
+// to stage 2. Every text is read twice, whole and one byte per step, with the same result.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "lang/italian/alphabet.h"
+#include "lang/italian/stage1.h"
+#include "pipeline/engine_context.h"
+#include "pipeline/rings.h"
+#include "support/stub_language.h"
+
+namespace {
+
+using vlmr::EngineContext;
+using vlmr::NodeKind;
+using vlmr::SegmentNode;
+
+vlmr::LanguageModule ItalianStage1Module() {
+  vlmr::LanguageModule m = vlmr::test::StubLanguage();
+  m.RunTextRules = it::RunTextRules;
+  m.textRules = &it::TextRuleTable();
+  m.FoldAccent = it::FoldAccent;
+  m.PronounceableSymbols = it::PronounceableSymbols.data();
+  m.PhoneticFeatureTable = it::PhoneticFeatureTable.data();
+  return m;
+}
+
+// Stage 0 and the Italian stage 1 over one engine context; stage 2 holds what it gets.
+class Stage1Run {
+ public:
+  explicit Stage1Run(const vlmr::LanguageModule& module) : ctx_(std::make_unique<EngineContext>(module)) {
+    vlmr::SetEngineDefaults(*ctx_);
+  }
+
+  void Settings(uint32_t nBits, bool phonetic, int32_t p) {
+    for (auto& c : ctx_->pool.cursors) {
+      c.nBits |= nBits;
+      if (phonetic) c.i = 1;
+      if (p >= 0) c.p = p;
+    }
+    if (phonetic) ctx_->phonemeInput = 1;
+  }
+
+  // Sends Windows-1252 text and the end-of-text codes, whole or one byte per step.
+  void Run(const std::string& text, bool bytewise) {
+    const std::string all = text + vlmr::END_OF_TEXT_CODES;
+    if (bytewise) {
+      for (char c : all) {
+        vlmr::PutParseChar(*ctx_, static_cast<uint8_t>(c));
+        Steps(1);
+      }
+    } else {
+      for (char c : all) vlmr::PutParseChar(*ctx_, static_cast<uint8_t>(c));
+    }
+    Steps(3);
+  }
+
+  // The nodes handed on to stage 2, commands and the end-of-text `]` left out: Letter runs as
+  // L[...], Phonetic runs as P[...].
+  std::string Dump() const {
+    std::string out;
+    const vlmr::StageCursor& s2 = ctx_->pool.cursors[vlmr::STAGE_2];
+    char open = 0;
+    for (const SegmentNode* n = s2.first; n != nullptr; n = n == s2.last ? nullptr : n->next) {
+      if (n->Kind() == NodeKind::Command) continue;
+      if (n->Kind() == NodeKind::Phonetic && n->symbol == ']') continue;
+      const char kind = n->Kind() == NodeKind::Letter ? 'L' : n->Kind() == NodeKind::Phonetic ? 'P' : '?';
+      if (kind != open) {
+        if (open != 0) out += ']';
+        out += kind;
+        out += '[';
+        open = kind;
+      }
+      out += static_cast<char>(n->symbol);
+    }
+    if (open != 0) out += ']';
+    return out;
+  }
+
+  bool Stage1Empty() const { return ctx_->pool.cursors[vlmr::STAGE_1].first == nullptr; }
+  EngineContext& ctx() { return *ctx_; }
+
+ private:
+  // Runs stage 0 and stage 1 until neither has work `idleRounds` times in a row.
+  void Steps(int idleRounds) {
+    for (int idle = 0, guard = 0; idle < idleRounds && guard < 100000; ++guard) {
+      bool any = vlmr::ReadInputSymbols(*ctx_);
+      while (it::RunTextRules(*ctx_)) any = true;
+      idle = any ? 0 : idle + 1;
+    }
+  }
+
+  std::unique_ptr<EngineContext> ctx_;
+};
+
+struct DumpCase {
+  const char* text;
+  uint32_t nBits;
+  const char* expected;
+};
+
+class ItalianStage1Dumps : public ::testing::TestWithParam<DumpCase> {
+ protected:
+  vlmr::LanguageModule module_ = ItalianStage1Module();
+};
+
+TEST_P(ItalianStage1Dumps, ReadsTheTextWholeAndBytewise) {
+  const DumpCase& c = GetParam();
+  for (bool bytewise : {false, true}) {
+    Stage1Run run(module_);
+    run.Settings(c.nBits, false, -1);
+    run.Run(c.text, bytewise);
+    EXPECT_EQ(run.Dump(), c.expected) << c.text << (bytewise ? " (one byte per step)" : " (whole)");
+    EXPECT_TRUE(run.Stage1Empty()) << c.text;
+  }
+}
+
+constexpr uint32_t kSpell = 1;          // N bit 0
+constexpr uint32_t kReadMarks = 2;      // N bit 1
+constexpr uint32_t kDigits = 4;         // N bit 2
+constexpr uint32_t kReadBlanks = 8;     // N bit 3
+constexpr uint32_t kMinus = 16;         // N bit 4
+constexpr uint32_t kAcronyms = 64;      // N bit 6
+constexpr uint32_t kCapitals = 0x1000;  // N bit 12
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, ItalianStage1Dumps,
+    ::testing::Values(
+        DumpCase{"l'amico", 0, "P[%L]L[&AMICO]"},
+        DumpCase{"c'\xE8", 0, "P[%ts]L[&E`]"},
+        DumpCase{"Ciao, come stai?", 0, "L[&CIAO]P[,]L[&COME&STAI]P[?]"},
+        // The verb keeps its stress, the conjunction has none; a, i, o are clitics too.
+        DumpCase{"\xE8 e a i o", 0, "L[&E`]P[%E%A%I%O]"},
+        DumpCase{"m'ha t'amo s'\xE8 v'era n'ho d'oro", 0,
+                 "P[%M]L[&HA]P[%T]L[&AMO]P[%S]L[&E`]P[%V]L[&ERA]P[%N]L[&HO]P[%D]L[&ORO]"},
+        // An apostrophe ends a longer word: dell', po'.
+        DumpCase{"dell'anno un po'", 0, "L[&DELL&ANNO&UN&PO]"},
+        // Grave marks stay after a vowel, go after a consonant; acute accents fold to the mark.
+        DumpCase{"perch\xE9 citt\xE0 n\xE8 pi\xF9", 0, "L[&PERCHE`&CITTA`&NE`&PIU`]"},
+        DumpCase{"PERCH\xC9", 0, "L[&PERCHE`]"},
+        DumpCase{"s\xEC", 0, "L[&SI`]"},
+        DumpCase{"U.S.A.", 0, "L[&USA]P[.]"},
+        DumpCase{"G. Verdi", 0, "L[&G&VERDI]"},
+        DumpCase{"bcdfg", 0, "L[&B&C&D&F&G]"},
+        DumpCase{"~casa", 0, "L[&~CASA]"},
+        DumpCase{"Se\xF1or", 0, "L[&SENJOR]"},
+        DumpCase{"(s\xEC)", 0, "P[}]L[&SI`]P[^]"},
+        DumpCase{"dice \"ciao\".", 0, "L[&DICE]P[,]L[&CIAO]P[.]"},
+        DumpCase{"a: b; c", 0, "P[%A:]L[&B]P[:]L[&C]"},
+        DumpCase{"5 % & 3 $", 0, "L[&CINQUE&PERCENTO&E&TRE&DOLLARO]"},
+        DumpCase{"casa-famiglia", 0, "L[&CASA&FAMIGLIA]"},
+        // Acronyms (N bit 6): two letters or no vowel spelled; three letters by their shape;
+        // four or more read when their letter pairs make a word, stressed on the first vowel.
+        DumpCase{"RAI", kAcronyms, "L[&R&A&I]"},
+        DumpCase{"ONU", kAcronyms, "L[&ONU]"},
+        DumpCase{"NATO FIAT", kAcronyms, "L[&NA`TO&FI`AT]"},
+        DumpCase{"UE TV", kAcronyms, "L[&U&E&T&V]"},
+        DumpCase{"ISTAT", kAcronyms, "L[&I`STAT]"},
+        DumpCase{"AAAA", kAcronyms, "L[&A&A&A&A]"},   // a doubled first letter
+        DumpCase{"INPS", kAcronyms, "L[&I&N&P&S]"},   // two consonants at the end
+        DumpCase{"ANAS", kAcronyms, "L[&A`NAS]"},
+        DumpCase{"ONU Onu", 0, "L[&ONU&ONU]"},           // without N bit 6 every word is read
+        // Spelling (N bit 0), with "maiuscola" after capitals (N bit 12).
+        DumpCase{"casa", kSpell, "L[&C&A&S&A]P[,]"},
+        DumpCase{"Re.", kSpell | kCapitals, "L[&R&MAIUSCOLA&E]P[.]"},
+        DumpCase{"t\xE8", kSpell, "L[&T&E`]P[,]"},
+        // Signs and marks read by name (N bit 1), blanks (N bit 3).
+        DumpCase{"Ciao.", kReadMarks, "L[&CIAO]P[.]L[&PUNTO]P[.]"},
+        DumpCase{"s\xEC, no", kReadMarks, "L[&SI`]P[,]L[&VIRGOLA]P[,]L[&NO]"},
+        DumpCase{"a-b", kReadMarks, "P[%A,]L[&TRATTINO]P[,]L[&B]"},
+        DumpCase{"a b", kReadBlanks, "P[%A]L[&SPAZIO&B]"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ItalianStage1Dumps,
+    ::testing::Values(
+        DumpCase{"0", 0, "L[&ZERO]"},
+        DumpCase{"7", 0, "L[&SETTE]"},
+        DumpCase{"10 13 17 18 19", 0, "L[&DIECI&TREDICI&DICIASSETTE&DICIOTTO&DICIANNOVE]"},
+        DumpCase{"21", 0, "L[&VENTUNO]"},
+        DumpCase{"28", 0, "L[&VENTOTTO]"},
+        DumpCase{"20", 0, "L[&VENTI]"},
+        DumpCase{"30", 0, "L[&TRENTA]"},
+        DumpCase{"23 33 99 41", 0, "L[&VENTITRE`&TRENTATRE`&NOVANTANOVE&QUARANTUNO]"},
+        DumpCase{"100 101 118 200 999", 0,
+                 "L[&CENTO&CENTO&UNO&CENTO&DICIOTTO&DUECENTO&NOVECENTO&NOVANTANOVE]"},
+        DumpCase{"1000", 0, "L[&MILLE]"},
+        DumpCase{"2000", 0, "L[&DUEMILA]"},
+        DumpCase{"1998", 0, "L[&MILLE&NOVECENTO&NOVANTOTTO]"},
+        DumpCase{"21000 23000 12345", 0,
+                 "L[&VENTUNMILA&VENTITREMILA&DODICIMILA&TRECENTO&QUARANTACINQUE]"},
+        DumpCase{"1.000.000", 0, "L[&UN&MILIONE]"},
+        DumpCase{"2.500.000", 0, "L[&DUE&MILIONI]P[,]L[&CINQUECENTOMILA]"},
+        DumpCase{"1.500", 0, "L[&MILLE&CINQUECENTO]"},
+        DumpCase{"3.000.000.000", 0, "L[&TRE&MILIARDI]"},
+        DumpCase{"1.000.000.000", 0, "L[&UN&MILIARDO]"},
+        // Ten to the twelfth is a bilione in Italian.
+        DumpCase{"2.000.000.000.000", 0, "L[&DUE&BILIONI]"},
+        DumpCase{"1.000.000.000.000", 0, "L[&UN&BILIONE]"},
+        DumpCase{"007", 0, "L[&ZERO&ZERO&SETTE]"},
+        DumpCase{"123456", 0, "L[&UNO&DUE&TRE&QUATTRO&CINQUE&SEI]"},
+        DumpCase{"42", kDigits, "L[&QUATTRO&DUE]"},
+        DumpCase{"2,5", 0, "L[&DUE&VIRGOLA&CINQUE]"},
+        DumpCase{"3,14", 0, "L[&TRE&VIRGOLA&QUATTORDICI]"},
+        DumpCase{"1.5", 0, "L[&UNO]P[,]L[&CINQUE]"},
+        DumpCase{"1.5", kReadMarks, "L[&UNO]P[&PU1NTO]L[&CINQUE]"},
+        DumpCase{"-5", kMinus, "P[&ME1NO]L[&CINQUE]"},
+        DumpCase{"-5", 0, "P[,]L[&CINQUE]"},
+        DumpCase{"1 casa", 0, "L[&UN&CASA]"},
+        DumpCase{"5'", 0, "L[&CINQUE]P[&MINU1TI]"},
+        DumpCase{"1'", 0, "L[&UN]P[&MINU1TO]"},
+        DumpCase{"5'30\"", 0, "L[&CINQUE]P[&MINU1TI&E]L[&TRENTA]P[&SEKO1NDI]"},
+        DumpCase{"1\"", 0, "L[&UN]P[&SEKO1NDO]"},
+        // Ordinals: o and a, typed or folded from the ordinal indicators.
+        DumpCase{"3a", 0, "L[&TERZA]"},
+        DumpCase{"1\xBA 2\xAA", 0, "L[&PRIMO&SECONDA]"},
+        DumpCase{"11o", 0, "L[&UNDICESIMO]"},
+        DumpCase{"10a 20o 21o 23a 28o", 0,
+                 "L[&DECIMA&VENTESIMO&VENTUNESIMO&VENTITREESIMA&VENTOTTESIMO]"},
+        DumpCase{"100o 1000o 2000a", 0, "L[&CENTESIMO&MILLESIMO&DUEMILLESIMA]"},
+        DumpCase{"3 ore", 0, "L[&TRE&ORE]"},
+        DumpCase{"3ore", 0, "L[&TRE&ORE]"}));
+
+TEST(ItalianStage1, SplitsARunOf48LettersAfter47) {
+  std::string run;
+  for (int i = 0; i < 48; ++i) run += "abcdefgh"[i % 8];
+  std::string upper;
+  for (char c : run.substr(0, 47)) upper += static_cast<char>(c - 32);
+  for (bool bytewise : {false, true}) {
+    Stage1Run r(ItalianStage1Module());
+    r.Run(run, bytewise);
+    EXPECT_EQ(r.Dump(), "L[&" + upper + "&H]");
+  }
+}
+
+// Phonetic input: the accepted symbols become Phonetic nodes, cut into pieces at marks, blanks,
+// boundaries and after 49 symbols (a `,` mark closes each piece in word-by-word mode); blanks
+// and rejected symbols are deleted.
+TEST(ItalianStage1, PhoneticInputIsCutIntoPieces) {
+  std::string run;
+  for (int i = 0; i < 52; ++i) run += "KASAMORE"[i % 8];
+  for (bool bytewise : {false, true}) {
+    Stage1Run r(ItalianStage1Module());
+    r.Settings(0, true, 0);
+    r.Run("KA1SA.BE&LA%L AB)CD#E " + run, bytewise);
+    EXPECT_EQ(r.Dump(), "P[KA1SA.,BE,&LA,%L,AB),CD,E," + run.substr(0, 49) + "," + run.substr(49) + ",]");
+    EXPECT_TRUE(r.Stage1Empty());
+  }
+}
+
+// Inline prosody after a phonetic symbol: the numbers go into the symbol's node and are deleted.
+struct ProsodyCase {
+  const char* text;
+  const char* expected;
+  int index;  // of the symbol among the handed-on nodes
+  uint8_t second;
+  uint32_t value;
+  bool relative;
+};
+
+class ItalianPhoneticProsody : public ::testing::TestWithParam<ProsodyCase> {};
+
+TEST_P(ItalianPhoneticProsody, SetsTheSymbolAndDropsTheGroup) {
+  const ProsodyCase& pc = GetParam();
+  for (bool bytewise : {false, true}) {
+    Stage1Run r(ItalianStage1Module());
+    r.Settings(0, true, -1);
+    r.Run(pc.text, bytewise);
+    EXPECT_EQ(r.Dump(), pc.expected) << pc.text;
+    const vlmr::StageCursor& s2 = r.ctx().pool.cursors[vlmr::STAGE_2];
+    const SegmentNode* n = s2.first;
+    for (int k = 0; k < pc.index && n != nullptr; ++k) n = n == s2.last ? nullptr : n->next;
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->second, pc.second) << pc.text;
+    EXPECT_EQ(n->value, pc.value) << pc.text;
+    EXPECT_EQ((n->flags & 0x80) != 0, pc.relative) << pc.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ItalianPhoneticProsody,
+    ::testing::Values(
+        ProsodyCase{"A!150;80!KASA", "P[AKASA]", 0, 25, static_cast<uint32_t>(-20), true},
+        ProsodyCase{"KA/120;30/SA", "P[KASA]", 1, 60, 30, false},
+        ProsodyCase{"KA!0!SA", "P[KASA]", 1, static_cast<uint8_t>(-49), 0, true},
+        ProsodyCase{"KA!301!SA", "P[KASA]", 1, 0, 0, true},             // first above 300
+        ProsodyCase{"KA!120/SA", "P[KA12SA]", 1, 0, 0, false}));  // marks differ: no group
+
+}  // namespace

@@ -31,7 +31,9 @@ vlmr::LanguageModule ItalianStage1Module() {
 // Stage 0 and the Italian stage 1 over one engine context; stage 2 holds what it gets.
 class Stage1Run {
  public:
-  explicit Stage1Run(const vlmr::LanguageModule& module) : ctx_(std::make_unique<EngineContext>(module)) {
+  // The context keeps a pointer to the module: the run holds its own copy.
+  explicit Stage1Run(const vlmr::LanguageModule& module)
+      : module_(std::make_unique<vlmr::LanguageModule>(module)), ctx_(std::make_unique<EngineContext>(*module_)) {
     vlmr::SetEngineDefaults(*ctx_);
   }
 
@@ -93,6 +95,7 @@ class Stage1Run {
     }
   }
 
+  std::unique_ptr<vlmr::LanguageModule> module_;
   std::unique_ptr<EngineContext> ctx_;
 };
 
@@ -189,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"1000", 0, "L[&MILLE]"},
         DumpCase{"2000", 0, "L[&DUEMILA]"},
         DumpCase{"1998", 0, "L[&MILLE&NOVECENTO&NOVANTOTTO]"},
+        DumpCase{"2001 1.001", 0, "L[&DUEMILA&UNO&MILLE&UNO]"},
         DumpCase{"21000 23000 12345", 0,
                  "L[&VENTUNMILA&VENTITREMILA&DODICIMILA&TRECENTO&QUARANTACINQUE]"},
         DumpCase{"1.000.000", 0, "L[&UN&MILIONE]"},
@@ -287,5 +291,83 @@ INSTANTIATE_TEST_SUITE_P(
         ProsodyCase{"KA!0!SA", "P[KASA]", 1, static_cast<uint8_t>(-49), 0, true},
         ProsodyCase{"KA!301!SA", "P[KASA]", 1, 0, 0, true},             // first above 300
         ProsodyCase{"KA!120/SA", "P[KA12SA]", 1, 0, 0, false}));  // marks differ: no group
+
+}  // namespace
+
+namespace {
+
+// Everyday Italian with numbers, signs and control sequences (Windows-1252).
+const char* const kCorpus[] = {
+    "Nel mezzo del cammin di nostra vita mi ritrovai per una selva oscura, ch\xE9 la diritta via "
+    "era smarrita.",
+    "L'anno scorso c'erano 1.234.567 abitanti; quest'anno sono 2,5 milioni (circa).",
+    "Il 1\xBA maggio \xE8 festa: alle 10:30 partiamo, e alle 12.45 pranziamo all'osteria.",
+    "La 3\xAA edizione costa 15,90 \x80 + IVA al 22%... Perch\xE9 no?!",
+    "Dov'\xE8 l'ONU? E la NATO, la FIAT, l'ISTAT, la RAI e l'INPS?",
+    "Corse i 100 m in 9\"58 e la maratona in 2h 5' 30\"; poi disse \"basta\" e se ne and\xF2.",
+    "Citt\xE0, virt\xF9, pi\xF9, gi\xE0, per\xF2, cos\xEC, caff\xE8, PERCH\xC9, \xC8 vero.",
+    "Email: mario.rossi@example.it, sito www.comune.roma.it/servizi ~ fine [nota] {a} <b> #1 *2 "
+    "_x_ |y| \\z\\ ^w^ `v` $3 &c.",
+    "\x1b[64N ONU RAI CGIL BCE USA \x1b[128;23N e poi \x1b[3i segnalibro \x1b[1N spelling \x1b[128;23N.",
+    "Numeri: 0 007 19 21 28 33 101 999 1000 2001 21000 99999 123456 1.000.000.000.000 1.2.3 "
+    "-4 - 5 3,14159 10o 11a 21o 1000o 2000a 1'' 5'30\" 1' 0,5.",
+    "G. Garibaldi, U.S.A., e.g., S.p.A., ecc. Fine.  Nuova frase.",
+    "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz lunghissima parola senza fine",
+    "\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD0\xD1\xD2\xD3\xD4\xD5\xD6"
+    "\xD7\xD8\xD9\xDA\xDB\xDC\xDD\xDE\xDF\xE0\xFF \xA9\xAE\xB1\xBF\xA1 \x01\x02\x7f fine",
+    "\x1b[1I KA1SA!120;80! BE&LA%L \x1b[0I poi testo normale.",
+    "' '' ''' \" \"\" , ,, . .. ? ! ; : - -- ( ) [ ] { } ~ ~~ ~a",
+};
+
+bool IsWordLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || c == '`'; }
+
+// Checks every Letter word of a dump: `&`, an optional `~`, then capitals and grave marks.
+void ExpectLetterWordsFolded(const EngineContext& ctx, const std::string& text) {
+  const vlmr::StageCursor& s2 = ctx.pool.cursors[vlmr::STAGE_2];
+  const SegmentNode* prev = nullptr;
+  for (const SegmentNode* n = s2.first; n != nullptr; n = n == s2.last ? nullptr : n->next) {
+    if (n->Kind() == NodeKind::Letter) {
+      const uint8_t c = n->symbol;
+      const bool prevLetter = prev != nullptr && prev->Kind() == NodeKind::Letter;
+      bool ok;
+      if (c == '&') {
+        ok = true;
+      } else if (c == '~') {
+        ok = prevLetter && prev->symbol == '&';
+      } else {
+        ok = prevLetter && IsWordLetter(c) && !(c == '`' && prev->symbol == '&');
+      }
+      EXPECT_TRUE(ok) << "symbol " << static_cast<int>(c) << " in " << text;
+    }
+    prev = n;
+  }
+}
+
+TEST(ItalianStage1Corpus, LetterWordsHoldOnlyCapitalsAndGraveMarksAndNothingStalls) {
+  for (const char* text : kCorpus) {
+    for (bool bytewise : {false, true}) {
+      Stage1Run r(ItalianStage1Module());
+      r.Run(text, bytewise);
+      EXPECT_TRUE(r.Stage1Empty()) << text;
+      EXPECT_EQ(vlmr::CheckNodePool(r.ctx()), nullptr) << text;
+      ExpectLetterWordsFolded(r.ctx(), text);
+    }
+  }
+}
+
+// The program hands on only what the word stage can read: without pruning the same nodes go on.
+TEST(ItalianStage1Corpus, PruningRemovesNothingTheProgramHandsOn) {
+  vlmr::TextRuleOps unpruned = it::TextRuleTable();
+  unpruned.prune = false;
+  vlmr::LanguageModule withoutPruning = ItalianStage1Module();
+  withoutPruning.textRules = &unpruned;
+  for (const char* text : kCorpus) {
+    Stage1Run pruned(ItalianStage1Module());
+    pruned.Run(text, false);
+    Stage1Run plain(withoutPruning);
+    plain.Run(text, false);
+    EXPECT_EQ(plain.Dump(), pruned.Dump()) << text;
+  }
+}
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "lang/italian/stage1.h"
 #include "pipeline/engine_context.h"
 #include "pipeline/rings.h"
+#include "support/pipeline_runner.h"
 #include "support/stub_language.h"
+#include "pipeline/errors.h"
 
 namespace {
 
@@ -80,6 +82,11 @@ class Stage1Run {
     }
     if (open != 0) out += ']';
     return out;
+  }
+
+  // Appends characters as stage 0 would, without folding (the grave mark cannot come from text).
+  void AppendRaw(const std::string& chars) {
+    for (char c : chars) vlmr::AppendInputNode(*ctx_, NodeKind::RawChar, static_cast<uint8_t>(c));
   }
 
   bool Stage1Empty() const { return ctx_->pool.cursors[vlmr::STAGE_1].first == nullptr; }
@@ -166,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"INPS", kAcronyms, "L[&I&N&P&S]"},   // two consonants at the end
         DumpCase{"ANAS", kAcronyms, "L[&A`NAS]"},
         DumpCase{"ONU Onu", 0, "L[&ONU&ONU]"},           // without N bit 6 every word is read
+        // A grave mark is no capital letter: an accented word in capitals is spelled.
+        DumpCase{"CAFF\xC8", kAcronyms, "L[&C&A&F&F&E`]"},
         // Spelling (N bit 0), with "maiuscola" after capitals (N bit 12).
         DumpCase{"casa", kSpell, "L[&C&A&S&A]P[,]"},
         DumpCase{"Re.", kSpell | kCapitals, "L[&R&MAIUSCOLA&E]P[.]"},
@@ -226,6 +235,13 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"100o 1000o 2000a", 0, "L[&CENTESIMO&MILLESIMO&DUEMILLESIMA]"},
         DumpCase{"3 ore", 0, "L[&TRE&ORE]"},
         DumpCase{"3ore", 0, "L[&TRE&ORE]"}));
+
+TEST(ItalianStage1, KeepsAGraveMarkAfterAVowelAndDropsOneAfterAConsonant) {
+  Stage1Run r(ItalianStage1Module());
+  r.AppendRaw("b`a` c`");
+  r.Run("", false);
+  EXPECT_EQ(r.Dump(), "L[&BA`&C]");
+}
 
 TEST(ItalianStage1, SplitsARunOf48LettersAfter47) {
   std::string run;
@@ -368,6 +384,138 @@ TEST(ItalianStage1Corpus, PruningRemovesNothingTheProgramHandsOn) {
     plain.Run(text, false);
     EXPECT_EQ(plain.Dump(), pruned.Dump()) << text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Character classes, letter pairs and the word-shape test.
+
+TEST(ItalianTestCharClass, ClassesOfTheItalianBuild) {
+  struct Case {
+    int cls;
+    uint8_t symbol;
+    bool afterLetter;
+    bool expected;
+  };
+  const Case cases[] = {
+      {4, 'a', false, true},  {4, 'Z', false, true},   {4, '`', true, true},   {4, '`', false, false},
+      {4, '\'', true, false}, {4, '1', false, false},  {5, '0', false, true},  {5, '9', false, true},
+      {5, 'a', false, false}, {6, 'q', false, true},   {6, 'Q', false, false}, {7, 'Q', false, true},
+      {7, '`', true, false},  {14, 27, false, true},   {14, ' ', false, false}, {19, '.', false, true},
+      {19, ',', false, false}, {8, 'a', false, false}, {3, 'a', false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(it::TestCharClass(c.cls, c.symbol, c.afterLetter), c.expected)
+        << c.cls << " " << static_cast<int>(c.symbol);
+  }
+}
+
+TEST(ItalianLetterPairTable, AllowsThePairsOfItalianWords) {
+  EXPECT_TRUE(it::LetterPairAllowed('Q', 'U'));
+  EXPECT_FALSE(it::LetterPairAllowed('Q', 'A'));
+  EXPECT_TRUE(it::LetterPairAllowed('S', 'T'));
+  EXPECT_FALSE(it::LetterPairAllowed('S', 'Z'));
+  EXPECT_TRUE(it::LetterPairAllowed('Z', 'Q'));
+  EXPECT_TRUE(it::LetterPairAllowed('N', 'K'));
+  EXPECT_FALSE(it::LetterPairAllowed('A', 'A'));
+  for (uint8_t s : {'H', 'J', 'K', 'W', 'X', 'Y'}) {
+    for (uint8_t k = 'A'; k <= 'Z'; ++k) EXPECT_FALSE(it::LetterPairAllowed(s, k)) << s << k;
+  }
+  // Only capitals: any other symbol makes a pair that is not allowed.
+  EXPECT_FALSE(it::LetterPairAllowed('E', '`'));
+  EXPECT_FALSE(it::LetterPairAllowed('a', 'b'));
+  EXPECT_FALSE(it::LetterPairAllowed('[', 'A'));
+  // The bit layout: row A, word 2 (letters Q to X), bit 0x80 >> 1 for R.
+  EXPECT_NE(it::LetterPairTable[0][2] & 0x40u, 0u);
+}
+
+// The word-shape test on hand-made nodes: mark at the first, current node at the last.
+struct ShapeCase {
+  const char* word;
+  bool expected;
+  const char* after;  // the nodes after the test
+};
+
+class ItalianWordShape : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ItalianWordShape, DecidesAndMarksTheStress) {
+  const ShapeCase& c = GetParam();
+  Stage1Run r(ItalianStage1Module());
+  EngineContext& ctx = r.ctx();
+  r.AppendRaw(c.word);
+  vlmr::StageCursor& cur = ctx.pool.cursors[vlmr::STAGE_1];
+  ctx.pool.current = &cur;
+  cur.work1 = cur.first;
+  cur.firstMasked = cur.last;
+  EXPECT_EQ(it::TestWordShape(ctx), c.expected) << c.word;
+  ctx.pool.current = nullptr;
+  std::string after;
+  for (const SegmentNode* n = cur.first; n != nullptr; n = n == cur.last ? nullptr : n->next) {
+    after += static_cast<char>(n->symbol);
+  }
+  EXPECT_EQ(after, c.after) << c.word;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ItalianWordShape,
+                         ::testing::Values(ShapeCase{"NATO", true, "NA`TO"},
+                                           ShapeCase{"ISTAT", true, "I`STAT"},
+                                           ShapeCase{"CONI", true, "CO`NI"},
+                                           ShapeCase{"AAMI", false, "AAMI"},    // doubled first letter
+                                           ShapeCase{"INPS", false, "INPS"},    // two final consonants
+                                           ShapeCase{"CGIL", false, "CGIL"},    // C G is no pair
+                                           ShapeCase{"SPQR", false, "SPQR"},
+                                           ShapeCase{"BTPS", false, "BTPS"},
+                                           ShapeCase{"STAR", false, "STAR"},    // one vowel: R is none
+                                           ShapeCase{"ENE`L", false, "ENE`L"},  // a grave mark is no capital
+                                           ShapeCase{"ARAR", true, "A`RAR"}));  // R counts as a consonant only
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Through the whole pipeline (the stub's later stages): long runs that the program reads piece by
+// piece never fill the node pool, and every text ends.
+
+int g_pipelineErrors = 0;
+void CountPipelineError(int) { ++g_pipelineErrors; }
+
+TEST(ItalianStage1Pipeline, LongRunsEndWithoutAFullPoolOrAnError) {
+  const vlmr::LanguageModule module = ItalianStage1Module();
+  std::string ones;
+  for (int i = 0; i < 400; ++i) ones += "1,";
+  std::string dots;
+  for (int i = 0; i < 400; ++i) dots += "2.5.";
+  const std::string texts[] = {
+      std::string(3000, '0'),
+      std::string(3000, '7'),
+      ones,
+      dots,
+      std::string(2000, '~') + "ciao",
+      std::string(2000, 'a') + ".",
+      "999.999.999.999.999 " + std::string(200, ' ') + "fine",
+      std::string(kCorpus[0]) + kCorpus[1] + kCorpus[5] + kCorpus[9],
+  };
+  g_pipelineErrors = 0;
+  vlmr::SetPipelineErrorObserver(CountPipelineError);
+  for (const std::string& text : texts) {
+    vlmr::test::TestEngine engine(module, 11025);
+    size_t fed = 0;
+    while (fed < text.size()) {
+      const int took = engine.Feed(std::string_view(text).substr(fed, 1000), fed + 1000 >= text.size());
+      ASSERT_GT(took, 0);
+      fed += static_cast<size_t>(took);
+      engine.RunToEnd(2000, true);
+    }
+    const vlmr::test::RunResult result = engine.RunToEnd(400000, true);
+    EXPECT_TRUE(result.finished) << text.substr(0, 40);
+    EXPECT_EQ(result.invariantFailure, nullptr) << text.substr(0, 40);
+  }
+  vlmr::SetPipelineErrorObserver(nullptr);
+  EXPECT_EQ(g_pipelineErrors, 0);
 }
 
 }  // namespace

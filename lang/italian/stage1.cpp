@@ -55,26 +55,6 @@ RuleResult CondLetter(EngineContext& ctx, const uint8_t*) {
   return TestCharClass(4, c->symbol, FollowsLetter(c)) ? RuleResult::True : RuleResult::False;
 }
 
-// Condition 8 k: the first deciding node after the current one (blanks and `~` passed over).
-RuleResult CondLookAhead(EngineContext& ctx, const uint8_t* op) {
-  StageCursor& cur = TextRuleCursor(ctx);
-  SegmentNode* node = cur.firstMasked;
-  if (node == nullptr) return RuleResult::Wait;
-  for (int seen = 0; seen < vlmr::TEXT_RULE_LOOKAHEAD_LIMIT; ++seen) {
-    if (node == cur.last) return RuleResult::Wait;  // the deciding node is not there yet
-    node = node->next;
-    if (node->Kind() == NodeKind::Command) {
-      if (!vlmr::IsPassThroughCommand(node->symbol)) {
-        return TestCharClass(op[0], 'a') ? RuleResult::True : RuleResult::False;
-      }
-      continue;
-    }
-    if (TestCharClass(op[0], node->symbol, FollowsLetter(node))) return RuleResult::True;
-    if (node->symbol != ' ' && node->symbol != '~') return RuleResult::False;
-  }
-  return RuleResult::False;
-}
-
 RuleResult CondNever(EngineContext&, const uint8_t*) { return RuleResult::False; }
 
 RuleResult CondWordShape(EngineContext& ctx, const uint8_t*) {
@@ -249,7 +229,7 @@ constexpr RuleOp kConditions[] = {
     {0, ops::CondDigit},          // 5
     {0, ops::CondLower},          // 6
     {0, ops::CondUpper},          // 7
-    {1, CondLookAhead},           // 8
+    {1, ops::CondLookAhead},      // 8: the shared look-ahead (an apostrophe counts as a letter)
     {2, ops::CondVarEquals},      // 9
     {2, ops::CondVarAbove},       // 10
     {1, ops::CondSymbol},         // 11

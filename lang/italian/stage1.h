@@ -19,9 +19,11 @@ namespace it {
 // One stage-1 step over the stage-1 span; true when nodes went on to stage 2.
 bool RunTextRules(vlmr::EngineContext& ctx);
 
-// Character classes of conditions 4 to 8: 4 a letter a-z or A-Z, or the grave mark after a letter
+// Character classes of conditions 4 to 7: 4 a letter a-z or A-Z, or the grave mark after a letter
 // (`afterLetter`: the node before holds a letter); 5 a digit; 6 lower case; 7 upper case; 14 a
-// code below 32; 19 the full stop. Every other class is false.
+// code below 32; 19 the full stop. Every other class is false. The look-ahead (condition 8) is
+// the machine's own: there an apostrophe is a letter too (a 1 before an elided word is un) and a
+// grave mark never decides (it cannot follow the blanks that the look-ahead passes over).
 bool TestCharClass(int cls, uint8_t symbol, bool afterLetter = false);
 
 // Condition 20: whether the capitals from the mark to the current node can be read as a word.

@@ -173,6 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"INPS", kAcronyms, "L[&I&N&P&S]"},   // two consonants at the end
         DumpCase{"ANAS", kAcronyms, "L[&A`NAS]"},
         DumpCase{"ONU Onu", 0, "L[&ONU&ONU]"},           // without N bit 6 every word is read
+        // A control sequence in the text changes the N bits where it stands (ESC[7N: bit 6).
+        DumpCase{"RAI \x1b[7N RAI \x1b[7F RAI", 0, "L[&RAI&R&A&I&RAI]"},
+        DumpCase{"ca\x1b[3isa", 0, "L[&CA&SA]"},
         // A grave mark is no capital letter: an accented word in capitals is spelled.
         DumpCase{"CAFF\xC8", kAcronyms, "L[&C&A&F&F&E`]"},
         // Spelling (N bit 0), with "maiuscola" after capitals (N bit 12).
@@ -324,7 +327,8 @@ const char* const kCorpus[] = {
     "Citt\xE0, virt\xF9, pi\xF9, gi\xE0, per\xF2, cos\xEC, caff\xE8, PERCH\xC9, \xC8 vero.",
     "Email: mario.rossi@example.it, sito www.comune.roma.it/servizi ~ fine [nota] {a} <b> #1 *2 "
     "_x_ |y| \\z\\ ^w^ `v` $3 &c.",
-    "\x1b[64N ONU RAI CGIL BCE USA \x1b[128;23N e poi \x1b[3i segnalibro \x1b[1N spelling \x1b[128;23N.",
+    "\x1b[7N ONU RAI CGIL BCE USA \x1b[7F e poi \x1b[3i segnalibro \x1b[1;13N Spelling \x1b[1;13F "
+    "\x1b[2;3;4;5N punti, spazi - e 3 cifre. \x1b[2;3;4;5F \x1b[64N \x1b[128;23N.",
     "Numeri: 0 007 19 21 28 33 101 999 1000 2001 21000 99999 123456 1.000.000.000.000 1.2.3 "
     "-4 - 5 3,14159 10o 11a 21o 1000o 2000a 1'' 5'30\" 1' 0,5.",
     "G. Garibaldi, U.S.A., e.g., S.p.A., ecc. Fine.  Nuova frase.",

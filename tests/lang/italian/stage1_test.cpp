@@ -154,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"s\xEC", 0, "L[&SI`]"},
         DumpCase{"U.S.A.", 0, "L[&USA]P[.]"},
         DumpCase{"G. Verdi", 0, "L[&G&VERDI]"},
+        DumpCase{"di A. Manzoni", 0, "L[&DI&A&MANZONI]"},      // a vowel initial is no clitic
+        DumpCase{"la b.  Poi", 0, "L[&LA&B]P[.]L[&POI]"},     // two blanks: the point ends a sentence
         DumpCase{"bcdfg", 0, "L[&B&C&D&F&G]"},
         DumpCase{"~casa", 0, "L[&~CASA]"},
         DumpCase{"Se\xF1or", 0, "L[&SENJOR]"},

@@ -25,6 +25,11 @@ int32_t ReadNumberAction(vlmr::TextFrontEnd& fe, vlmr::TextToken* token, uint32_
 // *token becomes the last token read. 1 read, 0 the month is not 1-12, -1 an error (recorded).
 int32_t ReadDateAction(vlmr::TextFrontEnd& fe, vlmr::TextToken** token, uint32_t listId);
 
+// Reads the token and the token after it as a fraction, numerator and denominator: the numerator
+// as a cardinal, the denominator as demi, tiers, quart or an ordinal (sept dixi\xE8mes), plural
+// after a numerator above 1. 1 read, 0 the tokens are no fraction, -1 an error (recorded).
+int32_t ReadFractionAction(vlmr::TextFrontEnd& fe, vlmr::TextToken* token, uint32_t listId);
+
 // The token's dictionary expansion becomes its reading when its entry belongs to list listId.
 // 1 done (with nonEmpty: only when the expansion is not empty), 0 the rule fails, -1 an error
 // (recorded).

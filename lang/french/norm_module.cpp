@@ -40,7 +40,7 @@ vlmr::FrontEndOps MakeFrontEnd() {
   ops.ReadDateAction = ReadDateAction;
   ops.ReadNumberAction = ReadNumberAction;
   ops.ReadCountAction = nullptr;     // no such action in the French build
-  ops.ReadFractionAction = nullptr;  // no such action in the French build
+  ops.ReadFractionAction = ReadFractionAction;
   ops.PrepareToken = &vlmr::PrepareTokenFor<vlmr::kFrenchNormRuleOps>;
   ops.StepRules = vlmr::StepRules;
   ops.ReadEmailHeaders = vlmr::ReadEmailHeaders;

@@ -64,7 +64,7 @@ TEST(FrenchNormDictionary, ProgramsNameTheRecordsOfTheirKeys) {
     }
     EXPECT_EQ(exact, 1) << key;
   }
-  EXPECT_EQ(named, 52);
+  EXPECT_EQ(named, 53);
 }
 
 TEST(FrenchNormDictionary, KeysAndExpansionsAreWindows1252) {
@@ -88,7 +88,7 @@ TEST(FrenchNormPrograms, EveryClassWithAProgramHasOne) {
   EXPECT_EQ(present, 21);
   for (int c : classes) EXPECT_NE(kFrenchNormPrograms[c], nullptr) << c;
   EXPECT_EQ(kFrenchNormPrograms[10]->size, 1u);  // no rules
-  EXPECT_EQ(words, 1861u);
+  EXPECT_EQ(words, 1991u);
 }
 
 }  // namespace

@@ -188,6 +188,9 @@ int32_t ClassifyNumberToken(TextFrontEnd& fe, TextToken* token) {
   if (token == nullptr) return 1;
   const int32_t v = token->value;
   const int32_t n = token->length;
+  // A typographic dash after a number (0x96, 0x97) joins it to the next as the hyphen does: a
+  // range (1914\x961918) or a date.
+  if (token->delimiter == 0x96 || token->delimiter == 0x97) token->delimiter = '-';
   const uint8_t d = token->delimiter;
   const TextToken* prev = IsToken(fe, token->prev) ? token->prev : nullptr;
   const bool prevDay = Has(prev, CLASS_DAY);

@@ -59,6 +59,9 @@ const TextCase kSymbolCases[] = {
     // Not a date or a fraction: a series, and a slash in a path or an address.
     TextCase{"31/13/1998", "trente et un treize Mille neuf cent quatre vingt dix huit"},
     TextCase{"www.site.fr/page", "W W W .site.F R /page"},
+    // A typographic dash between numbers is a range, as the hyphen is.
+    TextCase{"10\x96" "20", "diss \xE0 vingt"}, TextCase{"10-20", "diss \xE0 vingt"},
+    TextCase{"1914\x97" "1918", "Mille neuf cent quatorze \xE0 Mille neuf cent dix huit"},
     // Ordinals keep the cardinal's et.
     TextCase{"21e", "vingte et uni\xE8me"}, TextCase{"le XXIe si\xE8" "cle", "le vingte et uni\xE8me si\xE8" "cle"},
     TextCase{"1er", "premier"}, TextCase{"2e", "deuxi\xE8me"}, TextCase{"71e", "soixante et onzi\xE8me"},

@@ -12,6 +12,7 @@ namespace fr {
 
 namespace {
 
+using vlmr::FrontEndOps;
 using vlmr::HasClass;
 using vlmr::SetClass;
 using vlmr::TextFrontEnd;
@@ -184,6 +185,31 @@ bool AgreeExpansion(const TextFrontEnd& fe, const TextToken* token, const char* 
 
 }  // namespace
 
+int32_t ReadToken(TextFrontEnd& fe, TextToken** out) {
+  const int32_t r = vlmr::ReadTokenShared(fe, out);
+  TextToken* token = r == 1 && out != nullptr ? *out : nullptr;
+  if (token == nullptr || token->text == nullptr || token->length < 2 || token->isNumber) return r;
+  const FrontEndOps* ops = fe.Ops();
+  const uint8_t first = static_cast<uint8_t>(token->text[0]);
+  if (ops == nullptr || ops->TokenCharClasses == nullptr || first == '\n' ||
+      (ops->TokenCharClasses[first] & (vlmr::TOKEN_STARTER | vlmr::TOKEN_SYMBOL)) !=
+          (vlmr::TOKEN_STARTER | vlmr::TOKEN_SYMBOL) ||
+      std::strchr("#&@`~", first) != nullptr) {
+    return r;
+  }
+  for (uint16_t k = 1; k < token->length; ++k) {
+    if (std::strchr(".,;:!?)]}\"'", token->text[k]) == nullptr) return r;
+  }
+  // As the tokeniser gives back trailing signs: the first becomes the delimiter, the rest and
+  // the character that ended the token are read again.
+  const int32_t back = token->length - 2 + (token->delimiter != 0 ? 1 : 0);
+  for (int32_t k = 0; k < back; ++k) fe.UngetChar();
+  token->delimiter = static_cast<uint8_t>(token->text[1]);
+  token->length = 1;
+  token->text[1] = 0;
+  return r;
+}
+
 int32_t ClassifyNumberToken(TextFrontEnd& fe, TextToken* token) {
   if (token == nullptr) return 1;
   const int32_t v = token->value;
@@ -346,14 +372,30 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
   if (entry == nullptr || entry->OwnListId() != listId) return 0;
   const char* expansion = entry->Expansion();
   char agreed[vlmr::NUMBER_WORDS_SIZE];
-  if (std::strchr(expansion, '(') != nullptr) {
+  const bool counted = std::strchr(expansion, '(') != nullptr;
+  if (counted) {
     if (!AgreeExpansion(fe, token, expansion, agreed, sizeof agreed)) return 0;
     expansion = agreed;
   }
   const int32_t r = SetReading(fe, token, expansion, listId);
   if (r < 0) return r;
-  if (token->delimiter == '.' && !Has(token, CLASS_KEEP_PERIOD)) token->delimiter = ' ';
   TextToken* prev = token->prev;
+  if (counted) {
+    // A sign moved after its amount ($100.) takes the amount's punctuation with it.
+    if (token->delimiter == 0 && IsToken(fe, prev) && IsDigitString(prev) && prev->delimiter != 0 &&
+        prev->delimiter != ' ') {
+      token->delimiter = prev->delimiter;
+      prev->delimiter = ' ';
+    }
+    // The period after a unit or a sign is the sentence's (12 h. Les ...) unless a word in small
+    // letters goes on after it.
+    const TextToken* next = token->next;
+    const uint8_t after = IsToken(fe, next) && next->text != nullptr && next->length > 0
+                              ? static_cast<uint8_t>(next->text[0]) : 0;
+    const bool goesOn = (after >= 'a' && after <= 'z') || after >= 0xDF;
+    if (token->delimiter == '.' && !goesOn) Add(token, CLASS_KEEP_PERIOD);
+  }
+  if (token->delimiter == '.' && !Has(token, CLASS_KEEP_PERIOD)) token->delimiter = ' ';
   if (IsToken(fe, prev) && prev->delimiter == 0) prev->delimiter = ' ';
   if (token->delimiter == 0) {
     token->delimiter = ' ';

@@ -28,7 +28,7 @@ constexpr vlmr::ClassRoles kRoles = {
 
 vlmr::FrontEndOps MakeFrontEnd() {
   vlmr::FrontEndOps ops{};
-  ops.ReadToken = vlmr::ReadTokenShared;
+  ops.ReadToken = ReadToken;
   ops.ClassifyToken = &vlmr::ClassifyTokenFor<vlmr::kFrenchNormRuleOps>;
   ops.ClassifyNumberToken = ClassifyNumberToken;
   ops.FoldForLookup = FoldForLookup;

@@ -29,7 +29,11 @@ const TextCase kSymbolCases[] = {
     TextCase{"2 500 000 \x80", "deux Millions cinq cent Mille euros"},
     // Currency signs before the amount are read after it.
     TextCase{"$100", "cent dollars"}, TextCase{"$1", "un dollar"}, TextCase{"$45", "quarante cinq dollars"},
-    TextCase{"\xA3" "10", "dix livres"},
+    TextCase{"\xA3" "10", "dix livres"}, TextCase{"pour $100.", "pour cent dollars."},
+    // Punctuation after a sign stays apart from it; a period after a sign or a unit ends the
+    // sentence unless a word in small letters goes on.
+    TextCase{"10 \x80.", "dix euros."}, TextCase{"(5 %)", "(cinq pour cent)"}, TextCase{"30\xB0.", "trente degr\xE9s."},
+    TextCase{"\xE0 12 h. Les", "\xE0 douze heures. Les"}, TextCase{"env. 10 km", "environ dix kilom\xE8tres"},
     // A sign alone is read too; neighbours that stay as they were.
     TextCase{"le signe \x80", "le signe euros"}, TextCase{"12 $", "douze dollars"}, TextCase{"10 %", "dix pour cent"},
     TextCase{"10%", "dix pour cent"}, TextCase{"5 \x89", "cinq pour mille"}, TextCase{"3,5", "troi virgule cinq"},

@@ -63,6 +63,7 @@ const TextCase kSymbolCases[] = {
     // Not a date or a fraction: a series, and a slash in a path or an address.
     TextCase{"31/13/1998", "trente et un treize Mille neuf cent quatre vingt dix huit"},
     TextCase{"www.site.fr/page", "W W W .site.F R /page"},
+    TextCase{"voir /usr/local/bin", "voir slash usr slash local slash bin"}, TextCase{"et/ou", "et ou"},
     // A typographic dash between numbers is a range, as the hyphen is.
     TextCase{"10\x96" "20", "diss \xE0 vingt"}, TextCase{"10-20", "diss \xE0 vingt"},
     TextCase{"1914\x97" "1918", "Mille neuf cent quatorze \xE0 Mille neuf cent dix huit"},

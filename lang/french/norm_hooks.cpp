@@ -198,7 +198,10 @@ int32_t ReadToken(TextFrontEnd& fe, TextToken** out) {
     return r;
   }
   for (uint16_t k = 1; k < token->length; ++k) {
-    if (std::strchr(".,;:!?)]}\"'", token->text[k]) == nullptr) return r;
+    const uint8_t c = static_cast<uint8_t>(token->text[k]);
+    if ((ops->TokenCharClasses[c] & vlmr::TOKEN_SYMBOL) == 0 || (ops->TokenCharClasses[c] & vlmr::TOKEN_STARTER) != 0) {
+      return r;
+    }
   }
   // As the tokeniser gives back trailing signs: the first becomes the delimiter, the rest and
   // the character that ended the token are read again.

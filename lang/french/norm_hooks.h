@@ -13,8 +13,9 @@ namespace fr {
 inline constexpr int32_t NORM_ERR_NO_TOKEN = 40;
 
 // The shared tokeniser, with one French change: a sign that starts a token of its own (currency,
-// percent, degree) keeps the punctuation after it apart ("10 \x80.", "(5 %)"): the punctuation
-// becomes its delimiter and what follows is read again, as after a word or a number.
+// percent, degree) keeps the punctuation after it apart ("10 \x80.", "(5 %)", "5 \x80\x85"): the
+// first sign after it becomes its delimiter and the rest is read again, as after a word or a
+// number.
 int32_t ReadToken(vlmr::TextFrontEnd& fe, vlmr::TextToken** out);
 
 // Adds the classes of a digit token (its value already set) from its length, its delimiter and

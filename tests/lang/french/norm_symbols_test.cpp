@@ -32,7 +32,7 @@ const TextCase kSymbolCases[] = {
     TextCase{"\xA3" "10", "dix livres"}, TextCase{"pour $100.", "pour cent dollars."},
     // Punctuation after a sign stays apart from it; a period after a sign or a unit ends the
     // sentence unless a word in small letters goes on.
-    TextCase{"10 \x80.", "dix euros."}, TextCase{"(5 %)", "(cinq pour cent)"}, TextCase{"30\xB0.", "trente degr\xE9s."},
+    TextCase{"10 \x80.", "dix euros."}, TextCase{"5 \x80\x85 ou 6", "cinq euros\x85 ou six"}, TextCase{"(5 %)", "(cinq pour cent)"}, TextCase{"30\xB0.", "trente degr\xE9s."},
     TextCase{"\xE0 12 h. Les", "\xE0 douze heures. Les"}, TextCase{"env. 10 km", "environ dix kilom\xE8tres"},
     // A sign alone is read too; neighbours that stay as they were.
     TextCase{"le signe \x80", "le signe euros"}, TextCase{"12 $", "douze dollars"}, TextCase{"10 %", "dix pour cent"},
@@ -109,6 +109,34 @@ TEST(FrenchSymbolsSpoken, StagesOneAndTwoReadTheWords) {
 TEST(FrenchSymbolsSpoken, WithoutTheNormaliserStageOneReadsTheOrdinalWithEt) {
   EXPECT_EQ(Stage2Reading("21e", false, "&%"), "&Vi2%TE&UNYe2M");
   EXPECT_EQ(Stage2Reading("31e", false, "&%"), "&TRb2T%E&UNYe2M");
+}
+
+}  // namespace
+}  // namespace fr::test
+
+namespace fr::test {
+namespace {
+
+TEST(FrenchSymbolsBadInput, EveryTextIsReadToItsEnd) {
+  // Signs in odd places, runs of them, numbers too long to read, empty fractions.
+  const char* texts[] = {
+      "\x80\x80\x80 $$$ \xA3\xA3 %% \x89\x89",
+      "1/0 0/0 0/1 1//2 //// /",
+      "n\xB0\xB0 \xB0\xB0" "C \xB0 n\xB0",
+      "99999999999999999999999999999999999999999999999999 \x80",
+      "$ $1 000 000 000 000 000 000 000 000 000 000 \x80, 1,2,3 \x80",
+      "12 h h h 1 h. h.",
+      "\x85\x85\x85 \x96\x97\x96 \x93\x94\x91\x92 \x8C\x9C\x8C",
+      "2/3/4/5/6/7 14/7/ /14/7 3/4/",
+  };
+  for (const char* text : texts) {
+    FrenchNormaliser n;
+    const std::string out = n.Normalise(text);
+    EXPECT_TRUE(n.ctx().inputRing.Empty()) << text;
+    const EngineReading r = ReadInEngine(text);
+    EXPECT_TRUE(r.run.finished) << text;
+    EXPECT_EQ(r.textDone, 1u) << text;
+  }
 }
 
 }  // namespace

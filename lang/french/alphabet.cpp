@@ -382,6 +382,10 @@ uint8_t FoldAccent(uint8_t* c) {
     *c = 's';
     return 's';
   }
+  if (in == 0xA0) {  // no-break space: a blank, so that the words around it stay apart
+    *c = 0;
+    return ' ';
+  }
   if (in == 0xB0) {  // degree sign
     *c = 0;
     return 'o';

@@ -188,7 +188,10 @@ bool AgreeExpansion(const TextFrontEnd& fe, const TextToken* token, const char* 
 int32_t ReadToken(TextFrontEnd& fe, TextToken** out) {
   const int32_t r = vlmr::ReadTokenShared(fe, out);
   TextToken* token = r == 1 && out != nullptr ? *out : nullptr;
-  if (token == nullptr || token->text == nullptr || token->length < 2 || token->isNumber) return r;
+  if (token == nullptr) return r;
+  // The no-break space (10\xA0000, M.\xA0Dupont) separates as the blank does.
+  if (token->delimiter == 0xA0) token->delimiter = ' ';
+  if (token->text == nullptr || token->length < 2 || token->isNumber) return r;
   const FrontEndOps* ops = fe.Ops();
   const uint8_t first = static_cast<uint8_t>(token->text[0]);
   if (ops == nullptr || ops->TokenCharClasses == nullptr || first == '\n' ||

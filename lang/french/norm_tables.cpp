@@ -325,7 +325,7 @@ constexpr std::array<int32_t, 256> MakeTokenCharClasses() {
     int32_t bits = 0;
     const bool letter = IsAsciiLetter(c) || IsLatin1Letter(c) || In(c, "\x8C\x9C\xAA\xBA");
     const bool digit = c >= '0' && c <= '9';
-    const bool space = c == '\t' || c == '\n' || c == '\r' || c == ' ';
+    const bool space = c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == 0xA0;  // and the no-break space
     if (letter) bits |= vlmr::TOKEN_LETTER;
     if (digit) bits |= vlmr::TOKEN_DIGIT;
     if (space) bits |= vlmr::TOKEN_SPACE;

@@ -73,11 +73,14 @@ TEST(FoldAccentTest, FoldsTheWindowsLettersAndTypographicSigns) {
   for (const FoldCase& c : cases) EXPECT_EQ(Fold(c.text), c.folded) << c.text;
 }
 
-TEST(FoldAccentTest, DropsEveryLatin1SignExceptDegree) {
+TEST(FoldAccentTest, DropsEveryLatin1SignExceptDegreeAndNoBreakSpace) {
   for (int c = 0xA0; c < 0xC0; ++c) {
     uint8_t io = static_cast<uint8_t>(c);
     const uint8_t first = fr::FoldAccent(&io);
-    if (c == 0xB0) {
+    if (c == 0xA0) {
+      EXPECT_EQ(first, ' ');
+      EXPECT_EQ(io, 0);
+    } else if (c == 0xB0) {
       EXPECT_EQ(first, 'o');
       EXPECT_EQ(io, 0);
     } else {

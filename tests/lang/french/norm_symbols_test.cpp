@@ -32,7 +32,8 @@ const TextCase kSymbolCases[] = {
     TextCase{"\xA3" "10", "dix livres"}, TextCase{"pour $100.", "pour cent dollars."},
     // Punctuation after a sign stays apart from it; a period after a sign or a unit ends the
     // sentence unless a word in small letters goes on.
-    TextCase{"10 \x80.", "dix euros."}, TextCase{"5 \x80\x85 ou 6", "cinq euros\x85 ou six"}, TextCase{"(5 %)", "(cinq pour cent)"}, TextCase{"30\xB0.", "trente degr\xE9s."},
+    TextCase{"10\xA0\x80", "dix euros"}, TextCase{"1\xA0" "000\xA0" "000\xA0\x80", "un Million d'euros"},
+    TextCase{"M.\xA0" "Dupont", "Monsieur Dupont"}, TextCase{"10 \x80.", "dix euros."}, TextCase{"5 \x80\x85 ou 6", "cinq euros\x85 ou six"}, TextCase{"(5 %)", "(cinq pour cent)"}, TextCase{"30\xB0.", "trente degr\xE9s."},
     TextCase{"\xE0 12 h. Les", "\xE0 douze heures. Les"}, TextCase{"env. 10 km", "environ dix kilom\xE8tres"},
     // A sign alone is read too; neighbours that stay as they were.
     TextCase{"le signe \x80", "le signe euros"}, TextCase{"12 $", "douze dollars"}, TextCase{"10 %", "dix pour cent"},

@@ -45,7 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"Quotes", "\x93" "oui\x94 \xABnon\xBB", "&WI2&Nc2"},
         ReadingCase{"Dash", "Paris \x96 Lyon", "&PARI2&LYc2"},
         ReadingCase{"GluedDash", "Paris\x97Lyon", "&PARI2&LYc2"},
-        ReadingCase{"Ellipsis", "oui\x85 non", "&WI2&Nc2"}),
+        ReadingCase{"Ellipsis", "oui\x85 non", "&WI2&Nc2"},
+        // The no-break space keeps the words apart (un chat, not unchat).
+        ReadingCase{"NoBreakSpace", "un\xA0" "chat", "d2&CA2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowsTextLookUp, TheLigatureFoldsToItsTwoLetters) {

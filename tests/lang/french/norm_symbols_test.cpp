@@ -23,6 +23,7 @@ const TextCase kSymbolCases[] = {
     TextCase{"2 \xA3", "deux livres"}, TextCase{"100 \xA5", "cent yens"},
     // The cents after the decimal comma.
     TextCase{"3,20 \x80", "trois euros vingt"}, TextCase{"1,50 \x80", "un euro cinquante"},
+    TextCase{"0,50 \x80", "cinquante centimes"},
     // A whole number of millions takes de before what it counts.
     TextCase{"1 000 000 \x80", "un Million d'euros"}, TextCase{"3 000 000 $", "trois Millions de dollars"},
     TextCase{"1 000 000 000 \x80", "un Milliard d'euros"},

@@ -122,6 +122,17 @@ Amount FindAmount(const TextFrontEnd& fe, const TextToken* token) {
   return a;
 }
 
+// A written scale word (3 millions, 2 milliards): what it counts takes "de".
+bool IsScaleWord(const TextFrontEnd& fe, const TextToken* t) {
+  if (!IsToken(fe, t) || t->text == nullptr || t->length < 7 || t->length > 9) return false;
+  char word[10] = {};
+  for (uint16_t k = 0; k < t->length; ++k) word[k] = static_cast<char>(vlmr::FoldKeyCase(static_cast<uint8_t>(t->text[k])));
+  for (const char* scale : {"million", "millions", "milliard", "milliards", "billion", "billions"}) {
+    if (std::strcmp(word, scale) == 0) return true;
+  }
+  return false;
+}
+
 bool IsSingularAmount(const char* digits) {
   const char* d = digits;
   while (*d == '0') ++d;
@@ -152,6 +163,8 @@ bool AgreeExpansion(const TextFrontEnd& fe, const TextToken* token, const char* 
   bool de = false;
   if (IsToken(fe, token->prev) && IsVocabularyWord(token->prev, VocabularyTable[5])) {  // par heure
     plural = false;
+  } else if (IsScaleWord(fe, token->prev)) {  // 3 millions d'euros
+    de = true;
   } else {
     const Amount a = FindAmount(fe, token);
     if (a.found) {

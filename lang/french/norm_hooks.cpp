@@ -151,8 +151,11 @@ bool EndsOnScaleWord(const char* digits) {
   return true;
 }
 
-bool StartsWithVowel(const char* word) {
+// Whether "de" elides before the word: a vowel, or the mute h of the units (heures, hectares);
+// hertz has an aspirated h.
+bool ElidesDe(const char* word) {
   const uint8_t c = static_cast<uint8_t>(word[0]);
+  if (c == 'h') return std::strncmp(word, "hertz", 5) != 0;
   return std::strchr("aeiouyAEIOUY", c) != nullptr || (c >= 0xC0 && c != 0xD7 && c != 0xF7 && c != 0xC7 && c != 0xE7);
 }
 
@@ -179,7 +182,7 @@ bool AgreeExpansion(const TextFrontEnd& fe, const TextToken* token, const char* 
     return true;
   };
   if (de) {
-    for (const char* p = StartsWithVowel(expansion) ? "d'" : "de "; *p != 0; ++p) {
+    for (const char* p = ElidesDe(expansion) ? "d'" : "de "; *p != 0; ++p) {
       if (!put(*p)) return false;
     }
   }

@@ -95,7 +95,8 @@ int32_t SpellGroup(int32_t v, WordsOut& out, int32_t mode, int32_t variant, int3
   if (r == 1) {
     if (v == 1 && level % 4 == 1) return v;  // mille, not un mille
     if (v == 1 && level > 0 && mode == NUMBER_MODE_ORDINAL && flags == 0) return v;
-    out.Add(NumberSingleWords[variant == NUMBER_VARIANT_FEMININE ? UNE : UN]);
+    // Million and the scale words above it are masculine nouns: un million d'heures.
+    out.Add(NumberSingleWords[variant == NUMBER_VARIANT_FEMININE && level < 2 ? UNE : UN]);
   } else if (r == 0) {
     if (v == 0 && level == 0 && wholeIsShort) out.Add(NumberSingleWords[ZERO]);
   } else {

@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"100", 1, 2, "centi\xE8me"}, NumberCase{"1000", 1, 2, "Milli\xE8me"},
         NumberCase{"1001", 1, 2, "Mille uni\xE8me"}, NumberCase{"1000000", 1, 2, "Millioni\xE8me"},
         // Feminine.
-        NumberCase{"1", 2, 1, "une"}, NumberCase{"21", 2, 1, "vingte et une"}));
+        NumberCase{"1", 2, 1, "une"}, NumberCase{"21", 2, 1, "vingte et une"},
+        NumberCase{"1000000", 2, 1, "un Million"}, NumberCase{"21000001", 2, 1, "vingte et un Millions une"}));
 
 TEST(NumberToWords, ReturnsTheValueOfTheLastGroup) {
   char out[vlmr::NUMBER_WORDS_SIZE];

@@ -42,6 +42,7 @@ const TextCase kSymbolCases[] = {
     TextCase{"10%", "dix pour cent"}, TextCase{"5 \x89", "cinq pour mille"}, TextCase{"3,5", "troi virgule cinq"},
     // Units agree with their number too.
     TextCase{"1 km", "un kilom\xE8tre"}, TextCase{"12 km", "douze kilom\xE8tres"},
+    TextCase{"1 000 000 h", "un Million d'heures"}, TextCase{"2 000 000 km", "deux Millions de kilom\xE8tres"},
     TextCase{"km/h", "kilom\xE8tres par heure"},
     // The number sign.
     TextCase{"n\xB0 5", "num\xE9ro cinq"}, TextCase{"N\xB0 12", "num\xE9ro douze"}, TextCase{"n\xB0" "5", "num\xE9ro cinq"},

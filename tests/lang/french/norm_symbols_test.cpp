@@ -28,7 +28,7 @@ const TextCase kSymbolCases[] = {
     TextCase{"1 000 000 \x80", "un Million d'euros"}, TextCase{"3 000 000 $", "trois Millions de dollars"},
     TextCase{"1 000 000 000 \x80", "un Milliard d'euros"},
     TextCase{"2 500 000 \x80", "deux Millions cinq cent Mille euros"},
-    TextCase{"3 millions \x80", "trois millions d'euros"}, TextCase{"1 milliard $", "un milliard de dollars"},
+    TextCase{"3 millions \x80", "trois millions d'euros"}, TextCase{"10 millions DM", "dix millions de marks"}, TextCase{"1 milliard $", "un milliard de dollars"},
     // Currency signs before the amount are read after it.
     TextCase{"$100", "cent dollars"}, TextCase{"$1", "un dollar"}, TextCase{"$45", "quarante cinq dollars"},
     TextCase{"\xA3" "10", "dix livres"}, TextCase{"pour $100.", "pour cent dollars."},

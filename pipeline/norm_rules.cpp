@@ -50,7 +50,7 @@ constexpr OpcodeRun kFrenchRuns[] = {
     {NormRuleOp::Cardinal, 74, 0, 0},    {NormRuleOp::Number, 75, 0, 0},       {NormRuleOp::Grouped0, 76, 0, 0},
     {NormRuleOp::Grouped1, 77, 0, 0},    {NormRuleOp::DigitPairs, 78, 0, 0},   {NormRuleOp::Value, 79, 0, 0},
     {NormRuleOp::CapitalWord, 80, 0, 0}, {NormRuleOp::RegFirstChar, 81, 0, 0}, {NormRuleOp::RegLastChar, 82, 0, 0},
-    {NormRuleOp::RegLength, 83, 0, 0},   {NormRuleOp::RegValue, 84, 0, 0},
+    {NormRuleOp::RegLength, 83, 0, 0},   {NormRuleOp::RegValue, 84, 0, 0},    {NormRuleOp::Fraction, 85, 0, 0},
 };
 
 constexpr OpcodeRun kItalianSpanishRuns[] = {

@@ -127,6 +127,25 @@ constexpr FoldRow kFoldTable[32] = {
     {'U', '4'}, {'Y', 0},   {'T', 0},   {'Y', 0},    // Ü Ý Þ ÿ
 };
 
+// Windows-1252 places letters and the typographic signs of everyday text in 0x80-0x9F: their
+// folds by the low five bits. The letters fold as the accented letters do (a capital base, the
+// ligature as its two letters), quotes and apostrophes to the ASCII ones, the dashes to a blank
+// and a hyphen (never glued to the word before them, so stage 1 reads them as a pause and not as
+// the hyphen of a compound word), the ellipsis to periods (stage 1
+// reads a run of periods as one sentence end; two are as many as a fold writes) and the bullet to
+// a blank so that the words around it stay apart. The euro sign and the other signs are read by
+// the normaliser before the fold; here they are dropped.
+constexpr FoldRow kWindowsFoldTable[32] = {
+    {0, 0},    {0, 0},    {'\'', 0}, {'F', 0},   // euro, -, low single quote, f with hook
+    {'"', 0},  {'.', '.'}, {0, 0},    {0, 0},     // low double quote, ellipsis, dagger, double dagger
+    {0, 0},    {0, 0},    {'S', 0},   {'"', 0},   // circumflex accent, per mille, S caron, single angle quote
+    {'O', 'E'}, {0, 0},   {'Z', 0},   {0, 0},     // OE ligature, -, Z caron, -
+    {0, 0},    {'\'', 0}, {'\'', 0}, {'"', 0},  // -, left and right single quotes, left double quote
+    {'"', 0},  {' ', 0},  {' ', '-'}, {' ', '-'}, // right double quote, bullet, en dash, em dash
+    {0, 0},    {0, 0},    {'S', 0},   {'"', 0},   // small tilde, trade mark, s caron, single angle quote
+    {'O', 'E'}, {0, 0},   {'Z', 0},   {'Y', 0},   // oe ligature, -, z caron, Y with diaeresis
+};
+
 // The accented capital shown for a base letter and an accent digit, 0 when the letter does not
 // take that accent. These are exactly the letter and digit pairs that the fold table writes.
 uint8_t AccentedCapital(uint8_t base, uint8_t digit) {
@@ -363,9 +382,18 @@ uint8_t FoldAccent(uint8_t* c) {
     *c = 's';
     return 's';
   }
+  if (in == 0xA0) {  // no-break space: a blank, so that the words around it stay apart
+    *c = 0;
+    return ' ';
+  }
   if (in == 0xB0) {  // degree sign
     *c = 0;
     return 'o';
+  }
+  if (in < 0xA0) {  // the Windows-1252 signs and letters of 0x80-0x9F
+    const FoldRow& row = kWindowsFoldTable[in & 31];
+    *c = row.second;
+    return row.base;
   }
   if (in < 0xC0) {
     *c = 0;

@@ -48,7 +48,7 @@ extern const std::array<uint8_t, 128> PronounceableSymbols;
 // ---------------------------------------------------------------------------------------------
 // Accent folding.
 
-// Folds one Latin-1 text byte. Returns the first 7-bit character to emit (0: drop the byte) and
+// Folds one Windows-1252 text byte. Returns the first 7-bit character to emit (0: drop the byte) and
 // leaves the second one (0: none) in *c.
 uint8_t FoldAccent(uint8_t* c);
 

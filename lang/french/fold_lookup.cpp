@@ -24,6 +24,17 @@ uint8_t FoldForLookup(uint8_t* io) {
   *io = 0;
   if (c == '\r') return 0;
   if (c < 0x80) return c;
+  switch (c) {  // the Windows-1252 letters of 0x80-0x9F
+    case 0x8C:  // OE ligature
+    case 0x9C:
+      *io = c == 0x9C ? 'e' : 'E';
+      return c == 0x9C ? 'o' : 'O';
+    case 0x8A: return 'S';  // S caron
+    case 0x9A: return 's';
+    case 0x8E: return 'Z';  // Z caron
+    case 0x9E: return 'z';
+    default: break;
+  }
   if (c == 0xDF) {
     *io = 's';
     return 's';

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "lang/french/norm_classes.h"
+#include "lang/french/norm_tables.h"
 #include "lang/french/number_words.h"
 #include "pipeline/norm_lexicon.h"
 #include "pipeline/reading_actions.h"
@@ -11,6 +12,7 @@ namespace fr {
 
 namespace {
 
+using vlmr::FrontEndOps;
 using vlmr::HasClass;
 using vlmr::SetClass;
 using vlmr::TextFrontEnd;
@@ -54,12 +56,189 @@ int32_t SetReading(TextFrontEnd& fe, TextToken* t, const char* reading, uint32_t
   return 1;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Counted expansions: a unit or a currency read after (or, for a currency sign, before) an
+// amount agrees with it. The dictionary writes the plural letters of such an expansion in
+// parentheses ("euro(s)", "degr\xE9(s) Celsius"): they are kept after an amount of two or more
+// (or none that can be found) and dropped after 0 or 1 and after "par" (km/h). A whole number of
+// millions or more takes "de" before what it counts: un million d'euros.
+
+constexpr uint32_t kAmountDigits = 40;
+
+bool IsVocabularyWord(const TextToken* t, const char* word) {
+  return t != nullptr && t->reading != nullptr && std::strcmp(t->reading, word) == 0;
+}
+
+// The digits of the amount whose first group is the token `first` (groups of three digits that
+// follow it after a blank or a period are taken in); false when it is no digit string.
+bool AmountDigits(const TextFrontEnd& fe, const TextToken* first, char* digits) {
+  if (!IsToken(fe, first) || !IsDigitString(first) || first->length > kAmountDigits) return false;
+  uint32_t n = first->length;
+  std::memcpy(digits, first->text, n);
+  for (const TextToken* t = first; (t->delimiter == ' ' || t->delimiter == '.') && IsToken(fe, t->next);
+       t = t->next) {
+    const TextToken* group = t->next;
+    if (!IsDigitString(group) || group->length != 3 || n + 3 > kAmountDigits) break;
+    std::memcpy(digits + n, group->text, 3);
+    n += 3;
+  }
+  digits[n] = 0;
+  return true;
+}
+
+struct Amount {
+  bool found = false;
+  bool decimals = false;  // the amount went on after a decimal comma
+  char digits[kAmountDigits + 1] = {};
+};
+
+// The amount a counted expansion of the token agrees with: the number before it (its whole part
+// when it had decimals), else the number after it.
+Amount FindAmount(const TextFrontEnd& fe, const TextToken* token) {
+  Amount a;
+  const TextToken* prev = token->prev;
+  if (IsToken(fe, prev) && IsDigitString(prev)) {
+    const TextToken* first = prev;
+    // Back over the groups of a number not yet taken together.
+    while (first->length == 3 && IsToken(fe, first->prev) && IsDigitString(first->prev) &&
+           (first->prev->delimiter == ' ' || first->prev->delimiter == '.')) {
+      first = first->prev;
+    }
+    // Decimals: the whole part stands before the comma (or the word read for it).
+    const TextToken* before = first->prev;
+    if (IsToken(fe, before) && IsDigitString(before) && before->delimiter == ',') {
+      first = before;
+      a.decimals = true;
+    } else if (IsToken(fe, before) && IsVocabularyWord(before, VocabularyTable[1]) && IsToken(fe, before->prev) &&
+               IsDigitString(before->prev)) {
+      first = before->prev;
+      a.decimals = true;
+    }
+    a.found = AmountDigits(fe, first, a.digits);
+    if (a.found && first->delimiter == ',') a.decimals = true;
+    return a;
+  }
+  a.found = AmountDigits(fe, token->next, a.digits);
+  return a;
+}
+
+// A written scale word (3 millions, 2 milliards): what it counts takes "de".
+bool IsScaleWord(const TextFrontEnd& fe, const TextToken* t) {
+  if (!IsToken(fe, t) || t->text == nullptr || t->length < 7 || t->length > 9) return false;
+  char word[10] = {};
+  for (uint16_t k = 0; k < t->length; ++k) word[k] = static_cast<char>(vlmr::FoldKeyCase(static_cast<uint8_t>(t->text[k])));
+  for (const char* scale : {"million", "millions", "milliard", "milliards", "billion", "billions"}) {
+    if (std::strcmp(word, scale) == 0) return true;
+  }
+  return false;
+}
+
+bool IsSingularAmount(const char* digits) {
+  const char* d = digits;
+  while (*d == '0') ++d;
+  return *d == 0 || (d[0] == '1' && d[1] == 0);
+}
+
+// A whole number of millions, milliards or billions (at least a one and six zeros at the end).
+bool EndsOnScaleWord(const char* digits) {
+  const char* d = digits;
+  while (*d == '0') ++d;
+  const size_t n = std::strlen(d);
+  if (n < 7) return false;
+  for (size_t k = n - 6; k < n; ++k) {
+    if (d[k] != '0') return false;
+  }
+  return true;
+}
+
+// Whether "de" elides before the word: a vowel, or the mute h of the units (heures, hectares);
+// hertz has an aspirated h.
+bool ElidesDe(const char* word) {
+  const uint8_t c = static_cast<uint8_t>(word[0]);
+  if (c == 'h') return std::strncmp(word, "hertz", 5) != 0;
+  return std::strchr("aeiouyAEIOUY", c) != nullptr || (c >= 0xC0 && c != 0xD7 && c != 0xF7 && c != 0xC7 && c != 0xE7);
+}
+
+// The reading of an expansion for the token: plural letters in parentheses kept or dropped by
+// the amount, "de" before it after a whole number of millions. False when it does not fit.
+bool AgreeExpansion(const TextFrontEnd& fe, const TextToken* token, const char* expansion, char* out, size_t size) {
+  bool plural = true;
+  bool de = false;
+  if (IsToken(fe, token->prev) && IsVocabularyWord(token->prev, VocabularyTable[5])) {  // par heure
+    plural = false;
+  } else if (IsScaleWord(fe, token->prev)) {  // 3 millions d'euros
+    de = true;
+  } else {
+    const Amount a = FindAmount(fe, token);
+    if (a.found) {
+      plural = !IsSingularAmount(a.digits);
+      de = !a.decimals && EndsOnScaleWord(a.digits);
+    }
+  }
+  size_t n = 0;
+  auto put = [&](char c) {
+    if (n + 1 >= size) return false;
+    out[n++] = c;
+    return true;
+  };
+  if (de) {
+    for (const char* p = ElidesDe(expansion) ? "d'" : "de "; *p != 0; ++p) {
+      if (!put(*p)) return false;
+    }
+  }
+  bool inside = false;
+  for (const char* p = expansion; *p != 0; ++p) {
+    if (*p == '(' || *p == ')') {
+      inside = *p == '(';
+      continue;
+    }
+    if (inside && !plural) continue;
+    if (!put(*p)) return false;
+  }
+  out[n] = 0;
+  return true;
+}
+
 }  // namespace
+
+int32_t ReadToken(TextFrontEnd& fe, TextToken** out) {
+  const int32_t r = vlmr::ReadTokenShared(fe, out);
+  TextToken* token = r == 1 && out != nullptr ? *out : nullptr;
+  if (token == nullptr) return r;
+  // The no-break space (10\xA0000, M.\xA0Dupont) separates as the blank does.
+  if (token->delimiter == 0xA0) token->delimiter = ' ';
+  if (token->text == nullptr || token->length < 2 || token->isNumber) return r;
+  const FrontEndOps* ops = fe.Ops();
+  const uint8_t first = static_cast<uint8_t>(token->text[0]);
+  if (ops == nullptr || ops->TokenCharClasses == nullptr || first == '\n' ||
+      (ops->TokenCharClasses[first] & (vlmr::TOKEN_STARTER | vlmr::TOKEN_SYMBOL)) !=
+          (vlmr::TOKEN_STARTER | vlmr::TOKEN_SYMBOL) ||
+      std::strchr("#&@`~", first) != nullptr) {
+    return r;
+  }
+  for (uint16_t k = 1; k < token->length; ++k) {
+    const uint8_t c = static_cast<uint8_t>(token->text[k]);
+    if ((ops->TokenCharClasses[c] & vlmr::TOKEN_SYMBOL) == 0 || (ops->TokenCharClasses[c] & vlmr::TOKEN_STARTER) != 0) {
+      return r;
+    }
+  }
+  // As the tokeniser gives back trailing signs: the first becomes the delimiter, the rest and
+  // the character that ended the token are read again.
+  const int32_t back = token->length - 2 + (token->delimiter != 0 ? 1 : 0);
+  for (int32_t k = 0; k < back; ++k) fe.UngetChar();
+  token->delimiter = static_cast<uint8_t>(token->text[1]);
+  token->length = 1;
+  token->text[1] = 0;
+  return r;
+}
 
 int32_t ClassifyNumberToken(TextFrontEnd& fe, TextToken* token) {
   if (token == nullptr) return 1;
   const int32_t v = token->value;
   const int32_t n = token->length;
+  // A typographic dash after a number (0x96, 0x97) joins it to the next as the hyphen does: a
+  // range (1914\x961918) or a date.
+  if (token->delimiter == 0x96 || token->delimiter == 0x97) token->delimiter = '-';
   const uint8_t d = token->delimiter;
   const TextToken* prev = IsToken(fe, token->prev) ? token->prev : nullptr;
   const bool prevDay = Has(prev, CLASS_DAY);
@@ -174,15 +353,71 @@ int32_t ReadDateAction(TextFrontEnd& fe, TextToken** io, uint32_t listId) {
   return 1;
 }
 
+int32_t ReadFractionAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
+  if (!IsToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  TextToken* denominator = token->next;
+  if (!IsToken(fe, denominator) || !IsDigitString(token) || !IsDigitString(denominator)) return 0;
+  if (denominator->value < 2) return 0;
+  char numeratorWords[vlmr::NUMBER_WORDS_SIZE];
+  char words[vlmr::NUMBER_WORDS_SIZE];
+  if (!SpellDigits(fe, token, numeratorWords, sizeof numeratorWords, vlmr::NUMBER_CARDINAL, vlmr::NUMBER_MASCULINE)) {
+    return 0;
+  }
+  const bool plural = token->value > 1;
+  switch (denominator->value) {
+    case 2: std::strcpy(words, plural ? "demis" : VocabularyTable[7]); break;
+    case 3: std::strcpy(words, VocabularyTable[8]); break;  // tiers, one or many
+    case 4: std::strcpy(words, plural ? "quarts" : VocabularyTable[9]); break;
+    default: {
+      if (!SpellDigits(fe, denominator, words, sizeof words - 1, vlmr::NUMBER_ORDINAL, vlmr::NUMBER_MASCULINE)) return 0;
+      size_t n = std::strlen(words);
+      while (n > 0 && words[n - 1] == ' ') words[--n] = 0;  // the plural s goes on the last word
+      if (plural) std::strcat(words, "s");
+      break;
+    }
+  }
+  int32_t r = SetReading(fe, token, numeratorWords, listId);
+  if (r < 0) return r;
+  token->delimiter = ' ';
+  r = SetReading(fe, denominator, words, listId);
+  if (r < 0) return r;
+  if (denominator->delimiter == 0) {
+    denominator->delimiter = ' ';
+    Add(denominator, CLASS_DELIMITER_SUPPLIED);
+  }
+  return 1;
+}
+
 int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int32_t nonEmpty) {
   if (!IsToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
   const vlmr::NormLexiconEntry* entry = token->entry;
   if (entry == nullptr || entry->OwnListId() != listId) return 0;
   const char* expansion = entry->Expansion();
+  char agreed[vlmr::NUMBER_WORDS_SIZE];
+  const bool counted = std::strchr(expansion, '(') != nullptr;
+  if (counted) {
+    if (!AgreeExpansion(fe, token, expansion, agreed, sizeof agreed)) return 0;
+    expansion = agreed;
+  }
   const int32_t r = SetReading(fe, token, expansion, listId);
   if (r < 0) return r;
-  if (token->delimiter == '.' && !Has(token, CLASS_KEEP_PERIOD)) token->delimiter = ' ';
   TextToken* prev = token->prev;
+  if (counted) {
+    // A sign moved after its amount ($100.) takes the amount's punctuation with it.
+    if (token->delimiter == 0 && IsToken(fe, prev) && IsDigitString(prev) && prev->delimiter != 0 &&
+        prev->delimiter != ' ') {
+      token->delimiter = prev->delimiter;
+      prev->delimiter = ' ';
+    }
+    // The period after a unit or a sign is the sentence's (12 h. Les ...) unless a word in small
+    // letters goes on after it.
+    const TextToken* next = token->next;
+    const uint8_t after = IsToken(fe, next) && next->text != nullptr && next->length > 0
+                              ? static_cast<uint8_t>(next->text[0]) : 0;
+    const bool goesOn = (after >= 'a' && after <= 'z') || after >= 0xDF;
+    if (token->delimiter == '.' && !goesOn) Add(token, CLASS_KEEP_PERIOD);
+  }
+  if (token->delimiter == '.' && !Has(token, CLASS_KEEP_PERIOD)) token->delimiter = ' ';
   if (IsToken(fe, prev) && prev->delimiter == 0) prev->delimiter = ' ';
   if (token->delimiter == 0) {
     token->delimiter = ' ';

@@ -28,7 +28,7 @@ constexpr vlmr::ClassRoles kRoles = {
 
 vlmr::FrontEndOps MakeFrontEnd() {
   vlmr::FrontEndOps ops{};
-  ops.ReadToken = vlmr::ReadTokenShared;
+  ops.ReadToken = ReadToken;
   ops.ClassifyToken = &vlmr::ClassifyTokenFor<vlmr::kFrenchNormRuleOps>;
   ops.ClassifyNumberToken = ClassifyNumberToken;
   ops.FoldForLookup = FoldForLookup;
@@ -40,7 +40,7 @@ vlmr::FrontEndOps MakeFrontEnd() {
   ops.ReadDateAction = ReadDateAction;
   ops.ReadNumberAction = ReadNumberAction;
   ops.ReadCountAction = nullptr;     // no such action in the French build
-  ops.ReadFractionAction = nullptr;  // no such action in the French build
+  ops.ReadFractionAction = ReadFractionAction;
   ops.PrepareToken = &vlmr::PrepareTokenFor<vlmr::kFrenchNormRuleOps>;
   ops.StepRules = vlmr::StepRules;
   ops.ReadEmailHeaders = vlmr::ReadEmailHeaders;

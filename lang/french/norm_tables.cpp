@@ -5,11 +5,13 @@
 
 namespace fr {
 
+// Words the rules insert. Fahrenheit is spelled for the letter rules (they would read its e and i
+// as French letters): Far\xE8na\xEFte.
 const char* const VocabularyTable[kVocabularyCount] = {
     " ",        "virgule",  "milliarde", "point",      "moins",       "par",       "tiret",
     "demi",     "tiers",    "quart",     "et",         "heure",       "minutes",   "secondes",
-    "\xE0",     "centimes", "slash",     "minimum",    "licencie",    "lettres",   "Fahrenheit",
-    "copie carbone", "m\xE9tro", "version", "voir",    "chapitre"};
+    "\xE0",     "centimes", "slash",     "minimum",    "licencie",    "lettres",   "Far\xE8na\xEFte",
+    "copie carbone", "m\xE9tro", "version", "voir",    "chapitre", "num\xE9ro"};
 
 const std::array<const char*, 256> CharNameTable = {
     "",  // 0
@@ -279,7 +281,13 @@ constexpr bool In(int c, const char* set) {
   return false;
 }
 
-constexpr bool IsLatin1Letter(int c) { return c >= 0xC0 && c != 0xD7 && c != 0xF7; }
+// The letters of Windows-1252: the Latin-1 ones and S, OE, Z with caron or as a ligature and Y
+// with diaeresis of 0x8A-0x9F.
+constexpr bool IsWindowsCapital(int c) { return c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9F; }
+constexpr bool IsWindowsSmall(int c) { return c == 0x9A || c == 0x9C || c == 0x9E; }
+constexpr bool IsLatin1Letter(int c) {
+  return (c >= 0xC0 && c != 0xD7 && c != 0xF7) || IsWindowsCapital(c) || IsWindowsSmall(c);
+}
 constexpr bool IsAsciiLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Accented vowels of Latin-1: the A, E, I, O, U and Y rows, capitals and small letters.
@@ -289,6 +297,7 @@ constexpr bool IsAccentedVowel(int c) {
   return row <= 6 || (row >= 8 && row <= 15) || (row >= 18 && row <= 22) || (row >= 24 && row <= 29) ||
          c == 0xFF;
 }
+constexpr bool IsWindowsVowel(int c) { return c == 0x8C || c == 0x9C || c == 0x9F; }
 
 constexpr std::array<int32_t, 256> MakeLangCharClasses() {
   std::array<int32_t, 256> t{};
@@ -298,10 +307,12 @@ constexpr std::array<int32_t, 256> MakeLangCharClasses() {
     if (c == '\t' || In(c, "!,.:;?`")) bits |= vlmr::CHAR_SENTENCE_PUNCT;
     if (IsAsciiLetter(c) || IsLatin1Letter(c)) bits |= vlmr::CHAR_LETTER;
     if (c >= '0' && c <= '9') bits |= vlmr::CHAR_DIGIT;
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) bits |= vlmr::CHAR_CAPITAL;
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || IsWindowsCapital(c)) {
+      bits |= vlmr::CHAR_CAPITAL;
+    }
     if (In(c, "!\"#$%&'()*,-./:;<=>?@[\\]^_`{|}") || In(c, "\xA3\xA5\xA7\xA9\xAE")) bits |= vlmr::CHAR_SYMBOL;
     if (In(c, "*+-/<=>")) bits |= vlmr::CHAR_OPERATOR;
-    if (In(c, "AEIOUYaeiouy") || IsAccentedVowel(c)) bits |= vlmr::CHAR_VOWEL;
+    if (In(c, "AEIOUYaeiouy") || IsAccentedVowel(c) || IsWindowsVowel(c)) bits |= vlmr::CHAR_VOWEL;
     if (In(c, "CDILMVX")) bits |= vlmr::CHAR_ROMAN;
     t[static_cast<size_t>(c)] = bits;
   }
@@ -314,14 +325,18 @@ constexpr std::array<int32_t, 256> MakeTokenCharClasses() {
     int32_t bits = 0;
     const bool letter = IsAsciiLetter(c) || IsLatin1Letter(c) || In(c, "\x8C\x9C\xAA\xBA");
     const bool digit = c >= '0' && c <= '9';
-    const bool space = c == '\t' || c == '\n' || c == '\r' || c == ' ';
+    const bool space = c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == 0xA0;  // and the no-break space
     if (letter) bits |= vlmr::TOKEN_LETTER;
     if (digit) bits |= vlmr::TOKEN_DIGIT;
     if (space) bits |= vlmr::TOKEN_SPACE;
     // Everything else is a control character or a sign.
     if (!letter && !digit && !space) bits |= vlmr::TOKEN_SYMBOL;
     if (In(c, "-./")) bits |= vlmr::TOKEN_JOINER;
-    if (c == '\n' || c == '\r' || c == 0x1B || In(c, "#&@`~\xB0")) bits |= vlmr::TOKEN_STARTER;
+    // Signs that start a token of their own even when glued to the number before them ("10%",
+    // "10\x80"): a sign that ended a number would be its delimiter, sent on unread.
+    if (c == '\n' || c == '\r' || c == 0x1B || In(c, "#&@`~\xB0") || In(c, "$%\x80\x89\xA2\xA3\xA5")) {
+      bits |= vlmr::TOKEN_STARTER;
+    }
     t[static_cast<size_t>(c)] = bits;
   }
   return t;

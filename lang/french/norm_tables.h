@@ -10,7 +10,7 @@
 
 namespace fr {
 
-inline constexpr uint32_t kVocabularyCount = 26;
+inline constexpr uint32_t kVocabularyCount = 27;
 extern const char* const VocabularyTable[kVocabularyCount];
 
 // The spoken name of each character (empty: not spoken); 0-31 are empty.

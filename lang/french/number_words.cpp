@@ -59,6 +59,7 @@ int32_t SpellGroup(int32_t v, WordsOut& out, int32_t mode, int32_t variant, int3
     out.Add(NumberSingleWords[SOIXANTE]);
     r -= 60;
     if (ordinalHere) {
+      if (r == 11) out.Add(NumberSingleWords[ET]);  // soixante et onzieme, as soixante et onze
       out.Add(OrdinalUnits[r]);
       return v;
     }
@@ -73,11 +74,12 @@ int32_t SpellGroup(int32_t v, WordsOut& out, int32_t mode, int32_t variant, int3
       out.Add(NumberTens[t]);
       if (t == 2 && u > 0) out.Add(NumberSingleWords[E]);
     }
+    // vingt et unieme, as vingt et un: the ordinal keeps the cardinal's "et".
+    if (u == 1) out.Add(NumberSingleWords[ET]);
     if (ordinalHere) {
       out.Add(OrdinalUnits[u]);
       return v;
     }
-    if (u == 1) out.Add(NumberSingleWords[ET]);
     r = u;
     straight = false;
   }
@@ -93,7 +95,8 @@ int32_t SpellGroup(int32_t v, WordsOut& out, int32_t mode, int32_t variant, int3
   if (r == 1) {
     if (v == 1 && level % 4 == 1) return v;  // mille, not un mille
     if (v == 1 && level > 0 && mode == NUMBER_MODE_ORDINAL && flags == 0) return v;
-    out.Add(NumberSingleWords[variant == NUMBER_VARIANT_FEMININE ? UNE : UN]);
+    // Million and the scale words above it are masculine nouns: un million d'heures.
+    out.Add(NumberSingleWords[variant == NUMBER_VARIANT_FEMININE && level < 2 ? UNE : UN]);
   } else if (r == 0) {
     if (v == 0 && level == 0 && wholeIsShort) out.Add(NumberSingleWords[ZERO]);
   } else {

@@ -53,11 +53,34 @@ TEST(FoldAccentTest, FoldsLatin1Letters) {
   for (const FoldCase& c : cases) EXPECT_EQ(Fold(c.text), c.folded) << c.text;
 }
 
-TEST(FoldAccentTest, DropsEveryHighControlAndSignExceptDegree) {
-  for (int c = 0x80; c < 0xC0; ++c) {
+TEST(FoldAccentTest, FoldsTheWindowsLettersAndTypographicSigns) {
+  const FoldCase cases[] = {
+      {"s\x9C" "ur", "sOEur"},               // sœur: the ligature as its two letters
+      {"\x8C" "dipe", "OEdipe"},             // Œdipe
+      {"n\x9C" "ud man\x9C" "uvre", "nOEud manOEuvre"},
+      {"l\x92\xE9t\xE9", "l'E1tE1"},       // right single quote: the apostrophe
+      {"\x91oui\x92", "'oui'"},
+      {"\x93" "bon\x94", "\"bon\""},        // typographic double quotes
+      {"\x84" "a\x8B" "b\x9B", "\"a\"b\""},  // low and angle quotes
+      {"a\x96" "b", "a -b"},                 // en dash: never glued to the word before it
+      {"a \x97 b", "a  - b"},                // em dash
+      {"oui\x85", "oui.."},                  // ellipsis: a run of periods
+      {"a\x95" "b", "a b"},                  // bullet: the words stay apart
+      {"\x8A\x9A\x8E\x9E\x9F", "SSZZY"},      // S and Z caron, Y diaeresis
+      {"10\x80", "10"},                      // the euro sign is the normaliser's
+      {"\x81\x86\x87\x88\x89\x8D\x8F\x90\x98\x99\x9D", ""},  // undefined bytes and other signs
+  };
+  for (const FoldCase& c : cases) EXPECT_EQ(Fold(c.text), c.folded) << c.text;
+}
+
+TEST(FoldAccentTest, DropsEveryLatin1SignExceptDegreeAndNoBreakSpace) {
+  for (int c = 0xA0; c < 0xC0; ++c) {
     uint8_t io = static_cast<uint8_t>(c);
     const uint8_t first = fr::FoldAccent(&io);
-    if (c == 0xB0) {
+    if (c == 0xA0) {
+      EXPECT_EQ(first, ' ');
+      EXPECT_EQ(io, 0);
+    } else if (c == 0xB0) {
       EXPECT_EQ(first, 'o');
       EXPECT_EQ(io, 0);
     } else {
@@ -109,6 +132,15 @@ TEST(UnfoldAccentTest, ShowsStoredKeys) {
       {"", ""},
   };
   for (const FoldCase& c : cases) EXPECT_EQ(Unfold(c.text), c.folded) << c.text;
+}
+
+TEST(UnfoldAccentTest, ShowsAKeyThatFoldsBackToItself) {
+  // Whatever the fold writes, what the word list shows folds back to the same key: a word typed
+  // as it is shown finds its entry.
+  for (int c = 0x80; c < 0x100; ++c) {
+    const std::string key = Fold(std::string{'a', static_cast<char>(c), 'b'});
+    EXPECT_EQ(Fold(Unfold(key)), key) << std::hex << c;
+  }
 }
 
 TEST(UnfoldAccentTest, InvertsEveryAccentTheFoldWrites) {

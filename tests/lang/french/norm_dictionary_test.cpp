@@ -12,12 +12,15 @@
 namespace fr {
 namespace {
 
-// UTF-8 (Latin-1 range) to Windows-1252 bytes.
+// UTF-8 (the Latin-1 range and the euro sign) to Windows-1252 bytes.
 std::string ToCp1252(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
+    if (s.compare(i, 3, "\xE2\x82\xAC") == 0) {  // U+20AC
+      out += '\x80';
+      i += 2;
+    } else if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
       out += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F));
       ++i;
     } else {
@@ -64,7 +67,7 @@ TEST(FrenchNormDictionary, ProgramsNameTheRecordsOfTheirKeys) {
     }
     EXPECT_EQ(exact, 1) << key;
   }
-  EXPECT_EQ(named, 52);
+  EXPECT_EQ(named, 54);
 }
 
 TEST(FrenchNormDictionary, KeysAndExpansionsAreWindows1252) {
@@ -88,7 +91,7 @@ TEST(FrenchNormPrograms, EveryClassWithAProgramHasOne) {
   EXPECT_EQ(present, 21);
   for (int c : classes) EXPECT_NE(kFrenchNormPrograms[c], nullptr) << c;
   EXPECT_EQ(kFrenchNormPrograms[10]->size, 1u);  // no rules
-  EXPECT_EQ(words, 1861u);
+  EXPECT_EQ(words, 2071u);
 }
 
 }  // namespace

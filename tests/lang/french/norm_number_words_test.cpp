@@ -52,11 +52,16 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"0", 2, 2, "z\xE9ro"}, NumberCase{"000", 2, 2, "z\xE9ro"}, NumberCase{"007", 2, 2, "sete"},
         // Ordinals.
         NumberCase{"1", 1, 2, "premier"}, NumberCase{"2", 1, 2, "deuxi\xE8me"},
-        NumberCase{"21", 1, 2, "vingteuni\xE8me"}, NumberCase{"80", 1, 2, "quatre vingti\xE8me"},
+        // The ordinals of 21 to 61 and 71 keep the cardinal's "et".
+        NumberCase{"21", 1, 2, "vingte et uni\xE8me"}, NumberCase{"31", 1, 2, "trente et uni\xE8me"},
+        NumberCase{"61", 1, 2, "soixante et uni\xE8me"}, NumberCase{"71", 1, 2, "soixante et onzi\xE8me"},
+        NumberCase{"81", 1, 2, "quatre vingt uni\xE8me"}, NumberCase{"22", 1, 2, "vingtedeuxi\xE8me"},
+        NumberCase{"121", 1, 2, "cent vingte et uni\xE8me"}, NumberCase{"80", 1, 2, "quatre vingti\xE8me"},
         NumberCase{"100", 1, 2, "centi\xE8me"}, NumberCase{"1000", 1, 2, "Milli\xE8me"},
         NumberCase{"1001", 1, 2, "Mille uni\xE8me"}, NumberCase{"1000000", 1, 2, "Millioni\xE8me"},
         // Feminine.
-        NumberCase{"1", 2, 1, "une"}, NumberCase{"21", 2, 1, "vingte et une"}));
+        NumberCase{"1", 2, 1, "une"}, NumberCase{"21", 2, 1, "vingte et une"},
+        NumberCase{"1000000", 2, 1, "un Million"}, NumberCase{"21000001", 2, 1, "vingte et un Millions une"}));
 
 TEST(NumberToWords, ReturnsTheValueOfTheLastGroup) {
   char out[vlmr::NUMBER_WORDS_SIZE];

@@ -38,10 +38,12 @@ const TextCase kTextCases[] = {
     TextCase{"M. Dupont", "Monsieur Dupont"}, TextCase{"Mme Durand", "Madame Durand"},
     TextCase{"etc.", "etcetera."}, TextCase{"l'an 2000", "l'an deux Mille"},
     // Roman numerals: an ordinal, a king.
-    TextCase{"le XXIe si\xE8" "cle", "le vingteuni\xE8me si\xE8" "cle"},
+    TextCase{"le XXIe si\xE8" "cle", "le vingte et uni\xE8me si\xE8" "cle"},
+    TextCase{"le 21e", "le vingte et uni\xE8me"}, TextCase{"la 31e", "la trente et uni\xE8me"},
+    TextCase{"1er", "premier"}, TextCase{"2e", "deuxi\xE8me"},
     TextCase{"Louis XIV", "Louis quatorze"},
     // Units joined by a slash; a month abbreviation only after a number.
-    TextCase{"km/h", "kilom\xE8tres par heures"}, TextCase{"le 14 sept", "le quatorze septembre"},
+    TextCase{"km/h", "kilom\xE8tres par heure"}, TextCase{"le 14 sept", "le quatorze septembre"},
     TextCase{"sept ans", "sept ans"}};
 
 class FrenchText : public ::testing::TestWithParam<TextCase> {};

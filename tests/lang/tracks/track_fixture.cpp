@@ -62,15 +62,14 @@ int32_t TrackContext::StepUntilSettled(int limit) {
 
 int TrackContext::Play(int limit) {
   EngineContext& c = ctx();
-  int frames = 0;
-  const int32_t before = c.frameRing.readCounter;
-  while (frames < limit && !c.frameRing.drained) {
+  int rendered = 0;
+  while (rendered < limit && !c.frameRing.drained) {
     if (!c.frameReady && !FrameRingControl(c, RING_FRAME_READY, 0)) break;
+    if (c.frameReady) ++rendered;
     SynthesiseNextFrame(c);
-    frames = c.frameRing.readCounter - before;
     if (!c.frameReady) break;
   }
-  return frames;
+  return rendered;
 }
 
 std::string TrackContext::Span() {

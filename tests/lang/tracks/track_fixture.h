@@ -33,7 +33,9 @@ class TrackContext {
   int32_t Step();
   // Steps stage 4 until it reports something other than "more" (at most `limit` steps).
   int32_t StepUntilSettled(int limit = 100);
-  // Runs the frame converter (without audio) until no frame is ready or `limit` frames.
+  // Runs the frame converter and renderer (without audio) until no frame is ready, playback
+  // reaches the hold mark, or `limit` frames; returns the frames rendered. (The converter takes
+  // one frame ahead of the renderer.)
   int Play(int limit = 10000);
 
   // Symbols of the Segment and FrameCommand nodes of the stage-4 span, in order (blank '_').

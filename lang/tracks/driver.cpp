@@ -168,11 +168,14 @@ SegmentNode* FindNextSegment(EngineContext& ctx) {
   }
   SegmentNode* current = cursor.scan;
 
+  // With no current node (a finished frame command, the nodes behind it all passed), the scan
+  // starts behind the previous node, so that what ends the utterance is found.
+  SegmentNode* from = current != nullptr ? current : cursor.boundary;
   int passed = 0;
   SegmentNode* found = nullptr;
   SegmentNode* command = nullptr;  // the `C`, `x` or `i` that stopped the scan
   bool endFound = false;
-  for (SegmentNode* n = current != nullptr ? NextNode(ctx, current) : nullptr; n != nullptr; n = NextNode(ctx, n)) {
+  for (SegmentNode* n = from != nullptr ? NextNode(ctx, from) : nullptr; n != nullptr; n = NextNode(ctx, n)) {
     const NodeKind kind = n->Kind();
     if (kind == NodeKind::Segment) {
       found = n;
@@ -270,10 +273,7 @@ int32_t RunSynthesisByRule(EngineContext& ctx) {
   // 4.
   SegmentNode* current = cursor.scan;
   if (S.lookAheadState == AHEAD_END && IsPause(current, END_PAUSE)) return Finish(ctx);
-  if (current == nullptr) {
-    // A finished frame command with nothing behind it: it and whatever follows it go on.
-    if (cursor.boundary != nullptr && !IsSegment(cursor.boundary)) cursor.boundary = nullptr;
-  } else {
+  if (current != nullptr) {
     // 5. Frame commands.
     if (S.lookAheadState == AHEAD_COMMAND || !IsSegment(current)) {
       S.lookAheadState = AHEAD_COMMAND;
@@ -304,6 +304,13 @@ int32_t RunSynthesisByRule(EngineContext& ctx) {
       return STAGE4_MORE;
     }
     return Finish(ctx);
+  }
+  if (current == nullptr) {
+    // Pauses closing the utterance after a frame command became the current segment: it is
+    // drawn in the next step, once there is room for it.
+    FrameRingControl(ctx, RING_COMMIT, 0);
+    EndStage(ctx);
+    return STAGE4_MORE;
   }
   current = cursor.scan;
 

@@ -299,14 +299,28 @@ TEST(FrameCommandAhead, GermanDrawsUpToTheCommandItalianAndSpanishPauseBeforeIt)
   }
 }
 
-TEST(FrameCommandAhead, ACommandAtTheEndHandsItselfAndWhatFollowsOn) {
+// A frame command that ends what stage 3 has handed on waits as the previous node; the clause
+// end that comes later closes the utterance with pauses, so that the segment before the command,
+// whose last frame lies in the look-ahead, is played too.
+TEST(FrameCommandAhead, AClauseEndArrivingAfterAFinalCommandClosesTheUtterance) {
   for (Variant v : kVariants) {
     TrackContext t(v);
     t.Segment('a', 10);
     t.FrameCommand('g', 3);
+    EXPECT_EQ(t.StepUntilSettled(), STAGE4_DONE) << VariantName(v);
+    EXPECT_EQ(t.Span(), "g") << VariantName(v);
     t.Command('i', 0);
+    t.Phonetic(']');
+    t.Command('C');
     EXPECT_EQ(t.StepUntilSettled(), STAGE4_DONE) << VariantName(v);
     EXPECT_EQ(t.cursor().first, nullptr) << VariantName(v);
+    // a and the clause pause; the Italian and Spanish builds also drew a pause before the command.
+    const size_t segments = v == Variant::German ? 2 : 3;
+    const std::vector<int32_t> marks = Marks(t, 0, 256);
+    ASSERT_EQ(marks.size(), segments) << VariantName(v);
+    EXPECT_LT(marks.back(), t.ring().endFrame) << VariantName(v);
+    t.Play();
+    EXPECT_EQ(t.ring().playedSegments, static_cast<int32_t>(segments)) << VariantName(v);
   }
 }
 

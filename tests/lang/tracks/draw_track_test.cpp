@@ -103,6 +103,16 @@ TEST_F(DrawTrackTest, Shapes) {
   }
 }
 
+TEST_F(DrawTrackTest, ASegmentFromFrame254WrapsAround) {
+  Prepare(P_F1, 254, 254, 7);
+  Draw(P_F1, TrackTransition{4, 0, 0, 4, 0, 0, 400});
+  EXPECT_EQ(Frames(P_F1, 253, 6), (std::vector<int>{7, 100, 100, 100, 100, 7}));
+  EXPECT_EQ(t_.ring().tracks[P_F1][255], 100);
+  EXPECT_EQ(t_.ring().tracks[P_F1][0], 100);
+  EXPECT_EQ(t_.ring().tracks[P_F1][1], 100);
+  EXPECT_EQ(t_.ring().tracks[P_F1][2], 7);
+}
+
 TEST_F(DrawTrackTest, TimeConstantsAboveTwentyDrawWithCurveTwentyAndNegativeStartsFromZero) {
   Prepare(P_AV, 100, 100, 40);
   Draw(P_AV, TrackTransition{6, 0, 99, 3, 0, -50, 200});

@@ -74,9 +74,7 @@ int32_t WriteCommandFrames(EngineContext& ctx, uint8_t symbol, int32_t n, int32_
   int32_t f = S.writtenFrame;
   while (n > 0 && room >= 1) {
     for (int k = 0; k < TRACKS; ++k) ring.tracks[k][f & (RING_FRAMES - 1)] = S.commandFrame[k];
-    // The tone bit of a frame the converter has already taken would stay behind for a frame
-    // a whole ring later.
-    if (S.tonePitch != 0 && f - 1 >= ring.readCounter) ring.tone.Set(f - 1);
+    if (S.tonePitch != 0) ring.tone.Set(f - 1);
     ++f;
     --n;
     --room;

@@ -404,5 +404,43 @@ TEST(Segments, SegmentsOfNoFramesStillEndWithAPlayedMarkEach) {
   }
 }
 
+// Rules that draw every segment in one frame.
+void OneFrameRules(EngineContext& ctx) {
+  TrackState& S = StateOf(ctx);
+  for (int k = 0; k < TRACKS; ++k) {
+    S.transitions[k] = TrackTransition{4, 0, 0, 1, 0, 0, S.currentValue[k]};
+    DrawTrack(ctx, k);
+  }
+}
+
+// The last mark moves to the frame before the look-ahead; where that is not after the mark
+// before it, or already played (the lead grew with a slower rate), the tracks are held on.
+TEST(UtteranceEnd, TheLastMarkIsPlayedWhenTheLeadGrowsAtTheEnd) {
+  static TrackLanguage description;
+  description = TestDescription(Variant::Spanish);
+  description.RunPhonemeRules = OneFrameRules;
+  LanguageModule module = TestLanguage(Variant::Spanish);
+  module.frameTracks = &description;
+  TrackContext t(module);
+  t.cursor().rateLevel = 22;  // leads 2, 3, 4
+  t.Segment('a', 10);
+  t.Segment('a', 10);
+  t.Segment('a', 10);
+  t.StepUntilSettled();
+  EXPECT_EQ(t.state().writtenFrame, 14);
+  t.Play();
+  EXPECT_EQ(t.ring().readCounter, 12);
+  t.cursor().rateLevel = 13;  // leads 12, 15, 20 from the next step
+  t.Command('C');
+  EXPECT_EQ(t.StepUntilSettled(), STAGE4_DONE);
+  // a 12, a 13, a 14, the pause 15: its mark would go to 16 - 12 - 1; it goes to 15, and the
+  // tracks are held on to 15 + 12 + 1.
+  EXPECT_EQ(Marks(t, 0, 60), (std::vector<int32_t>{12, 13, 14, 15}));
+  EXPECT_EQ(t.state().writtenFrame, 28);
+  EXPECT_EQ(t.ring().endFrame, 16);
+  t.Play();
+  EXPECT_EQ(t.ring().playedSegments, 4);
+}
+
 }  // namespace
 }  // namespace tracks::test

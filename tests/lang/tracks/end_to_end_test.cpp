@@ -62,5 +62,32 @@ INSTANTIATE_TEST_SUITE_P(VariantsAndRates, EndToEnd,
                                   std::to_string(std::get<1>(info.param));
                          });
 
+// Rules that take every track's frames away: each segment still gets one frame and its mark.
+void ShorteningRules(EngineContext& ctx) {
+  TrackState& S = StateOf(ctx);
+  for (int k = 0; k < TRACKS; ++k) {
+    S.transitions[k] = TrackTransition{4, 0, 0, -3, 0, 0, S.currentValue[k]};
+    DrawTrack(ctx, k);
+  }
+}
+
+TEST(EndToEndRules, RulesThatShortenEveryTrackStillEndInTextDone) {
+  for (Variant v : kVariants) {
+    static TrackLanguage description;
+    description = TestDescription(v);
+    description.RunPhonemeRules = ShorteningRules;
+    LanguageModule module = TestLanguage(v);
+    module.frameTracks = &description;
+    for (const char* text : {"ama la pEra", "a", "9", "ab\x1b[5g", "ab\x1b[9;12;200t\x1b[40v ka"}) {
+      TestEngine engine(module, 11025);
+      engine.Feed(text);
+      const RunResult r = engine.RunToEnd(100000);
+      EXPECT_TRUE(r.finished) << VariantName(v) << ": " << text;
+      EXPECT_EQ(engine.owner().CountMessages(WM_TTS_TEXT_DONE), 1u) << VariantName(v) << ": " << text;
+      EXPECT_EQ(engine.ctx().pool.freeCount, NODE_POOL_SIZE) << VariantName(v) << ": " << text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tracks::test

@@ -6,7 +6,9 @@ namespace tracks::test {
 
 using namespace vlmr;
 
-TrackContext::TrackContext(Variant v, uint16_t sampleRate) : engine_(TestLanguage(v), sampleRate) {
+TrackContext::TrackContext(Variant v, uint16_t sampleRate) : TrackContext(TestLanguage(v), sampleRate) {}
+
+TrackContext::TrackContext(const LanguageModule& module, uint16_t sampleRate) : engine_(module, sampleRate) {
   ctx().audioOn = 0;
 }
 

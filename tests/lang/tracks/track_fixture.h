@@ -16,6 +16,7 @@ namespace tracks::test {
 class TrackContext {
  public:
   explicit TrackContext(Variant v, uint16_t sampleRate = 11025);
+  explicit TrackContext(const vlmr::LanguageModule& module, uint16_t sampleRate = 11025);
 
   vlmr::EngineContext& ctx() { return engine_.ctx(); }
   vlmr::test::TestEngine& engine() { return engine_; }

@@ -306,6 +306,7 @@ int32_t RunSynthesisByRule(EngineContext& ctx) {
     return Finish(ctx);
   }
   if (current == nullptr) {
+    if (cursor.scan == nullptr) return Finish(ctx);
     // Pauses closing the utterance after a frame command became the current segment: it is
     // drawn in the next step, once there is room for it.
     FrameRingControl(ctx, RING_COMMIT, 0);

@@ -104,6 +104,23 @@ INSTANTIATE_TEST_SUITE_P(
         HoldCase{"more than 8 ahead after a non-pause", BuildSpeechAhead, 1, false}),
     [](const ::testing::TestParamInfo<HoldCase>& info) { return std::to_string(info.index); });
 
+// The break feature is the language's: plane 4 bit 0x08 in the German and Italian tables, plane 3
+// bit 0x80 in the Spanish one. A German-style hold over the Spanish table is released by a break
+// only when the description names the Spanish code.
+TEST(GermanStartHold, ABreakIsTheFeatureTheDescriptionNames) {
+  for (FeatureCode code : {TEST_BREAK_GERMAN_ITALIAN, TEST_BREAK_SPANISH}) {
+    static TrackLanguage description;
+    description = TestDescription(Variant::German);
+    description.breakSymbol = code;
+    LanguageModule module = TestLanguage(Variant::Spanish);
+    module.frameTracks = &description;
+    TrackContext t(module);
+    BuildBreakAhead(t);
+    for (int k = 0; k < 3; ++k) t.Step();
+    EXPECT_EQ(t.ring().endFrame, code == TEST_BREAK_SPANISH ? -1 : 10) << code;
+  }
+}
+
 TEST(GermanStartHold, PausesAloneDoNotReleaseIt) {
   TrackContext t(Variant::German);
   for (int k = 0; k < 4; ++k) t.Segment(' ', 15);

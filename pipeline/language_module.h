@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+namespace tracks {
+struct TrackLanguage;  // lang/tracks/track_language.h
+}
+
 namespace vlmr {
 
 struct EngineContext;
@@ -69,6 +73,9 @@ struct LanguageModule {
   const TextRuleOps* textRules;
   const WordStageOps* wordStage;
   const FrontEndOps* frontEnd;
+  // The frame-track back end's description of the language (German, Italian and Spanish
+  // builds); NULL in builds with a stage 4 of their own.
+  const tracks::TrackLanguage* frameTracks = nullptr;
 };
 
 }  // namespace vlmr

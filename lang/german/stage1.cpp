@@ -42,6 +42,18 @@ bool IsCapitalised(const StageCursor& cur, const SegmentNode* start, const Segme
   return IsLower(second->next->symbol);
 }
 
+// The node before the word that starts at `start`: its boundary, passing over the emphasis
+// mark that the word stage takes away (the mark would go with it). NULL at the span's start.
+SegmentNode* BoundaryBefore(const StageCursor& cur, SegmentNode* start) {
+  if (start == cur.first) return nullptr;
+  SegmentNode* before = start->prev;
+  if (before->Kind() == NodeKind::Letter && before->symbol == '~' && before != cur.first &&
+      before->prev->Kind() == NodeKind::Letter && before->prev->symbol == '&') {
+    return before->prev;
+  }
+  return before;
+}
+
 // Word start, mark and current node all move to `node`.
 void RestartWordAt(StageCursor& cur, SegmentNode* node) {
   cur.scan = node;
@@ -111,9 +123,9 @@ RuleResult MakeWord(EngineContext& ctx, NodeKind kind) {
   SegmentNode* const c = cur.firstMasked;
   SegmentNode* n = cur.scan;
   if (c == nullptr || n == nullptr) return RuleResult::Wait;
-  if (kind == NodeKind::Letter && n != cur.first && n->prev->Kind() != NodeKind::Sentinel &&
-      IsCapitalised(cur, n, c)) {
-    n->prev->second = kCapitalisedWord;
+  if (kind == NodeKind::Letter && IsCapitalised(cur, n, c)) {
+    SegmentNode* before = BoundaryBefore(cur, n);
+    if (before != nullptr) before->second = kCapitalisedWord;
   }
   for (;;) {
     if (kind == NodeKind::Letter) {

@@ -189,6 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"a@b", 0, "P[&a&h1T&Be]"},
         DumpCase{"(Text) \"so\"", 0, "P[,]L[&TEXT]P[,]L[&SO]P[,]"},
         DumpCase{"Ende) ", 0, "L[&ENDE]P[,]"},
+        // The look-ahead reads the folded umlauts as letters.
+        DumpCase{"\"\xC4rger\" \"\x80\xDF", 0, "P[,]L[&[RGER]P[,&W1ScWT]"},
         DumpCase{"Ende) .", 0, "L[&ENDE]P[.]"},
         DumpCase{"x: y", N1, "P[&IQ,&DO1PELPU~KT,&Y1PSILoN]"},
         DumpCase{"E-Mail", 0, "P[&e]L[&MAIL]"},
@@ -295,20 +297,29 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"14:300", 0, "P[&Fi1rceN,&DRd1&HU2ND@rT]"}));
 
 TEST_F(GermanStage1, MarksACapitalisedWordOnTheNodeBeforeIt) {
+  // The folded umlauts have lost their case: the letter after one decides (Bäcker, BÄCKER).
+  // Behind an emphasis mark the boundary still carries the mark.
   const std::pair<const char*, bool> cases[] = {
       {"Haus", true},  {"haus", false},        {"HAUS", false}, {"B\xE4" "cker", true},
-      {"T\xFCr", true}, {"B\xC4" "CKER", false}, {"\xD6l", true}, {"A", false},
+      {"T\xFCr", true}, {"B\xC4" "CKER", false}, {"\xD6l", true}, {"~Haus", true},
+      {"~haus", false},
   };
   for (const auto& [text, capitalised] : cases) {
     Reset();
     Run(text);
     const SegmentNode* boundary = NodeAt(0);
     ASSERT_NE(boundary, nullptr) << text;
-    if (std::string(text) == "A") continue;  // a one-letter word is spelled
     EXPECT_EQ(boundary->symbol, '&') << text;
     EXPECT_EQ(boundary->Kind(), NodeKind::Letter) << text;
     EXPECT_EQ(boundary->second, capitalised ? 10 : 0) << text;
   }
+}
+
+// Word by word (P 0): each piece ends with a `,` mark unless a sentence mark follows.
+TEST_F(GermanStage1, WordByWordEndsEachPieceWithAMark) {
+  for (auto& c : ctx_->pool.cursors) c.p = 0;
+  Run("Hallo Welt. Um 8:15 Uhr -3");
+  EXPECT_EQ(Dump(), "L[&HALLO]P[,]L[&WELT]P[.]L[&UM]P[,&A1XT&ur&FY1NFceN,,&DRd1,]");
 }
 
 TEST_F(GermanStage1, UmlautFromAUtf8CommandLineReachesThePipelineAsLatin1) {

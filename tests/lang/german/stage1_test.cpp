@@ -255,6 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"Seite 3.  Dann", 0, "L[&SEITE]P[&DRd1.]L[&DANN]"},
         DumpCase{"bis 3.", 0, "L[&BIS]P[&DRd1.]"},
         DumpCase{"5.-", 0, "P[&FY1NF]"},
+        DumpCase{"1.000.- Euro", 0, "P[&TfZ@NT]L[&EURO]"},
+        DumpCase{"1.000. Ende", 0, "P[&TfZ@NT.]L[&ENDE]"},
         // Digit runs that are no plain number.
         DumpCase{"1.5", 0, "P[&d1NS&PU~KT&FY1NF]"},
         DumpCase{"12.05.2020", 0,
@@ -275,6 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"$3,50", 0, "P[&DRd1&DO1Lar&UNT&FY1NFcIK&cSE2NTS]"},
         DumpCase{"$1.000", 0, "P[&TfZ@NT&DO1Lar]"},
         DumpCase{"$3,5", 0, "P[&DO1Lar&DRd1&KO1Ma&FY1NF]"},
+        DumpCase{"$1.000,05", 0, "P[&TfZ@NT&DO1Lar&UNT&FY1NF&cSE2NTS]"},
         DumpCase{"$ 3", 0, "P[&DO1Lar&DRd1]"},
         DumpCase{"$3", N1, "P[&DO1Lar&DRd1]"}));
 
@@ -313,6 +316,16 @@ TEST_F(GermanStage1, MarksACapitalisedWordOnTheNodeBeforeIt) {
     EXPECT_EQ(boundary->Kind(), NodeKind::Letter) << text;
     EXPECT_EQ(boundary->second, capitalised ? 10 : 0) << text;
   }
+}
+
+// A run of 49 letters is read as a word of 48 letters and a word of one.
+TEST_F(GermanStage1, SplitsARunOf49LettersAfter48) {
+  std::string run;
+  for (int i = 0; i < 49; ++i) run += "abcdefgh"[i % 8];
+  Run(run);
+  std::string upper;
+  for (char c : run.substr(0, 48)) upper += static_cast<char>(c - 32);
+  EXPECT_EQ(Dump(), "L[&" + upper + "]P[&a]");
 }
 
 // Word by word (P 0): each piece ends with a `,` mark unless a sentence mark follows.

@@ -318,6 +318,33 @@ TEST_F(GermanStage1, MarksACapitalisedWordOnTheNodeBeforeIt) {
   }
 }
 
+// Random text from the characters the routines decide on reads the same whether it arrives
+// whole or one character per step, and nothing stays behind.
+TEST_F(GermanStage1, RandomTextReadsTheSameWholeAndPiecewise) {
+  const std::string alphabet = "aAbZ\xE4\xDF~'0123456789.,:;-$%&()\"!? hHuUrR\x1b[1I";
+  uint32_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const int length = 1 + static_cast<int>(next() % 40);
+    for (int k = 0; k < length; ++k) text += alphabet[next() % alphabet.size()];
+    const uint32_t nOn = (next() % 4 == 0) ? (1u << (next() % 8)) : 0;
+    Reset();
+    SetNBits(nOn, 0);
+    Run(text);
+    const std::string whole = Dump();
+    EXPECT_TRUE(Stage1Empty()) << text;
+    Reset();
+    SetNBits(nOn, 0);
+    RunPiecewise(text);
+    EXPECT_EQ(Dump(), whole) << text << " N " << nOn;
+    EXPECT_TRUE(Stage1Empty()) << text;
+  }
+}
+
 // A run of 49 letters is read as a word of 48 letters and a word of one.
 TEST_F(GermanStage1, SplitsARunOf49LettersAfter48) {
   std::string run;
@@ -463,6 +490,28 @@ TEST(GermanStage1Corpus, RunsThroughWithFoldedLettersOnly) {
       prev = c;
     }
     EXPECT_GT(letters, 150 * copies);
+  }
+}
+
+// Any bytes at all, control sequences among them, run through without a stall.
+TEST(GermanStage1Corpus, RandomBytesRunThrough) {
+  uint32_t seed = 4711;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  const std::string favoured = "0123456789.,:- ~aZ\xE4\x1b[;Ih";
+  const vlmr::LanguageModule module = GermanStage1Module();  // the engine keeps a pointer to it
+  for (int round = 0; round < 4; ++round) {
+    std::string text;
+    for (int k = 0; k < 1500; ++k) {
+      text += next() % 2 == 0 ? favoured[next() % favoured.size()] : static_cast<char>(next() % 256);
+    }
+    vlmr::test::TestEngine engine(module, 11025);
+    ASSERT_EQ(engine.Feed(text), static_cast<int>(text.size()));
+    const vlmr::test::RunResult r = engine.RunToEnd(400000, true);
+    EXPECT_TRUE(r.finished) << round;
+    EXPECT_EQ(r.invariantFailure, nullptr) << round;
   }
 }
 

@@ -91,13 +91,15 @@ bool MatchWordList(EngineContext& ctx, int list, bool fold) {
   const char* const* entries = prog->wordLists[list];
   SegmentNode* const end = cur.firstMasked;
   if (entries == nullptr || end == nullptr || cur.work1 == nullptr) return false;
+  const TextRuleOps* ops = LanguageOps(ctx);
+  const uint8_t foldLast = ops != nullptr ? ops->foldLast : static_cast<uint8_t>('Z');
   for (; *entries != nullptr; ++entries) {
     const char* w = *entries;
     SegmentNode* node = cur.work1;
     for (;;) {
       if (*w == '\0' || node == nullptr || node->Kind() != NodeKind::RawChar) break;
       uint8_t sym = node->symbol;
-      if (fold && sym >= 'A' && sym <= 'Z') sym = static_cast<uint8_t>(sym + 32);
+      if (fold && sym >= 'A' && sym <= foldLast) sym = static_cast<uint8_t>(sym + 32);
       cur.work2 = node;
       if (sym != static_cast<uint8_t>(*w)) break;
       ++w;
@@ -286,10 +288,17 @@ SegmentNode* Current(EngineContext& ctx) { return TextRuleCursor(ctx).firstMaske
 
 RuleResult Bool(bool b) { return b ? RuleResult::True : RuleResult::False; }
 
+// The class test of the running language.
+bool LanguageCharClass(EngineContext& ctx, int cls, uint8_t symbol) {
+  const TextRuleOps* ops = LanguageOps(ctx);
+  if (ops != nullptr && ops->charClass != nullptr) return ops->charClass(cls, symbol);
+  return TestCharClass(cls, symbol);
+}
+
 RuleResult ClassOfCurrent(EngineContext& ctx, int cls) {
   SegmentNode* c = Current(ctx);
   if (c == nullptr) return RuleResult::Wait;
-  return Bool(TestCharClass(cls, c->symbol));
+  return Bool(LanguageCharClass(ctx, cls, c->symbol));
 }
 
 RuleResult Match(EngineContext& ctx, const uint8_t* op, bool fold) {
@@ -334,10 +343,10 @@ RuleResult CondLookAhead(EngineContext& ctx, const uint8_t* op) {
     if (node == cur.last) return RuleResult::Wait;  // the deciding node is not there yet
     node = node->next;
     if (node->Kind() == NodeKind::Command) {
-      if (!IsPassThroughCommand(node->symbol)) return Bool(TestCharClass(op[0], 'a'));
+      if (!IsPassThroughCommand(node->symbol)) return Bool(LanguageCharClass(ctx, op[0], 'a'));
       continue;
     }
-    if (TestCharClass(op[0], node->symbol)) return RuleResult::True;
+    if (LanguageCharClass(ctx, op[0], node->symbol)) return RuleResult::True;
     if (node->symbol != ' ' && node->symbol != '~') return RuleResult::False;
   }
   return RuleResult::False;

@@ -74,6 +74,12 @@ struct TextRuleOps {
   void (*insertSymbol)(EngineContext& ctx, uint8_t symbol, NodeKind kind);
   // Whether the end of a finished step removes unpronounceable nodes (every build but one).
   bool prune;
+  // The language's character classes, for the class conditions and the look-ahead (NULL:
+  // TestCharClass).
+  bool (*charClass)(int cls, uint8_t symbol) = nullptr;
+  // The last upper-case code that a folding word-list match reads as its lower-case form
+  // (code + 32): 'Z' in most builds; the German build's ']' makes `[` `\` `]` match `{` `|` `}`.
+  uint8_t foldLast = 'Z';
 };
 
 struct TextRuleCall {

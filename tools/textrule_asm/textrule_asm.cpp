@@ -227,7 +227,13 @@ class Assembler {
       const Token& t = toks[i++];
       long v = 0;
       switch (k) {
-        case Kind::Byte: v = NumberOf(t, vars, "number", line); break;
+        case Kind::Byte:
+          // A variable's name is no number: `set a b` cannot copy one variable into another.
+          if (t.type == Token::Word && vars.count(t.text) && !consts.count(t.text)) {
+            Fatal(line, "'" + t.text + "' is a variable; '" + name + "' needs a number here");
+          }
+          v = NumberOf(t, consts, "number", line);
+          break;
         case Kind::Var: v = NumberOf(t, vars, "variable", line); break;
         case Kind::Char:
           if (t.type != Token::Char && t.type != Token::Number) Fatal(line, "expected a character, found '" + t.text + "'");

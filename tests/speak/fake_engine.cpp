@@ -8,7 +8,7 @@
 //
 // FAKE_ENGINE_MODE picks a failure: "no-factory", "no-records", "select-fails", "textdata-fails",
 // "textdata-notimpl" (refuses as an engine that does not speak yet), "no-end" (never gives back
-// its claim after the audio).
+// its claim after the audio), "silent" (takes the text and then produces nothing at all).
 // FAKE_ENGINE_BYTES sets the PCM byte count (default 11026). FAKE_ENGINE_LOG names a file that
 // receives one line per event.
 #include <algorithm>
@@ -286,6 +286,10 @@ HRESULT FakeMode::TextData(VOICECHARSET charset, DWORD flags, SDATA text, PVOID 
         return hr;
     }
     claimed_ = true;
+    if (Mode() == "silent") {
+        if (sink != nullptr) sink->Release();
+        return S_OK;
+    }
     const char* env = std::getenv("FAKE_ENGINE_BYTES");
     uint64_t bytes = env != nullptr ? std::strtoull(env, nullptr, 10) : 11026;
     worker_ = std::thread([this, sink, bytes] { Produce(sink, bytes); });

@@ -432,6 +432,17 @@ TEST_F(SpeakRun, AFailedRunLeavesAnEarlierFileAsItWas) {
     EXPECT_TRUE(Leftovers().empty());
 }
 
+// The engine takes the text and never produces audio: after 60 seconds without progress the
+// run fails.
+TEST_F(SpeakRun, AnEngineThatProducesNothingTimesOutAndFails) {
+    InstallEngine();
+    RunResult r = Run({"-o", Path("a.wav"), "Bonjour"}, {{"FAKE_ENGINE_MODE", "silent"}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "(timed out waiting for TextDataDone)\nNothing written to '" + Path("a.wav") + "'\n");
+    EXPECT_FALSE(fs::exists(dir_ / "a.wav"));
+    EXPECT_TRUE(Leftovers().empty());
+}
+
 // The engine hands over all its audio and reports the text done but never gives back its claim:
 // once nothing has moved for the drain's 30 seconds, the run fails.
 TEST_F(SpeakRun, AWaitWithoutProgressTimesOutAndFails) {

@@ -162,6 +162,15 @@ VLMR_PLATFORM_API BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT 
 inline BOOL PeekMessage(MSG* m, HWND w, UINT lo, UINT hi, UINT f) {
     return PeekMessageA(m, w, lo, hi, f);
 }
+// Waits until the calling thread's queue holds something to take (a posted message, a quit
+// request, a due timer), handling incoming sent messages meanwhile, or until the time is up.
+// Takes nothing off the queue. Only the message queue can be waited on here: a count of objects
+// other than 0 gives WAIT_FAILED with ERROR_INVALID_PARAMETER. Every kind of input wakes it
+// (the wake mask is not narrowed). WAIT_OBJECT_0 + count when input waits, else WAIT_TIMEOUT.
+constexpr DWORD QS_ALLINPUT = 0x04FF;
+VLMR_PLATFORM_API DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
+                                                  DWORD milliseconds, DWORD wakeMask);
+
 // No keyboard input exists: always FALSE.
 VLMR_PLATFORM_API BOOL TranslateMessage(const MSG* msg);
 // Calls the window procedure (or the timer callback of a WM_TIMER that carries one); messages

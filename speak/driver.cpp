@@ -1,6 +1,7 @@
 #include "speak/driver.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "platform/codepage.h"
 #include "platform/kernel.h"
+#include "platform/mmsystem.h"
 #include "platform/module.h"
 #include "platform/window.h"
 #include "speak/audio_out.h"
@@ -27,6 +29,7 @@ const EngineRow kEngineTable[kEngineCount] = {
 
 namespace {
 
+// The waits fail when neither the engine's audio nor the device's playback moved for this long.
 constexpr DWORD kTextDoneTimeoutMs = 60000;
 constexpr DWORD kDrainTimeoutMs = 30000;
 
@@ -44,12 +47,134 @@ bool PumpOneMessage() {
     return true;
 }
 
-void PrintUsage() {
-    std::fputs("usage: speak [-l en|de|fr|es|it] [-o out.wav] \"text to speak\"\n", stderr);
-    std::fputs("  -o writes the audio to a WAV file instead of playing it live.\n", stderr);
+struct ResultText {
+    HRESULT hr;
+    const char* name;
+    const char* reason;
+};
+
+const ResultText kResults[] = {
+    {S_OK, "S_OK", "success"},
+    {S_FALSE, "S_FALSE", "nothing more to give"},
+    {E_UNEXPECTED, "E_UNEXPECTED", "called at the wrong time"},
+    {E_NOTIMPL, "E_NOTIMPL", "not implemented"},
+    {E_NOINTERFACE, "E_NOINTERFACE", "the object does not offer that interface"},
+    {E_POINTER, "E_POINTER", "a pointer is not valid"},
+    {E_FAIL, "E_FAIL", "unspecified failure"},
+    {E_HANDLE, "E_HANDLE", "a handle is not valid"},
+    {E_OUTOFMEMORY, "E_OUTOFMEMORY", "out of memory"},
+    {E_INVALIDARG, "E_INVALIDARG", "an argument is not valid"},
+    {CLASS_E_NOAGGREGATION, "CLASS_E_NOAGGREGATION", "the class cannot be aggregated"},
+    {CLASS_E_CLASSNOTAVAILABLE, "CLASS_E_CLASSNOTAVAILABLE", "the library does not provide this engine"},
+    {CO_E_CLASSSTRING, "CO_E_CLASSSTRING", "the class identifier is malformed"},
+    {HR_FORMAT_REFUSED, "HR_FORMAT_REFUSED", "the audio destination takes none of the engine's formats"},
+    {HR_BAD_MODE_ID, "HR_BAD_MODE_ID", "the engine has no such voice"},
+    {HR_BAD_CHARSET, "HR_BAD_CHARSET", "the engine does not take this character set"},
+    {HR_BAD_SINK_KEY, "HR_BAD_SINK_KEY", "no notification sink has this key"},
+    {HR_NOT_PAUSED, "HR_NOT_PAUSED", "the engine is not paused"},
+    {HR_ALREADY_PAUSED, "HR_ALREADY_PAUSED", "the engine is already paused"},
+    {HR_AUDIO_NO_ROOM, "HR_AUDIO_NO_ROOM", "the audio destination has no room"},
+    {HR_DEVICE_BUSY, "HR_DEVICE_BUSY", "the sound device is busy"},
+    {HR_BAD_DEVICE_ID, "HR_BAD_DEVICE_ID", "no sound device has this number"},
+    {HR_NO_FORMAT, "HR_NO_FORMAT", "no wave format is set"},
+    {HR_OPEN_BAD_DEVICE, "HR_OPEN_BAD_DEVICE", "the sound device cannot be opened"},
+    {HR_NO_DRIVER, "HR_NO_DRIVER", "no sound device"},
+    {HR_HANDLE_BUSY, "HR_HANDLE_BUSY", "the sound device is in use"},
+    {HR_BAD_SINK_IID, "HR_BAD_SINK_IID", "the notification sink has the wrong interface"},
+    {HR_DEVICE_DISABLED, "HR_DEVICE_DISABLED", "the sound device is disabled"},
+    {HR_ALREADY_CLAIMED, "HR_ALREADY_CLAIMED", "the audio destination is already claimed"},
+    {HR_NOT_CLAIMED, "HR_NOT_CLAIMED", "the audio destination is not claimed"},
+    {HR_ALREADY_STARTED, "HR_ALREADY_STARTED", "the audio destination is already started"},
+    {HR_SYNC_DEVICE, "HR_SYNC_DEVICE", "the sound device cannot play asynchronously"},
+    {HRESULT_FROM_WIN32(ERROR_WRITE_FAULT), "HRESULT_FROM_WIN32(ERROR_WRITE_FAULT)", "a write failed"},
+};
+
+// What speak tells its user about the failure of a call, where it knows more than the code says.
+struct CallReason {
+    const char* call;
+    HRESULT hr;
+    const char* reason;
+};
+
+const CallReason kCallReasons[] = {
+    {"ITTSCentralW::TextData", E_NOTIMPL, "the engine does not speak this language yet"},
+};
+
+std::string CodesOf(const std::string& folder) {
+    std::string codes;
+    for (const EngineRow& row : kEngineTable) {
+        if (!EngineAvailable(folder, row)) continue;
+        if (!codes.empty()) codes += '|';
+        codes += row.code;
+    }
+    return codes;
 }
 
 }  // namespace
+
+std::string DescribeResult(HRESULT hr) {
+    char head[32];
+    std::snprintf(head, sizeof head, "hr=0x%08X ", static_cast<unsigned>(hr));
+    for (const ResultText& r : kResults) {
+        if (r.hr == hr) return std::string(head) + r.name + ": " + r.reason;
+    }
+    const auto code = static_cast<uint32_t>(hr);
+    char rest[96];
+    if ((code & 0xFFFF0000u) == 0x80070000u) {
+        std::snprintf(rest, sizeof rest, "HRESULT_FROM_WIN32(%u): system error %u", code & 0xFFFF,
+                      code & 0xFFFF);
+    } else if (SUCCEEDED(hr)) {
+        std::snprintf(rest, sizeof rest, "success code: not a failure");
+    } else {
+        std::snprintf(rest, sizeof rest, "unknown code: facility %u, error %u", (code >> 16) & 0x1FFF,
+                      code & 0xFFFF);
+    }
+    return std::string(head) + rest;
+}
+
+void PrintFailure(const char* name, HRESULT hr, const char* reason) {
+    for (const CallReason& c : kCallReasons) {
+        if (reason == nullptr && c.hr == hr && std::strcmp(c.call, name) == 0) reason = c.reason;
+    }
+    std::string text = DescribeResult(hr);
+    if (reason != nullptr) text = text.substr(0, text.find(':') + 2) + reason;
+    std::fprintf(stderr, "%s failed: %s\n", name, text.c_str());
+}
+
+bool ProgramFolder(std::string* folder) {
+    char modulePath[kPathBufferBytes] = {};
+    DWORD length = GetModuleFileNameA(nullptr, modulePath, sizeof modulePath);
+    if (length == 0 || length >= sizeof modulePath) return false;
+    const char* slash = std::strrchr(modulePath, '/');
+    folder->assign(modulePath, slash != nullptr ? static_cast<size_t>(slash - modulePath) + 1 : 0);
+    return true;
+}
+
+bool EngineAvailable(const std::string& folder, const EngineRow& row) {
+    struct stat st {};
+    return stat((folder + row.library).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string UsageText(const std::string& folder) {
+    std::string codes = CodesOf(folder);
+    std::string text = "usage: speak ";
+    if (!codes.empty()) text += "[-l " + codes + "] ";
+    text += "[-o out.wav] \"text to speak\"\n";
+    if (!codes.empty()) {
+        text += std::string("  -l chooses the language (default ") + kEngineTable[kDefaultRow].code + ").\n";
+    }
+    text += "  -o writes the audio to a WAV file instead of playing it live.\n";
+    text += "  -h, --help print this text.\n";
+    text += "Languages available:";
+    if (codes.empty()) text += " none (no engine library lies beside speak)";
+    bool first = true;
+    for (const EngineRow& row : kEngineTable) {
+        if (!EngineAvailable(folder, row)) continue;
+        text += std::string(first ? " " : ", ") + row.code + " (" + row.displayName + ")";
+        first = false;
+    }
+    return text + "\n";
+}
 
 std::u16string ArgumentAsWide(const char* text) {
     UINT codePage = IsValidUtf8(text) ? CP_UTF8 : CP_1252;
@@ -81,6 +206,10 @@ ParseResult ParseCommandLine(int argc, char** argv, CommandLine* out) {
     *out = CommandLine{};
     int i = 1;
     while (i < argc) {
+        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+            out->firstWord = i;
+            return ParseResult::Help;
+        }
         if (std::strcmp(argv[i], "-l") == 0 && i + 1 < argc) {
             const EngineRow* found = nullptr;
             for (const EngineRow& row : kEngineTable) {
@@ -119,20 +248,89 @@ bool JoinWords(int argc, char** argv, int firstWord, std::u16string* text, size_
     return true;
 }
 
-void PrintFailure(const char* name, HRESULT hr) {
-    std::fprintf(stderr, "%s failed: hr=0x%08X\n", name, static_cast<unsigned>(hr));
+namespace {
+
+// Pumps the thread's messages until `done` holds, blocking in between. The wait fails when the
+// audio object's total (audio handed over by the engine) and position (audio played) have not
+// moved for `timeoutMs`: a long text is waited for as long as it makes progress.
+template <typename Done>
+bool PumpUntil(IAudio* audio, DWORD timeoutMs, Done done, QWORD* position, QWORD* total) {
+    auto read = [&](QWORD* p, QWORD* t) {
+        *p = 0;
+        *t = 0;
+        if (audio == nullptr) return;
+        audio->TotalGet(t);
+        audio->PosnGet(p);
+    };
+    read(position, total);
+    DWORD lastProgress = GetTickCount();
+    for (;;) {
+        bool pumped = PumpOneMessage();
+        if (done()) return true;
+        QWORD p = 0, t = 0;
+        read(&p, &t);
+        if (p != *position || t != *total) {
+            *position = p;
+            *total = t;
+            lastProgress = GetTickCount();
+        }
+        DWORD idle = GetTickCount() - lastProgress;
+        if (idle >= timeoutMs) return false;
+        if (!pumped) MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - idle, QS_ALLINPUT);
+    }
 }
+
+// Everything a run holds; what is still held when it ends is given back in reverse order.
+struct Run {
+    HMODULE library = nullptr;
+    IClassFactory* factory = nullptr;
+    ITTSEnumW* enumerator = nullptr;
+    ITTSCentralW* central = nullptr;
+    CBufNotifySink* sink = nullptr;
+    CAFileOut* fileOut = nullptr;   // the driver's own reference, when writing a file
+    IUnknown* handOver = nullptr;   // the reference meant for Select, until Select takes it
+    const char* outputPath = nullptr;
+    bool comReady = false;
+
+    ~Run() {
+        if (sink != nullptr) sink->Release();
+        if (central != nullptr) central->Release();
+        if (enumerator != nullptr) enumerator->Release();
+        if (handOver != nullptr) handOver->Release();
+        if (factory != nullptr) factory->Release();
+        if (fileOut != nullptr) {
+            // A run that failed leaves the path as it was.
+            fileOut->Discard();
+            std::fprintf(stderr, "Nothing written to '%s'\n", ArgumentAsUtf8(outputPath).c_str());
+            fileOut->Release();
+        }
+        if (library != nullptr) FreeLibrary(library);
+        if (comReady) CoUninitialize();
+    }
+};
+
+}  // namespace
 
 int RunSpeak(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
 
+    // The engine libraries lie in the program's own folder.
+    std::string folder;
+    if (!ProgramFolder(&folder)) {
+        std::fprintf(stderr, "The program's path is longer than %zu bytes\n", kPathBufferBytes - 1);
+        return 1;
+    }
     CommandLine cmd;
     switch (ParseCommandLine(argc, argv, &cmd)) {
+        case ParseResult::Help:
+            std::fputs(UsageText(folder).c_str(), stdout);
+            return 0;
         case ParseResult::UnknownLanguage:
             std::fprintf(stderr, "Unknown language '%s'\n", ArgumentAsUtf8(cmd.badCode).c_str());
+            std::fputs(UsageText(folder).c_str(), stderr);
             return 1;
         case ParseResult::Usage:
-            PrintUsage();
+            std::fputs(UsageText(folder).c_str(), stderr);
             return 1;
         case ParseResult::Ok:
             break;
@@ -140,22 +338,17 @@ int RunSpeak(int argc, char** argv) {
     const EngineRow& row = *cmd.row;
     const char* outputPath = cmd.outputPath;
 
-    // The engine library lies in the program's own folder.
-    char modulePath[kPathBufferBytes] = {};
-    DWORD length = GetModuleFileNameA(nullptr, modulePath, sizeof modulePath);
-    if (length == 0 || length >= sizeof modulePath) {
-        std::fprintf(stderr, "The program's path is longer than %zu bytes\n", kPathBufferBytes - 1);
-        return 1;
-    }
-    char* slash = std::strrchr(modulePath, '/');
-    size_t dirLength = slash != nullptr ? static_cast<size_t>(slash - modulePath) + 1 : 0;
-    if (dirLength + std::strlen(row.library) + 1 > kPathBufferBytes) {
+    if (folder.size() + std::strlen(row.library) + 1 > kPathBufferBytes) {
         std::fprintf(stderr, "The engine library's path is longer than %zu bytes\n", kPathBufferBytes - 1);
         return 1;
     }
-    char libraryPath[kPathBufferBytes] = {};
-    std::memcpy(libraryPath, modulePath, dirLength);
-    std::strcat(libraryPath, row.library);
+    const std::string libraryPath = folder + row.library;
+    if (!EngineAvailable(folder, row)) {
+        std::fprintf(stderr, "No engine for language '%s': '%s' is missing\n", row.code,
+                     ArgumentAsUtf8(libraryPath.c_str()).c_str());
+        std::fputs(UsageText(folder).c_str(), stderr);
+        return 1;
+    }
 
     WCHAR classIdText[kClassIdUnits] = {};
     CLSID classId{};
@@ -174,39 +367,37 @@ int RunSpeak(int argc, char** argv) {
     }
 
     std::printf("Engine : %s\n", row.displayName);
-    std::printf("DLL    : %s\n", ArgumentAsUtf8(libraryPath).c_str());
+    std::printf("DLL    : %s\n", ArgumentAsUtf8(libraryPath.c_str()).c_str());
     std::printf("CLSID  : %s\n", row.classId);
     std::printf("Text   : %s\n", WideToUtf8(text.data(), text.size()).c_str());
     if (outputPath != nullptr) {
         std::printf("Output : %s (file, no live playback)\n", ArgumentAsUtf8(outputPath).c_str());
     }
 
+    Run run;
+    run.outputPath = outputPath;
     if (FAILED(CoInitialize(nullptr))) {
         std::fputs("CoInitialize failed\n", stderr);
         return 1;
     }
+    run.comReady = true;
     SetDriverInstance(GetModuleHandleA(nullptr));
 
-    HMODULE library = LoadLibraryA(libraryPath);
-    if (library == nullptr) {
-        std::fprintf(stderr, "LoadLibrary('%s') failed, err=%lu\n", ArgumentAsUtf8(libraryPath).c_str(),
+    run.library = LoadLibraryA(libraryPath.c_str());
+    if (run.library == nullptr) {
+        std::fprintf(stderr, "LoadLibrary('%s') failed, err=%lu\n", ArgumentAsUtf8(libraryPath.c_str()).c_str(),
                      static_cast<unsigned long>(GetLastError()));
-        CoUninitialize();
         return 1;
     }
-    auto getClassObject = reinterpret_cast<DllGetClassObjectFn>(GetProcAddress(library, "DllGetClassObject"));
+    auto getClassObject = reinterpret_cast<DllGetClassObjectFn>(GetProcAddress(run.library, "DllGetClassObject"));
     if (getClassObject == nullptr) {
         std::fputs("GetProcAddress(DllGetClassObject) failed\n", stderr);
-        FreeLibrary(library);
-        CoUninitialize();
         return 1;
     }
-    IClassFactory* factory = nullptr;
-    HRESULT hr = getClassObject(classId, IID_IClassFactory, reinterpret_cast<void**>(&factory));
-    if (FAILED(hr) || factory == nullptr) {
+    HRESULT hr = getClassObject(classId, IID_IClassFactory, reinterpret_cast<void**>(&run.factory));
+    if (FAILED(hr) || run.factory == nullptr) {
+        run.factory = nullptr;
         PrintFailure("DllGetClassObject", hr);
-        FreeLibrary(library);
-        CoUninitialize();
         return 1;
     }
     std::printf("DllGetClassObject: OK, got IClassFactory\n");
@@ -214,19 +405,21 @@ int RunSpeak(int argc, char** argv) {
     // The audio destination. One reference goes to the engine with Select; with a file the
     // driver keeps a second one until it has finished the file.
     IUnknown* audio = nullptr;
-    CAFileOut* fileOut = nullptr;
     CAOut* liveOut = nullptr;
     if (outputPath != nullptr) {
-        fileOut = new (std::nothrow) CAFileOut();
-        if (fileOut != nullptr) fileOut->AddRef();
-        if (fileOut == nullptr || !fileOut->Open(outputPath)) {
-            std::fprintf(stderr, "Could not open '%s' for writing\n", ArgumentAsUtf8(outputPath).c_str());
-            if (fileOut != nullptr) fileOut->Release();
-            factory->Release();
-            FreeLibrary(library);
-            CoUninitialize();
+        auto* fileOut = new (std::nothrow) CAFileOut();
+        if (fileOut == nullptr) {
+            std::fprintf(stderr, "Could not open '%s' for writing: out of memory\n", ArgumentAsUtf8(outputPath).c_str());
             return 1;
         }
+        fileOut->AddRef();
+        if (!fileOut->Open(outputPath)) {
+            std::fprintf(stderr, "Could not open '%s' for writing: %s\n", ArgumentAsUtf8(outputPath).c_str(),
+                         fileOut->Failure().c_str());
+            fileOut->Release();
+            return 1;
+        }
+        run.fileOut = fileOut;
         audio = fileOut;
     } else {
         liveOut = new (std::nothrow) CAOut(nullptr, nullptr);
@@ -236,36 +429,27 @@ int RunSpeak(int argc, char** argv) {
                 liveOut->AddRef();
                 liveOut->Release();  // destroys it
             }
-            factory->Release();
-            FreeLibrary(library);
-            CoUninitialize();
             return 1;
         }
         audio = liveOut;
     }
     audio->AddRef();  // the reference that Select hands to the engine's mode object
-    auto releaseOwn = [&] {
-        if (fileOut != nullptr) fileOut->Release();
-    };
+    run.handOver = audio;
 
-    ITTSEnumW* enumerator = nullptr;
-    hr = factory->CreateInstance(nullptr, IID_ITTSEnumW, reinterpret_cast<void**>(&enumerator));
-    if (FAILED(hr) || enumerator == nullptr) {
+    hr = run.factory->CreateInstance(nullptr, IID_ITTSEnumW, reinterpret_cast<void**>(&run.enumerator));
+    if (FAILED(hr) || run.enumerator == nullptr) {
+        run.enumerator = nullptr;
         PrintFailure("CreateInstance(NULL, IID_ITTSEnumW)", hr);
-        audio->Release();  // never handed to the engine
-        releaseOwn();
-        factory->Release();
-        FreeLibrary(library);
-        CoUninitialize();
         return 1;
     }
     std::printf("CreateInstance(IID_ITTSEnumW): OK, got the enumerator\n");
-    factory->Release();
+    run.factory->Release();
+    run.factory = nullptr;
 
     GUID modeId = classId;
     auto* record = new TTSMODEINFOW{};
     ULONG fetched = 0;
-    hr = enumerator->Next(1, record, &fetched);
+    hr = run.enumerator->Next(1, record, &fetched);
     if (SUCCEEDED(hr) && fetched != 0) {
         modeId = record->gModeID;
         size_t mfgUnits = 0, productUnits = 0;
@@ -275,81 +459,85 @@ int RunSpeak(int argc, char** argv) {
                     WideToUtf8(record->szMfgName, mfgUnits).c_str(),
                     WideToUtf8(record->szProductName, productUnits).c_str());
     } else {
-        std::printf("Enum::Next found no modes (hr=0x%08X); using outer CLSID as mode\n",
-                    static_cast<unsigned>(hr));
+        std::printf("Enum::Next found no modes (%s); using outer CLSID as mode\n", DescribeResult(hr).c_str());
     }
     delete record;
 
-    ITTSCentralW* central = nullptr;
-    hr = enumerator->Select(modeId, &central, audio);
-    if (FAILED(hr) || central == nullptr) {
-        PrintFailure("ITTSEnumW::Select", hr);
-        enumerator->Release();
-        releaseOwn();
-        FreeLibrary(library);
-        CoUninitialize();
+    // From here on the reference belongs to the engine, whatever Select answers.
+    run.handOver = nullptr;
+    hr = run.enumerator->Select(modeId, &run.central, audio);
+    if (FAILED(hr) || run.central == nullptr) {
+        run.central = nullptr;
+        // Without a sound device the live destination takes no format at all.
+        const bool noDevice = liveOut != nullptr && hr == HR_FORMAT_REFUSED && waveOutGetNumDevs() == 0;
+        PrintFailure("ITTSEnumW::Select", hr, noDevice ? "no sound device" : nullptr);
         return 1;
     }
     std::printf("Select: OK, got ITTSCentralW with audio wired up\n");
-    enumerator->Release();
+    run.enumerator->Release();
+    run.enumerator = nullptr;
 
-    auto* sink = new CBufNotifySink();
+    run.sink = new CBufNotifySink();
     SDATA data{};
     data.pData = text.data();
     data.dwSize = static_cast<DWORD>(2 * (text.size() + 1));
-    hr = central->TextData(CHARSET_TEXT, 0, data, static_cast<ITTSBufNotifySink*>(sink),
-                           IID_ITTSBufNotifySink);
+    hr = run.central->TextData(CHARSET_TEXT, 0, data, static_cast<ITTSBufNotifySink*>(run.sink),
+                               IID_ITTSBufNotifySink);
     if (FAILED(hr)) {
         PrintFailure("ITTSCentralW::TextData", hr);
-    } else {
-        std::printf("TextData: OK, speaking...\n");
-        DWORD start = GetTickCount();
-        while (!sink->Done()) {
-            if (!PumpOneMessage()) Sleep(10);
-            if (GetTickCount() - start > kTextDoneTimeoutMs) {
-                std::fputs("(timed out waiting for TextDataDone)\n", stderr);
-                break;
-            }
-        }
+        return 1;
+    }
+    std::printf("TextData: OK, speaking...\n");
 
+    // A file that cannot take the audio ends the waits at once.
+    auto writeFailed = [&] { return run.fileOut != nullptr && !run.fileOut->Failure().empty(); };
+    IAudio* audioControl = nullptr;
+    if (FAILED(audio->QueryInterface(IID_IAudio, reinterpret_cast<void**>(&audioControl)))) audioControl = nullptr;
+    QWORD position = 0, total = 0;
+    bool ok = PumpUntil(audioControl, kTextDoneTimeoutMs, [&] { return run.sink->Done() || writeFailed(); },
+                        &position, &total);
+    if (!ok) {
+        std::fputs("(timed out waiting for TextDataDone)\n", stderr);
+    } else {
         // Wait until the destination has played everything and the engine has handed over its
         // last audio (it gives back its claim after the last block).
-        IAudio* audioControl = nullptr;
-        if (FAILED(audio->QueryInterface(IID_IAudio, reinterpret_cast<void**>(&audioControl))) ||
-            audioControl == nullptr) {
-            Sleep(300);
-        } else {
-            start = GetTickCount();
-            for (;;) {
-                if (PumpOneMessage()) continue;
-                QWORD total = 0, position = 0;
-                audioControl->TotalGet(&total);
-                audioControl->PosnGet(&position);
-                bool claimed = fileOut != nullptr ? fileOut->IsClaimed() : liveOut->IsClaimed();
-                if (position >= total && !claimed) break;
-                if (GetTickCount() - start > kDrainTimeoutMs) {
-                    std::fprintf(stderr,
-                                 "(timed out waiting for audio to drain: posn=%" PRIu64 " total=%" PRIu64
-                                 ")\n",
-                                 static_cast<uint64_t>(position), static_cast<uint64_t>(total));
-                    break;
-                }
-                Sleep(20);
-            }
-            audioControl->Release();
+        auto drained = [&] {
+            if (writeFailed()) return true;
+            QWORD p = 0, t = 0;
+            audioControl->TotalGet(&t);
+            audioControl->PosnGet(&p);
+            bool claimed = run.fileOut != nullptr ? run.fileOut->IsClaimed() : liveOut->IsClaimed();
+            return p >= t && !claimed;
+        };
+        if (audioControl != nullptr && !PumpUntil(audioControl, kDrainTimeoutMs, drained, &position, &total)) {
+            std::fprintf(stderr,
+                         "(timed out waiting for audio to drain: posn=%" PRIu64 " total=%" PRIu64 ")\n",
+                         static_cast<uint64_t>(position), static_cast<uint64_t>(total));
+            ok = false;
         }
     }
+    if (audioControl != nullptr) audioControl->Release();
 
-    sink->Release();
-    central->Release();
-    if (fileOut != nullptr) {
-        fileOut->Finish();
-        std::printf("Wrote %" PRIu64 " bytes of audio to %s\n", fileOut->DataBytes(),
+    run.sink->Release();
+    run.sink = nullptr;
+    run.central->Release();
+    run.central = nullptr;
+    if (run.fileOut != nullptr && ok) {
+        if (!run.fileOut->Finish()) {
+            std::fprintf(stderr, "Could not write '%s': %s\n", ArgumentAsUtf8(outputPath).c_str(),
+                         run.fileOut->Failure().c_str());
+            return 1;
+        }
+        std::printf("Wrote %" PRIu64 " bytes of audio to %s\n", run.fileOut->DataBytes(),
                     ArgumentAsUtf8(outputPath).c_str());
-        fileOut->Release();
+        run.fileOut->Release();
+        run.fileOut = nullptr;
     }
-    FreeLibrary(library);
+    if (!ok) return 1;
+    FreeLibrary(run.library);
+    run.library = nullptr;
     CoUninitialize();
+    run.comReady = false;
     std::printf("Done.\n");
     return 0;
 }

@@ -23,16 +23,19 @@ constexpr size_t kPathBufferBytes = 260;   // module path, library path (termina
 constexpr size_t kTextBufferBytes = 8000;  // joined words (terminator included)
 constexpr size_t kClassIdUnits = 64;
 
+// The row used without -l: French, the first engine this system ships.
+constexpr int kDefaultRow = 2;
+
 struct CommandLine {
-    const EngineRow* row = &kEngineTable[0];
+    const EngineRow* row = &kEngineTable[kDefaultRow];
     const char* outputPath = nullptr;
     int firstWord = 1;      // index of the first word of the text
     const char* badCode = nullptr;
 };
 
-enum class ParseResult { Ok, Usage, UnknownLanguage };
+enum class ParseResult { Ok, Usage, UnknownLanguage, Help };
 
-// Reads the options ("-l code", "-o path") in front of the text.
+// Reads the options ("-l code", "-o path", "-h" or "--help") in front of the text.
 ParseResult ParseCommandLine(int argc, char** argv, CommandLine* out);
 
 // One argument as UTF-8: kept when it is valid UTF-8, else read as Windows-1252.
@@ -46,8 +49,21 @@ std::string WideToUtf8(const char16_t* text, size_t units);
 // the joined words exceed the text buffer.
 bool JoinWords(int argc, char** argv, int firstWord, std::u16string* text, size_t* bytes);
 
-// Writes "<name> failed: hr=0x%08X" to the error stream.
-void PrintFailure(const char* name, HRESULT hr);
+// "hr=0x%08X NAME: reason" for a result code, e.g. "hr=0x80070057 E_INVALIDARG: an argument is
+// not valid"; codes the driver does not know are named by their facility.
+std::string DescribeResult(HRESULT hr);
+
+// Writes "<name> failed: " and the described result to the error stream; a reason given here
+// replaces the general one (the driver knows more about some calls).
+void PrintFailure(const char* name, HRESULT hr, const char* reason = nullptr);
+
+// The folder of the running program, with its closing '/' ("" when it has none). FALSE when
+// the program's path does not fit the path buffer.
+bool ProgramFolder(std::string* folder);
+// TRUE when the row's engine library lies in the folder.
+bool EngineAvailable(const std::string& folder, const EngineRow& row);
+// The usage text, listing the languages whose engines lie in the folder.
+std::string UsageText(const std::string& folder);
 
 // The whole program; returns the process exit status.
 int RunSpeak(int argc, char** argv);

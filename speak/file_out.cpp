@@ -1,6 +1,14 @@
 #include "speak/file_out.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+
+#include "platform/kernel.h"
 
 namespace speak {
 
@@ -20,6 +28,8 @@ uint32_t GetU32(const BYTE* p) {
 }
 
 constexpr DWORD kDefaultRate = 11025;
+
+std::string Reason(int error) { return std::strerror(error); }
 
 }  // namespace
 
@@ -83,22 +93,115 @@ ULONG CAFileOut::Release() {
 }
 
 BOOL CAFileOut::Open(const char* path) {
-    if (file_ != nullptr || path == nullptr) return FALSE;
-    file_ = std::fopen(path, "wb");
-    if (file_ == nullptr) return FALSE;
-    BYTE zeros[kWaveHeaderBytes] = {};
-    std::fwrite(zeros, 1, sizeof zeros, file_);
-    return TRUE;
+    if (fd_ >= 0 || path == nullptr) return FALSE;
+    failure_.clear();
+    tempPath_.clear();
+    dataBytes_ = 0;
+    finalPath_ = path;
+    if (finalPath_.empty()) {
+        Fail("no file name");
+        return FALSE;
+    }
+    struct stat st {};
+    const bool exists = stat(path, &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or a pipe cannot be replaced: it is written in place. A pipe without a reader
+        // refuses at once instead of blocking the run; a folder refuses too.
+        fd_ = open(path, O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd_ < 0) {
+            Fail(Reason(errno));
+            return FALSE;
+        }
+        int flags = fcntl(fd_, F_GETFL);
+        if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    } else {
+        mode_t mode = 0;
+        if (exists) {
+            // The run may replace only a file it may write; the new file keeps the old one's mode.
+            int probe = open(path, O_WRONLY | O_CLOEXEC);
+            if (probe < 0) {
+                Fail(Reason(errno));
+                return FALSE;
+            }
+            close(probe);
+            // Through a symbolic link, the file it names is the one replaced.
+            if (char* real = realpath(path, nullptr); real != nullptr) {
+                finalPath_ = real;
+                std::free(real);
+            }
+            mode = st.st_mode & 07777;
+        } else {
+            mode_t mask = umask(0);
+            umask(mask);
+            mode = 0666 & ~mask;
+        }
+        size_t slash = finalPath_.rfind('/');
+        tempPath_ = (slash == std::string::npos ? std::string() : finalPath_.substr(0, slash + 1)) +
+                    ".speak-XXXXXX";
+        fd_ = mkostemp(tempPath_.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            int error = errno;
+            tempPath_.clear();
+            Fail("cannot create a file in its folder: " + Reason(error));
+            return FALSE;
+        }
+        fchmod(fd_, mode);
+    }
+    static const BYTE zeros[kWaveHeaderBytes] = {};
+    return WriteAll(zeros, sizeof zeros) ? TRUE : FALSE;
 }
 
-void CAFileOut::Finish() {
-    if (file_ == nullptr) return;
+bool CAFileOut::WriteAll(const void* data, size_t size) {
+    const auto* p = static_cast<const BYTE*>(data);
+    while (size > 0) {
+        ssize_t n = write(fd_, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            Fail(Reason(n < 0 ? errno : ENOSPC));
+            return false;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void CAFileOut::Fail(const std::string& reason) {
+    if (failure_.empty()) failure_ = reason;
+    Discard();
+}
+
+void CAFileOut::Discard() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    if (!tempPath_.empty()) unlink(tempPath_.c_str());
+    tempPath_.clear();
+}
+
+BOOL CAFileOut::Finish() {
+    if (fd_ < 0) return failure_.empty() ? TRUE : FALSE;
     BYTE header[kWaveHeaderBytes];
     BuildWaveHeader(format_, formatSize_, dataBytes_, header);
-    std::fseek(file_, 0, SEEK_SET);
-    std::fwrite(header, 1, sizeof header, file_);
-    std::fclose(file_);
-    file_ = nullptr;
+    if (lseek(fd_, 0, SEEK_SET) != 0) {
+        Fail(Reason(errno));
+        return FALSE;
+    }
+    if (!WriteAll(header, sizeof header)) return FALSE;
+    int fd = fd_;
+    fd_ = -1;
+    // Linux releases the descriptor even when close reports an interruption.
+    if (close(fd) != 0 && errno != EINTR) {
+        Fail(Reason(errno));
+        return FALSE;
+    }
+    if (!tempPath_.empty()) {
+        if (rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
+            Fail(Reason(errno));
+            return FALSE;
+        }
+        tempPath_.clear();
+    }
+    return TRUE;
 }
 
 // ---- IAudio --------------------------------------------------------------------------------------
@@ -195,8 +298,10 @@ HRESULT CAFileOutDest::FreeSpace(DWORD* freeBytes, BOOL* endOfData) {
 
 HRESULT CAFileOutDest::DataSet(PVOID data, DWORD size) {
     if (data == nullptr) return E_INVALIDARG;
-    if (owner->file_ == nullptr) return E_UNEXPECTED;
-    std::fwrite(data, 1, size, owner->file_);
+    // After a failed write the file takes nothing more: the engine stops its run.
+    if (!owner->failure_.empty()) return HRESULT_FROM_WIN32(ERROR_WRITE_FAULT);
+    if (owner->fd_ < 0) return E_UNEXPECTED;
+    if (!owner->WriteAll(data, size)) return HRESULT_FROM_WIN32(ERROR_WRITE_FAULT);
     owner->dataBytes_ += size;
     return S_OK;
 }

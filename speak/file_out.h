@@ -1,8 +1,14 @@
 // CAFileOut: the audio destination that writes the engine's PCM into a RIFF/WAVE file instead of
 // playing it. Every block is appended at once; Finish writes the header in front of the data.
+//
+// A regular file is written under a temporary name in the same folder and renamed into place by
+// Finish, so a reader of the path only ever sees a whole file (of this run or of an earlier one).
+// A path that names something else (a device such as /dev/null) is written in place. Every
+// write, seek and close is checked: the first failure stops the writing, is kept with its reason,
+// and the file is not put in place.
 #pragma once
 
-#include <cstdio>
+#include <string>
 
 #include "speak/com_helpers.h"
 
@@ -73,12 +79,20 @@ public:
     ULONG AddRef() override;
     ULONG Release() override;
 
-    // Creates (or truncates) the file and reserves the header's 44 bytes.
+    // Creates the temporary file (or opens a device in place) and reserves the header's 44
+    // bytes. FALSE, with the reason in Failure(), when that fails.
     BOOL Open(const char* path);
-    // Writes the header and closes the file; does nothing without an open file.
-    void Finish();
+    // Writes the header, closes the file and renames it into place. FALSE, with the reason in
+    // Failure(), when any step (or an earlier write) failed; the temporary file is then removed.
+    // Without an open file it does nothing and reports whether the file was finished well.
+    BOOL Finish();
+    // Closes the file and removes the temporary file: the path is left as it was.
+    void Discard();
 
+    // Bytes written to the file so far.
     uint64_t DataBytes() const { return dataBytes_; }
+    // The reason of the first failure ("" while all went well).
+    const std::string& Failure() const { return failure_; }
     // TRUE between the engine's Claim and UnClaim: the engine may still hand over audio.
     BOOL IsClaimed() const { return claimed_; }
 
@@ -87,8 +101,15 @@ private:
     friend struct CAFileOutDest;
     friend struct CAFileOutDevice;
 
+    // Writes all bytes; on failure notes the reason and closes the file.
+    bool WriteAll(const void* data, size_t size);
+    void Fail(const std::string& reason);
+
     ULONG refCount_ = 0;
-    FILE* file_ = nullptr;
+    int fd_ = -1;
+    std::string tempPath_;   // "" when the file is written in place
+    std::string finalPath_;
+    std::string failure_;
     uint64_t dataBytes_ = 0;
     BYTE format_[kStoredFormatMax] = {};
     DWORD formatSize_ = 0;

@@ -184,8 +184,10 @@ void FillTime(MSG* msg) {
 enum class Fetch { Message, Quit, None };
 
 // One look at the queue: handles incoming sends first, then takes a posted message, the quit
-// request or a due timer. When nothing is there and `wait` is set, waits for something to come.
-Fetch FetchMessage(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove, bool wait) {
+// request or a due timer. When nothing is there and `wait` is set, waits for something to come,
+// until the deadline when one is given.
+Fetch FetchMessage(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove, bool wait,
+                   std::optional<Clock::time_point> deadline = std::nullopt) {
     std::shared_ptr<Queue> queue = CurrentQueue();
     std::unique_lock<std::mutex> lock(queue->mutex);
     for (;;) {
@@ -235,6 +237,10 @@ Fetch FetchMessage(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove, bool wa
             if (!next || timer.due < *next) next = timer.due;
         }
         if (!wait) return Fetch::None;
+        if (deadline) {
+            if (now >= *deadline) return Fetch::None;
+            if (!next || *deadline < *next) next = deadline;
+        }
         if (next) {
             queue->cv.wait_until(lock, *next);
         } else {
@@ -609,6 +615,19 @@ VLMR_PLATFORM_API BOOL PeekMessageA(MSG* msg, HWND filter, UINT lo, UINT hi, UIN
     }
     Fetch f = FetchMessage(msg, filter, lo, hi, (removeFlags & PM_REMOVE) != 0, false);
     return f == Fetch::None ? FALSE : TRUE;
+}
+
+VLMR_PLATFORM_API DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD milliseconds,
+                                                  DWORD) {
+    if (count != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    std::optional<Clock::time_point> deadline;
+    if (milliseconds != INFINITE) deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    MSG msg;
+    Fetch f = FetchMessage(&msg, nullptr, 0, 0, false, true, deadline);
+    return f == Fetch::None ? WAIT_TIMEOUT : WAIT_OBJECT_0 + count;
 }
 
 VLMR_PLATFORM_API BOOL TranslateMessage(const MSG*) { return FALSE; }

@@ -234,3 +234,71 @@ TEST(ThreadsMessages, TimerAndQuit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Messages, MessageWaitReportsWhatWaitsWithoutTakingIt) {
+    Recorder rec;
+    HWND window = MakeWindow(&rec);
+    // Nothing queued: the wait ends with the time.
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT), WAIT_TIMEOUT);
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 15, QS_ALLINPUT), WAIT_TIMEOUT);
+
+    // A posted message ends it at once and stays queued.
+    PostMessageA(window, WM_USER, 7, 0);
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 7u);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+
+    // A timer that falls due ends it, and its WM_TIMER is still there to take.
+    ASSERT_EQ(SetTimer(window, 5, 10, nullptr), 5u);
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_TIMER);
+    KillTimer(window, 5);
+
+    // So does a quit request.
+    PostQuitMessage(0);
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0);
+    DestroyWindow(window);
+}
+
+TEST(Messages, MessageWaitTakesNoObjects) {
+    HANDLE event = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+    SetLastError(0);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 0, QS_ALLINPUT), WAIT_FAILED);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    CloseHandle(event);
+}
+
+// While the main thread waits, another thread sends to its window (handled inside the wait,
+// which goes on waiting) and then posts to it (which ends the wait).
+TEST(ThreadsMessages, MessageWaitHandlesSendsAndWakesOnAPost) {
+    Recorder rec;
+    static HWND window;
+    static std::atomic<LRESULT> sendResult{0};
+    window = MakeWindow(&rec);
+    HANDLE other = CreateThread(
+        nullptr, 0,
+        [](LPVOID) -> DWORD {
+            sendResult = SendMessageA(window, WM_USER + 1, 9, 0);
+            PostMessageA(window, WM_USER, 3, 0);
+            return 0;
+        },
+        nullptr, 0, nullptr);
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+    WaitForSingleObject(other, INFINITE);
+    CloseHandle(other);
+    EXPECT_EQ(sendResult.load(), 10);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_USER);
+    EXPECT_EQ(msg.wParam, 3u);
+    DestroyWindow(window);
+}
+
+}  // namespace

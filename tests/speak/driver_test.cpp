@@ -1,8 +1,13 @@
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/kernel.h"
 #include "speak/buf_notify_sink.h"
 #include "speak/driver.h"
 
@@ -28,16 +33,24 @@ struct ParseCase {
 };
 
 TEST(CommandLine, OptionsComeBeforeTheText) {
+    // Without -l the language is French.
     const ParseCase cases[] = {
-        {{}, ParseResult::Usage, "en", nullptr, 1},
+        {{}, ParseResult::Usage, "fr", nullptr, 1},
         {{"-l", "fr"}, ParseResult::Usage, "fr", nullptr, 3},
         {{"-l", "ES", "hola"}, ParseResult::Ok, "es", nullptr, 3},
-        {{"-L", "es", "hola"}, ParseResult::Ok, "en", nullptr, 1},
+        {{"-L", "es", "hola"}, ParseResult::Ok, "fr", nullptr, 1},
         {{"-l", "de", "-l", "fr", "x"}, ParseResult::Ok, "fr", nullptr, 5},
-        {{"text", "-l", "fr"}, ParseResult::Ok, "en", nullptr, 1},
-        {{"-o", "a.wav", "-o", "b.wav", "x"}, ParseResult::Ok, "en", "b.wav", 5},
+        {{"text", "-l", "fr"}, ParseResult::Ok, "fr", nullptr, 1},
+        {{"-o", "a.wav", "-o", "b.wav", "x"}, ParseResult::Ok, "fr", "b.wav", 5},
         {{"-l", "it", "-o"}, ParseResult::Ok, "it", nullptr, 3},
-        {{"-o", "a.wav", "-l"}, ParseResult::Ok, "en", "a.wav", 3},
+        {{"-o", "a.wav", "-l"}, ParseResult::Ok, "fr", "a.wav", 3},
+        {{"Bonjour."}, ParseResult::Ok, "fr", nullptr, 1},
+        // Help is an option: before the text it wins, after it it is text.
+        {{"-h"}, ParseResult::Help, "fr", nullptr, 1},
+        {{"--help", "text"}, ParseResult::Help, "fr", nullptr, 1},
+        {{"-l", "de", "-h"}, ParseResult::Help, "de", nullptr, 3},
+        {{"text", "-h"}, ParseResult::Ok, "fr", nullptr, 1},
+        {{"-help"}, ParseResult::Ok, "fr", nullptr, 1},
     };
     for (const ParseCase& c : cases) {
         Args args(c.words);
@@ -89,6 +102,62 @@ TEST(CommandLine, WordsJoinWithOneBlankUpToTheBufferSize) {
     Args tooLong({std::string(7998, 'x'), "y"});
     EXPECT_FALSE(JoinWords(tooLong.argc(), tooLong.argv.data(), 1, &text, &bytes));
     EXPECT_EQ(bytes, 8000u);
+}
+
+struct ResultCase {
+    HRESULT hr;
+    const char* text;
+};
+
+TEST(Results, FailuresCarryTheirNameAndAPlainReason) {
+    const ResultCase cases[] = {
+        {E_INVALIDARG, "hr=0x80070057 E_INVALIDARG: an argument is not valid"},
+        {E_NOTIMPL, "hr=0x80004001 E_NOTIMPL: not implemented"},
+        {HR_NO_DRIVER, "hr=0x80040317 HR_NO_DRIVER: no sound device"},
+        {HR_FORMAT_REFUSED, "hr=0x80040202 HR_FORMAT_REFUSED: the audio destination takes none of the engine's formats"},
+        {CLASS_E_CLASSNOTAVAILABLE, "hr=0x80040111 CLASS_E_CLASSNOTAVAILABLE: the library does not provide this engine"},
+        {S_FALSE, "hr=0x00000001 S_FALSE: nothing more to give"},
+        {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), "hr=0x80070002 HRESULT_FROM_WIN32(2): system error 2"},
+        {MakeHResult(0x80041234), "hr=0x80041234 unknown code: facility 4, error 4660"},
+        {MakeHResult(0x00040005), "hr=0x00040005 success code: not a failure"},
+    };
+    for (const ResultCase& c : cases) EXPECT_EQ(DescribeResult(c.hr), c.text);
+}
+
+// A folder with some engine libraries in it (their content does not matter here).
+class EngineFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/speak_folder_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = std::string(pattern) + "/";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void Put(const char* name) { std::ofstream(dir_ + name) << "x"; }
+    std::string dir_;
+};
+
+TEST_F(EngineFolder, UsageListsTheEnginesFoundBesideTheProgram) {
+    Put("vlmr_fr.so");
+    Put("vlmr_it.so");
+    std::filesystem::create_directory(dir_ + "vlmr_de.so");  // a folder is no engine
+    EXPECT_TRUE(EngineAvailable(dir_, kEngineTable[2]));
+    EXPECT_FALSE(EngineAvailable(dir_, kEngineTable[1]));
+    EXPECT_FALSE(EngineAvailable(dir_, kEngineTable[0]));
+    EXPECT_EQ(UsageText(dir_),
+              "usage: speak [-l fr|it] [-o out.wav] \"text to speak\"\n"
+              "  -l chooses the language (default fr).\n"
+              "  -o writes the audio to a WAV file instead of playing it live.\n"
+              "  -h, --help print this text.\n"
+              "Languages available: fr (French Vocantra), it (Italian Vocantra)\n");
+}
+
+TEST_F(EngineFolder, UsageWithoutEnginesSaysSo) {
+    EXPECT_EQ(UsageText(dir_),
+              "usage: speak [-o out.wav] \"text to speak\"\n"
+              "  -o writes the audio to a WAV file instead of playing it live.\n"
+              "  -h, --help print this text.\n"
+              "Languages available: none (no engine library lies beside speak)\n");
 }
 
 TEST(BufNotifySink, CountsReferencesAndNotesTextDone) {

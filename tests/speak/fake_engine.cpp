@@ -6,7 +6,9 @@
 // IAudioDest from a hidden window on the Select thread. Text done is reported before the last
 // blocks are handed over, as the real engine may do.
 //
-// FAKE_ENGINE_MODE picks a failure: "no-factory", "no-records", "select-fails", "textdata-fails".
+// FAKE_ENGINE_MODE picks a failure: "no-factory", "no-records", "select-fails", "textdata-fails",
+// "textdata-notimpl" (refuses as an engine that does not speak yet), "no-end" (never gives back
+// its claim after the audio), "silent" (takes the text and then produces nothing at all).
 // FAKE_ENGINE_BYTES sets the PCM byte count (default 11026). FAKE_ENGINE_LOG names a file that
 // receives one line per event.
 #include <algorithm>
@@ -253,7 +255,7 @@ void FakeMode::Produce(ITTSBufNotifySink* sink, uint64_t bytes) {
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
     Enqueue(Item{Item::Bookmark, {}, new BookmarkRecord{sink, 0}});
-    Enqueue(Item{Item::End, {}, nullptr});
+    if (Mode() != "no-end") Enqueue(Item{Item::End, {}, nullptr});
     PostMessageA(window_, WM_FAKE_PUMP, 0, 0);
 }
 
@@ -265,6 +267,7 @@ HRESULT FakeMode::TextData(VOICECHARSET charset, DWORD flags, SDATA text, PVOID 
     Log("text %s", ToUtf8(wide, units - 1).c_str());
     Log("textdata charset=%u flags=%u", charset, flags);
     if (Mode() == "textdata-fails") return E_INVALIDARG;
+    if (Mode() == "textdata-notimpl") return E_NOTIMPL;
     if (worker_.joinable()) return E_FAIL;  // one text per mode is all the tests need
 
     ITTSBufNotifySink* sink = nullptr;
@@ -283,6 +286,10 @@ HRESULT FakeMode::TextData(VOICECHARSET charset, DWORD flags, SDATA text, PVOID 
         return hr;
     }
     claimed_ = true;
+    if (Mode() == "silent") {
+        if (sink != nullptr) sink->Release();
+        return S_OK;
+    }
     const char* env = std::getenv("FAKE_ENGINE_BYTES");
     uint64_t bytes = env != nullptr ? std::strtoull(env, nullptr, 10) : 11026;
     worker_ = std::thread([this, sink, bytes] { Produce(sink, bytes); });

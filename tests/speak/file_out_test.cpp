@@ -1,11 +1,16 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +97,7 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    std::vector<std::string> Names() const;
     std::filesystem::path dir_;
     CAFileOut* out_ = nullptr;
     IAudio* audio_ = nullptr;
@@ -159,8 +165,127 @@ TEST_F(FileOut, TheLastReferenceFinishesTheFile) {
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
 }
 
-TEST_F(FileOut, OpenFailsForAnUnwritablePath) {
-    EXPECT_FALSE(out_->Open((dir_ / "missing" / "a.wav").c_str()));
+struct OpenFailure {
+    std::string path;
+    const char* reason;
+};
+
+TEST_F(FileOut, OpenFailsWithItsReason) {
+    const OpenFailure cases[] = {
+        {(dir_ / "missing" / "a.wav").string(), "cannot create a file in its folder: No such file or directory"},
+        {dir_.string(), "Is a directory"},
+        {"/dev/full", "No space left on device"},
+        {"", "no file name"},
+    };
+    for (const OpenFailure& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto* out = new CAFileOut();
+        out->AddRef();
+        EXPECT_FALSE(out->Open(c.path.c_str()));
+        EXPECT_EQ(out->Failure(), c.reason);
+        EXPECT_FALSE(out->Finish());
+        out->Release();
+    }
+    EXPECT_TRUE(Names().empty());
+}
+
+// The names in the test folder.
+std::vector<std::string> FileOut::Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(FileOut, TheFileComesIntoPlaceOnlyWhenFinished) {
+    ASSERT_TRUE(out_->Open((dir_ / "a.wav").c_str()));
+    char block[] = "0123";
+    ASSERT_EQ(dest_->DataSet(block, 4), S_OK);
+    // Meanwhile the audio goes to one hidden file beside it.
+    std::vector<std::string> names = Names();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].rfind(".speak-", 0), 0u) << names[0];
+    ASSERT_TRUE(out_->Finish());
+    EXPECT_EQ(Names(), std::vector<std::string>{"a.wav"});
+    EXPECT_EQ(Contents("a.wav").size(), 48u);
+    // A new file gets the mode any new file of the process gets.
+    mode_t mask = umask(0);
+    umask(mask);
+    struct stat st {};
+    ASSERT_EQ(stat((dir_ / "a.wav").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(FileOut, ADiscardedFileLeavesThePathAsItWas) {
+    std::ofstream(dir_ / "a.wav") << "old";
+    chmod((dir_ / "a.wav").c_str(), 0640);
+    ASSERT_TRUE(out_->Open((dir_ / "a.wav").c_str()));
+    char block[] = "0123";
+    ASSERT_EQ(dest_->DataSet(block, 4), S_OK);
+    out_->Discard();
+    EXPECT_EQ(Names(), std::vector<std::string>{"a.wav"});
+    EXPECT_EQ(Contents("a.wav"), "old");
+    EXPECT_EQ(dest_->DataSet(block, 4), E_UNEXPECTED);
+
+    // Replaced when finished, keeping the old file's mode.
+    auto* again = new CAFileOut();
+    again->AddRef();
+    ASSERT_TRUE(again->Open((dir_ / "a.wav").c_str()));
+    ASSERT_TRUE(again->Finish());
+    again->Release();
+    EXPECT_EQ(Contents("a.wav").size(), 44u);
+    struct stat st {};
+    ASSERT_EQ(stat((dir_ / "a.wav").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(FileOut, ALinkKeepsPointingAtTheFileItNames) {
+    std::filesystem::create_directory(dir_ / "real");
+    std::ofstream(dir_ / "real" / "a.wav") << "old";
+    std::filesystem::create_symlink(dir_ / "real" / "a.wav", dir_ / "link.wav");
+    ASSERT_TRUE(out_->Open((dir_ / "link.wav").c_str()));
+    ASSERT_TRUE(out_->Finish());
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "link.wav"));
+    EXPECT_EQ(Contents("real/a.wav").size(), 44u);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"link.wav", "real"}));
+}
+
+// Writes beyond a file-size limit fail as on a full file system.
+TEST_F(FileOut, AFailedWriteStopsTheFileAndLeavesNothing) {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+    ASSERT_TRUE(out_->Open((dir_ / "a.wav").c_str()));
+    char block[50] = {};
+    HRESULT first = dest_->DataSet(block, sizeof block);   // up to 94 bytes: fits
+    HRESULT second = dest_->DataSet(block, sizeof block);  // beyond 100 bytes
+    HRESULT third = dest_->DataSet(block, sizeof block);   // nothing more is taken
+    BOOL finished = out_->Finish();
+
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    EXPECT_EQ(first, S_OK);
+    EXPECT_TRUE(FAILED(second));
+    EXPECT_TRUE(FAILED(third));
+    EXPECT_EQ(out_->DataBytes(), 50u);
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(out_->Failure(), "File too large");
+    EXPECT_TRUE(Names().empty());
+}
+
+// Writing to a device happens in place, the device stays what it is.
+TEST_F(FileOut, ADeviceIsWrittenInPlace) {
+    ASSERT_TRUE(out_->Open("/dev/null"));
+    char block[] = "0123";
+    EXPECT_EQ(dest_->DataSet(block, 4), S_OK);
+    EXPECT_TRUE(out_->Finish());
+    struct stat st {};
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 TEST_F(FileOut, FormatIsStoredUpTo64Bytes) {

@@ -1,4 +1,4 @@
-// speak against the French engine built beside it.
+// speak against the engines built beside it.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +9,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "tests/lang/french/french_texts.h"
 
 namespace {
 
@@ -51,6 +53,13 @@ protected:
     }
     fs::path dir_;
 };
+
+// A word for the shell, in single quotes.
+std::string Quote(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
 
 // Checks a RIFF/WAVE file of mono 16-bit PCM and returns its data.
 std::string CheckWave(const std::string& wav) {
@@ -118,6 +127,52 @@ TEST_F(FrenchEngine, LivePlaybackCapturesTheSameAudioAsTheFile) {
     std::string played = ReadFile(capture);
     EXPECT_EQ(played.size(), data.size());
     EXPECT_TRUE(played == data);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrenchEngine, WithoutALanguageOptionSpeaksFrench) {
+    fs::path out = dir_ / "bonjour.wav";
+    ASSERT_EQ(Run("-o " + Quote(out.string()) + " Bonjour."), 0) << ReadFile(dir_ / "err.txt");
+    EXPECT_NE(ReadFile(dir_ / "out.txt").find("Engine : French Vocantra\n"), std::string::npos);
+    EXPECT_GT(Peak(CheckWave(ReadFile(out))), 1000);
+}
+
+// About 430 words, three minutes of speech: far longer than the waits' time limits, which count
+// only time without progress. Played live through the paced null device, every byte arrives.
+TEST_F(FrenchEngine, ALongTextPlaysWholeLive) {
+    const std::string paragraph = fr::test::kParagraph;
+    const std::string text = paragraph + " " + paragraph;
+    fs::path out = dir_ / "long.wav", capture = dir_ / "long.raw";
+    ASSERT_EQ(Run("-o " + Quote(out.string()) + " " + Quote(text)), 0) << ReadFile(dir_ / "err.txt");
+    std::string data = CheckWave(ReadFile(out));
+    ASSERT_GT(data.size(), 2u * 11025u * 150u);  // well beyond the 60 s and 30 s limits
+    ASSERT_EQ(Run(Quote(text), "VLMR_WAVE_DEVICE=" + Quote("null:" + capture.string())), 0)
+        << ReadFile(dir_ / "err.txt");
+    EXPECT_EQ(ReadFile(dir_ / "err.txt"), "");
+    std::string played = ReadFile(capture);
+    EXPECT_EQ(played.size(), data.size());
+    EXPECT_TRUE(played == data);
+}
+
+// The German engine lists its voices but refuses to speak until its language module lands: the
+// run fails and leaves no WAV file.
+TEST_F(FrenchEngine, AnEngineThatRefusesToSpeakFailsTheRun) {
+    fs::path out = dir_ / "hallo.wav";
+    int status = Run("-l de -o " + Quote(out.string()) + " Hallo.");
+    if (status == 0) GTEST_SKIP() << "the German engine speaks now";
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(ReadFile(dir_ / "err.txt")
+                  .find("ITTSCentralW::TextData failed: hr=0x80004001 E_NOTIMPL: the engine does not speak "
+                        "this language yet\n"),
+              std::string::npos)
+        << ReadFile(dir_ / "err.txt");
+    EXPECT_FALSE(fs::exists(out));
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        EXPECT_NE(entry.path().filename().string().rfind(".speak-", 0), 0u) << entry.path();
+    }
 }
 
 }  // namespace

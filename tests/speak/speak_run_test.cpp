@@ -1,6 +1,8 @@
 // Runs the speak program against a stand-in engine library placed beside a copy of it.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,8 +84,22 @@ protected:
         fs::copy_file(FAKE_ENGINE, dir_ / name, fs::copy_options::overwrite_existing);
     }
 
+    struct Started {
+        pid_t pid = -1;
+        fs::path outPath, errPath;
+        std::chrono::steady_clock::time_point start;
+    };
+
     RunResult Run(const std::vector<std::string>& args, std::map<std::string, std::string> env = {},
                   const fs::path& program = {}) {
+        return Wait(Start(args, std::move(env), program));
+    }
+
+    // Starts speak without waiting for it; `tag` keeps the output files of concurrent runs apart.
+    // A file-size limit other than 0 makes the program's writes beyond it fail (as on a full
+    // file system) instead of raising a signal.
+    Started Start(const std::vector<std::string>& args, std::map<std::string, std::string> env = {},
+                  const fs::path& program = {}, const std::string& tag = "", rlim_t fileSizeLimit = 0) {
         fs::path exe = program.empty() ? program_ : program;
         env.emplace("VLMR_REGISTRY", (dir_ / "registry").string());
         env.emplace("FAKE_ENGINE_LOG", LogPath().string());
@@ -103,25 +120,55 @@ protected:
         for (auto& s : argStrings) argv.push_back(s.data());
         argv.push_back(nullptr);
 
-        fs::path outPath = dir_ / "stdout.txt", errPath = dir_ / "stderr.txt";
+        Started started;
+        started.outPath = dir_ / ("stdout" + tag + ".txt");
+        started.errPath = dir_ / ("stderr" + tag + ".txt");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        RunResult result;
-        auto start = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_addopen(&actions, 1, started.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, started.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // The child inherits the limit and the ignored signal; this process gets its own back.
+        rlimit saved{};
+        void (*savedSignal)(int) = SIG_DFL;
+        if (fileSizeLimit != 0) {
+            getrlimit(RLIMIT_FSIZE, &saved);
+            rlimit limited = saved;
+            limited.rlim_cur = fileSizeLimit;
+            setrlimit(RLIMIT_FSIZE, &limited);
+            savedSignal = signal(SIGXFSZ, SIG_IGN);
+        }
+        started.start = std::chrono::steady_clock::now();
+        int rc = posix_spawn(&started.pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+        if (fileSizeLimit != 0) {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            signal(SIGXFSZ, savedSignal);
+        }
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(rc, 0);
-        if (rc != 0) return result;
+        if (rc != 0) started.pid = -1;
+        return started;
+    }
+
+    RunResult Wait(const Started& started) {
+        RunResult result;
+        if (started.pid < 0) return result;
         int status = 0;
-        waitpid(pid, &status, 0);
-        result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        waitpid(started.pid, &status, 0);
+        result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started.start).count();
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.out = ReadFile(outPath);
-        result.err = ReadFile(errPath);
+        result.out = ReadFile(started.outPath);
+        result.err = ReadFile(started.errPath);
         return result;
+    }
+
+    // Names in the folder that a run may leave behind by mistake (temporary output files).
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind(".speak-", 0) == 0) names.push_back(name);
+        }
+        return names;
     }
 
     fs::path LogPath() const { return dir_ / "engine.log"; }
@@ -140,11 +187,16 @@ protected:
     fs::path program_;
 };
 
+// The usage text with the stand-in engine installed as the French one.
 const char kUsage[] =
-    "usage: speak [-l en|de|fr|es|it] [-o out.wav] \"text to speak\"\n"
-    "  -o writes the audio to a WAV file instead of playing it live.\n";
+    "usage: speak [-l fr] [-o out.wav] \"text to speak\"\n"
+    "  -l chooses the language (default fr).\n"
+    "  -o writes the audio to a WAV file instead of playing it live.\n"
+    "  -h, --help print this text.\n"
+    "Languages available: fr (French Vocantra)\n";
 
 TEST_F(SpeakRun, NoWordsPrintsTheUsageLines) {
+    InstallEngine();
     const std::vector<std::vector<std::string>> cases = {
         {}, {"-l", "fr"}, {"-o", "x.wav"}, {"-l", "fr", "-o", "x.wav"}, {"-o", "a.wav", "-l", "de"}};
     for (const auto& args : cases) {
@@ -155,39 +207,71 @@ TEST_F(SpeakRun, NoWordsPrintsTheUsageLines) {
     }
 }
 
-TEST_F(SpeakRun, UnknownLanguageIsRefused) {
+TEST_F(SpeakRun, HelpPrintsTheUsageAndSucceeds) {
+    InstallEngine();
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"-h"}, {"--help"}, {"-l", "fr", "-h", "text"}}) {
+        RunResult r = Run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, kUsage);
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(EngineLog(), "");  // the engine was not even loaded
+}
+
+TEST_F(SpeakRun, UnknownLanguageIsRefusedWithTheLanguagesAvailable) {
+    InstallEngine();
     RunResult r = Run({"-l", "xx", "text"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Unknown language 'xx'\n");
+    EXPECT_EQ(r.err, std::string("Unknown language 'xx'\n") + kUsage);
     EXPECT_EQ(r.out, "");
 }
 
-TEST_F(SpeakRun, DefaultRowFailsAtLoadLibraryWithoutAnEnglishEngine) {
+TEST_F(SpeakRun, LanguageWithoutAnEngineBesideTheProgramIsRefused) {
     InstallEngine();
-    RunResult r = Run({"hello"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "LoadLibrary('" + Path("vlmr_en.so") + "') failed, err=126\n");
-    EXPECT_EQ(r.out, "Engine : Velmora English\nDLL    : " + Path("vlmr_en.so") +
-                         "\nCLSID  : {C1A85F3B-4E29-4C86-9B3D-0F7E6A2D5180}\nText   : hello\n");
+    for (const char* code : {"en", "DE"}) {
+        RunResult r = Run({"-l", code, "hello"});
+        std::string lower = code[0] == 'e' ? "en" : "de";
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "No engine for language '" + lower + "': '" + Path(("vlmr_" + lower + ".so").c_str()) +
+                             "' is missing\n" + kUsage);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(SpeakRun, WithoutALanguageOptionTheTextIsFrench) {
+    InstallEngine();
+    RunResult r = Run({"-o", Path("a.wav"), "Bonjour."});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(Progress("Bonjour.", "a.wav"), 0), 0u) << r.out;
+    EXPECT_NE(EngineLog().find("text Bonjour.\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir_ / "a.wav").size(), 44u + 11026u);
 }
 
 TEST_F(SpeakRun, LanguageCodesCompareWithoutCaseButTheOptionDoesNot) {
-    RunResult upper = Run({"-l", "ES", "hola"});
-    EXPECT_EQ(upper.status, 1);
-    EXPECT_NE(upper.out.find("Engine : Spanish Vocantra\n"), std::string::npos);
-    EXPECT_EQ(upper.err, "LoadLibrary('" + Path("vlmr_es.so") + "') failed, err=126\n");
+    InstallEngine();
+    RunResult upper = Run({"-l", "FR", "-o", Path("a.wav"), "bonjour"});
+    EXPECT_EQ(upper.status, 0) << upper.err;
+    EXPECT_EQ(upper.out.rfind(Progress("bonjour", "a.wav"), 0), 0u) << upper.out;
 
-    RunResult option = Run({"-L", "es", "hola"});
-    EXPECT_EQ(option.status, 1);
-    EXPECT_NE(option.out.find("Engine : Velmora English\n"), std::string::npos);
-    EXPECT_NE(option.out.find("Text   : -L es hola\n"), std::string::npos);
+    RunResult option = Run({"-o", Path("a.wav"), "-L", "es", "hola"});
+    EXPECT_EQ(option.status, 0) << option.err;
+    EXPECT_EQ(option.out.rfind(Progress("-L es hola", "a.wav"), 0), 0u) << option.out;
 }
 
 TEST_F(SpeakRun, OptionsAfterTheTextAreText) {
-    RunResult r = Run({"text", "-l", "fr"});
+    InstallEngine();
+    RunResult r = Run({"-o", Path("a.wav"), "text", "-l", "de", "-h"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(Progress("text -l de -h", "a.wav"), 0), 0u) << r.out;
+}
+
+TEST_F(SpeakRun, AFileThatIsNoLibraryFailsToLoad) {
+    std::ofstream(dir_ / "vlmr_fr.so") << "not a library";
+    RunResult r = Run({"-o", Path("a.wav"), "Bonjour"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("Engine : Velmora English\n"), std::string::npos);
-    EXPECT_NE(r.out.find("Text   : text -l fr\n"), std::string::npos);
+    EXPECT_EQ(r.err.rfind("LoadLibrary('" + Path("vlmr_fr.so") + "') failed, err=", 0), 0u) << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "a.wav"));
 }
 
 TEST_F(SpeakRun, LastLanguageOptionWinsAndATrailingOptionIsText) {
@@ -294,40 +378,82 @@ TEST_F(SpeakRun, LiveRunWithoutAWaveDeviceFailsAtSelect) {
     InstallEngine();
     RunResult r = Run({"-l", "fr", "Bonjour"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "ITTSEnumW::Select failed: hr=0x80040202\n");
+    EXPECT_EQ(r.err, "ITTSEnumW::Select failed: hr=0x80040202 HR_FORMAT_REFUSED: no sound device\n");
     EXPECT_NE(EngineLog().find("waveformatset 11025 16 -> 0x80040317\n"), std::string::npos);
 }
 
 struct FailureCase {
     const char* mode;
-    int status;
-    const char* err;
+    std::string err;
     std::string lastOut;  // the last line on standard output
 };
 
+// Every failure after the options were read ends with status 1, and no WAV file is left.
 TEST_F(SpeakRun, EngineFailuresGiveTheirLinesAndStatus) {
     InstallEngine();
+    const std::string nothing = "Nothing written to '" + Path("f.wav") + "'\n";
     const FailureCase cases[] = {
-        {"no-factory", 1, "DllGetClassObject failed: hr=0x80040111\n",
+        {"no-factory",
+         "DllGetClassObject failed: hr=0x80040111 CLASS_E_CLASSNOTAVAILABLE: the library does not provide this "
+         "engine\n",
          "Output : " + Path("f.wav") + " (file, no live playback)\n"},
-        {"select-fails", 1, "ITTSEnumW::Select failed: hr=0x80040202\n",
+        {"select-fails",
+         "ITTSEnumW::Select failed: hr=0x80040202 HR_FORMAT_REFUSED: the audio destination takes none of the "
+         "engine's formats\n" + nothing,
          "Enumerated mode: mfg=Velmora product=Fake Vocantra \xC3\xA9t\xC3\xA9\n"},
-        {"textdata-fails", 0, "ITTSCentralW::TextData failed: hr=0x80070057\n", "Done.\n"},
+        {"textdata-fails", "ITTSCentralW::TextData failed: hr=0x80070057 E_INVALIDARG: an argument is not valid\n" + nothing,
+         "Select: OK, got ITTSCentralW with audio wired up\n"},
+        {"textdata-notimpl",
+         "ITTSCentralW::TextData failed: hr=0x80004001 E_NOTIMPL: the engine does not speak this language yet\n" +
+             nothing,
+         "Select: OK, got ITTSCentralW with audio wired up\n"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.mode);
         RunResult r = Run({"-l", "fr", "-o", Path("f.wav"), "Bonjour"}, {{"FAKE_ENGINE_MODE", c.mode}});
-        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, c.err);
         const std::string& last = c.lastOut;
         ASSERT_GE(r.out.size(), last.size());
         EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last);
+        EXPECT_FALSE(fs::exists(dir_ / "f.wav"));
+        EXPECT_TRUE(Leftovers().empty());
     }
-    // A failed TextData still finishes the file: nothing was written.
-    std::string wav = ReadFile(dir_ / "f.wav");
-    ASSERT_EQ(wav.size(), 44u);
-    EXPECT_EQ(U32(wav, 4), 36u);
-    EXPECT_EQ(U32(wav, 40), 0u);
+}
+
+TEST_F(SpeakRun, AFailedRunLeavesAnEarlierFileAsItWas) {
+    InstallEngine();
+    ASSERT_EQ(Run({"-o", Path("a.wav"), "Bonjour"}).status, 0);
+    std::string before = ReadFile(dir_ / "a.wav");
+    ASSERT_EQ(before.size(), 44u + 11026u);
+    RunResult r = Run({"-o", Path("a.wav"), "Bonjour"}, {{"FAKE_ENGINE_MODE", "textdata-fails"}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(ReadFile(dir_ / "a.wav") == before);
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+// The engine takes the text and never produces audio: after 60 seconds without progress the
+// run fails.
+TEST_F(SpeakRun, AnEngineThatProducesNothingTimesOutAndFails) {
+    InstallEngine();
+    RunResult r = Run({"-o", Path("a.wav"), "Bonjour"}, {{"FAKE_ENGINE_MODE", "silent"}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "(timed out waiting for TextDataDone)\nNothing written to '" + Path("a.wav") + "'\n");
+    EXPECT_FALSE(fs::exists(dir_ / "a.wav"));
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+// The engine hands over all its audio and reports the text done but never gives back its claim:
+// once nothing has moved for the drain's 30 seconds, the run fails.
+TEST_F(SpeakRun, AWaitWithoutProgressTimesOutAndFails) {
+    InstallEngine();
+    RunResult r = Run({"-o", Path("a.wav"), "Bonjour"}, {{"FAKE_ENGINE_MODE", "no-end"}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "(timed out waiting for audio to drain: posn=11026 total=11026)\nNothing written to '" +
+                         Path("a.wav") + "'\n");
+    EXPECT_EQ(r.out.find("Done."), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_ / "a.wav"));
+    EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(SpeakRun, WithoutModeRecordsTheClassIdSelectsTheVoice) {
@@ -335,7 +461,8 @@ TEST_F(SpeakRun, WithoutModeRecordsTheClassIdSelectsTheVoice) {
     RunResult r = Run({"-l", "fr", "-o", Path("a.wav"), "Bonjour"}, {{"FAKE_ENGINE_MODE", "no-records"}});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("CreateInstance(IID_ITTSEnumW): OK, got the enumerator\n"
-                         "Enum::Next found no modes (hr=0x00000001); using outer CLSID as mode\n"
+                         "Enum::Next found no modes (hr=0x00000001 S_FALSE: nothing more to give); using outer "
+                         "CLSID as mode\n"
                          "Select: OK, got ITTSCentralW with audio wired up\n"),
               std::string::npos)
         << r.out;
@@ -349,11 +476,102 @@ TEST_F(SpeakRun, LibraryWithoutTheEntryPointIsRefused) {
     EXPECT_EQ(r.err, "GetProcAddress(DllGetClassObject) failed\n");
 }
 
-TEST_F(SpeakRun, UnwritableOutputIsRefused) {
+struct OpenFailureCase {
+    std::string path;
+    std::string err;  // what follows "Could not open '<path>' for writing: "
+};
+
+TEST_F(SpeakRun, OutputThatCannotBeOpenedIsRefused) {
     InstallEngine();
-    RunResult r = Run({"-l", "fr", "-o", Path("missing/out.wav"), "Bonjour"});
+    const OpenFailureCase cases[] = {
+        {Path("missing/out.wav"), "cannot create a file in its folder: No such file or directory"},
+        {dir_.string(), "Is a directory"},
+        {"/dev/full", "No space left on device"},
+    };
+    for (const OpenFailureCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        RunResult r = Run({"-o", c.path, "Bonjour"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "Could not open '" + c.path + "' for writing: " + c.err + "\n");
+        EXPECT_EQ(r.out.find("Wrote"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "missing"));
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+// A file of the kernel's: whatever the user may do with it, no audio goes there and the run fails.
+TEST_F(SpeakRun, AKernelFileIsNoOutput) {
+    InstallEngine();
+    std::string before = ReadFile("/proc/version");
+    RunResult r = Run({"-o", "/proc/version", "Bonjour"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Could not open '" + Path("missing/out.wav") + "' for writing\n");
+    const std::string head = "Could not open '/proc/version' for writing: ";
+    EXPECT_EQ(r.err.rfind(head, 0), 0u) << r.err;
+    EXPECT_GT(r.err.size(), head.size() + 1);
+    EXPECT_EQ(r.out.find("Wrote"), std::string::npos);
+    EXPECT_EQ(ReadFile("/proc/version"), before);
+}
+
+// Writes beyond 8000 bytes fail, as on a full file system: the run stops, says why, and leaves
+// no file that claims audio it lacks.
+TEST_F(SpeakRun, AWriteThatFailsMidwayFailsTheRun) {
+    InstallEngine();
+    RunResult r = Wait(Start({"-o", Path("a.wav"), "Bonjour"}, {}, {}, "", 8000));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Could not write '" + Path("a.wav") + "': File too large\nNothing written to '" + Path("a.wav") +
+                         "'\n");
+    EXPECT_EQ(r.out.find("Wrote"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_ / "a.wav"));
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+// A whole WAV file of the stand-in engine: header sizes that match the file, and its pattern.
+bool WholeWave(const std::string& wav) {
+    if (wav.size() < 44 || wav.substr(0, 4) != "RIFF" || wav.substr(36, 4) != "data") return false;
+    return U32(wav, 4) == wav.size() - 8 && U32(wav, 40) == wav.size() - 44 && wav.substr(44) == ExpectedPcm(wav.size() - 44);
+}
+
+// Two runs write the same file at once, a long one and a short one. Whoever looks at the path
+// sees a whole file of one run or nothing; at the end the last run to finish has put its file
+// there and nothing else is left in the folder.
+TEST_F(SpeakRun, ConcurrentRunsOnOneFileLeaveAWholeFile) {
+    InstallEngine();
+    const fs::path out = dir_ / "same.wav";
+    Started longRun = Start({"-o", out.string(), "long"}, {{"FAKE_ENGINE_BYTES", "240000"}}, {}, "long");
+    Started shortRun = Start({"-o", out.string(), "short"}, {{"FAKE_ENGINE_BYTES", "11026"}}, {}, "short");
+    int looks = 0, whole = 0;
+    bool bad = false;
+    std::set<size_t> sizes;
+    for (;;) {
+        int status = 0;
+        pid_t done = waitpid(longRun.pid, &status, WNOHANG);
+        if (done == longRun.pid) {
+            // Collected here; Wait below must not wait for it again.
+            longRun.pid = -1;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            break;
+        }
+        std::error_code ec;
+        if (fs::exists(out, ec)) {
+            std::string wav = ReadFile(out);
+            ++looks;
+            if (WholeWave(wav)) {
+                ++whole;
+                sizes.insert(wav.size());
+            } else if (!wav.empty() || fs::exists(out, ec)) {
+                bad = true;
+            }
+        }
+        usleep(2000);
+    }
+    RunResult second = Wait(shortRun);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_FALSE(bad) << "a reader saw a file that was not whole";
+    EXPECT_EQ(looks, whole);
+    std::string last = ReadFile(out);
+    EXPECT_TRUE(WholeWave(last));
+    EXPECT_TRUE(last.size() == 44u + 240000u || last.size() == 44u + 11026u) << last.size();
+    EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(SpeakRun, TextLongerThanTheBufferIsRefusedNotCut) {

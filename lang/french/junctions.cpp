@@ -413,7 +413,7 @@ SegmentNode* FinishWord(EngineContext& ctx) {
 
   SegmentNode* beforeE = e != nullptr ? e->prev : cur.last;
   w.lastSymbol = beforeE != nullptr ? beforeE->symbol : 0;
-  st.quatreBefore = (P->second == WC_NUMBER && BeginsWith(ctx, P, "KATR")) ? 1 : 0;
+  st.quatreBefore = (bWord && P->second == WC_NUMBER && BeginsWith(ctx, P, "KATR")) ? 1 : 0;
   return e;
 }
 

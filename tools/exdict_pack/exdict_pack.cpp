@@ -157,13 +157,16 @@ void ReadSource(size_t file, std::vector<Entry>& entries, std::map<std::string, 
     Entry e;
     e.line = line;
     e.file = file;
-    if (f.size() >= 2 && f.back() == "fem") {
+    if (f.size() >= 2 && f[1] == "=") {
+      if (f.size() != 3 || f[2] != "fem") Fail(line, "a gender-only line is: word = fem");
+      e.genderOnly = true;
+      e.feminine = true;
+    } else if (f.size() >= 4 && f.back() == "fem") {
       e.feminine = true;
       f.pop_back();
     }
-    if (f.size() == 2 && f[1] == "=") {
-      if (!e.feminine) Fail(line, "a gender-only line is: word = fem");
-      e.genderOnly = true;
+    if (e.genderOnly) {
+      // word = fem
     } else if (f.size() < 3 || f.size() > 4) {
       Fail(line, "expected: word phonemes class [stress] [fem]");
     }

@@ -151,6 +151,24 @@ TEST_F(DictionaryLookupTest, FunctionWordsHaveTheClassesTheJunctionsExpect) {
   }
 }
 
+// The feminine nouns: sorted for the word stage's search, keyed as the dictionary is, and a
+// gender-only line adds no entry to the packed dictionary.
+TEST_F(DictionaryLookupTest, FeminineNounsAreSortedKeys) {
+  ASSERT_GT(FrenchFeminineNounCount, 150u);
+  for (uint32_t i = 1; i < FrenchFeminineNounCount; ++i) {
+    EXPECT_LT(std::string(FrenchFeminineNouns[i - 1]), std::string(FrenchFeminineNouns[i]));
+  }
+  const std::set<std::string> feminine(FrenchFeminineNouns, FrenchFeminineNouns + FrenchFeminineNounCount);
+  for (const char* key : {"HEURE", "FOIS", "PAGE", "PERSONNE", "SEMAINE", "ANNE1E", "MINUTE", "SECONDE",
+                          "VOITURE", "FEMME", "VILLE", "E1TOILE", "PLACE", "CHOSE", "SOEUR", "FENE3TRE"}) {
+    EXPECT_EQ(feminine.count(key), 1u) << key;
+  }
+  for (const char* key : {"LIVRE", "HOMME", "AN", "TOUR", "POSTE", "ENFANT"}) EXPECT_EQ(feminine.count(key), 0u) << key;
+  EXPECT_FALSE(Lookup("HEURE"));     // gender only
+  ASSERT_TRUE(Lookup("PERSONNE"));  // an entry that also carries the gender
+  EXPECT_EQ(phonemes_, "PeRSoN@");
+}
+
 TEST_F(DictionaryLookupTest, SingleLetterWordMatchesItsGroup) {
   ASSERT_TRUE(Lookup("A"));
   EXPECT_EQ(phonemes_, "A");

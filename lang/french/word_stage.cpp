@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "lang/french/alphabet.h"
@@ -293,6 +294,20 @@ bool IsWord(EngineContext& ctx, SegmentNode* b, uint8_t c, uint8_t want, const c
     x = vlmr::NextNode(ctx, x);
   }
   return x == nullptr || x->Kind() != NodeKind::Phonetic || !HasFeature(x->symbol, FEA_PHONEME);
+}
+
+// Whether the word from `first` to `last` is the euphonic t that stage 1 leaves before a subject
+// pronoun (t-il, t-elle, t-on from a-t-il, va-t-elle, a-t-on); not t-shirt.
+bool IsEuphonicT(EngineContext& ctx, SegmentNode* first, SegmentNode* last) {
+  if (first->symbol != 'T' || first == last || (first->next->flags & LETTER_AFTER_HYPHEN) == 0) return false;
+  std::string rest;
+  for (SegmentNode* x = first->next; x != nullptr && rest.size() < 6; x = vlmr::NextNode(ctx, x)) {
+    rest += static_cast<char>(x->symbol);
+    if (x == last) {
+      return rest == "IL" || rest == "ILS" || rest == "ELLE" || rest == "ELLES" || rest == "ON";
+    }
+  }
+  return false;
 }
 
 // Whether the letters from `first` to `last` end in -ent as a verb plural does: not the -ment of
@@ -766,7 +781,7 @@ bool PhonetiseWord(EngineContext& ctx) {
   p->flags &= ~LETTER_AFTER_HYPHEN;
   n->flags &= ~(BOUNDARY_AFTER_HYPHEN | BOUNDARY_FEMININE);
   if (afterHyphen) n->flags |= BOUNDARY_AFTER_HYPHEN;
-  if (p->symbol == 'T' && p != last) p->next->flags &= ~LETTER_AFTER_HYPHEN;
+  if (IsEuphonicT(ctx, p, last)) p->next->flags &= ~LETTER_AFTER_HYPHEN;
   if (!afterHyphen && IsFeminineNoun(ctx, p, last)) n->flags |= BOUNDARY_FEMININE;
   const bool plainVerbEnding = EndsInVerbPlural(ctx, p, last);
 

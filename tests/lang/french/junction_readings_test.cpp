@@ -59,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The euphonic t stays with its pronoun.
         JunctionCase{"ATIl", "a-t-il", "%A2&TI2L"},
         JunctionCase{"VaTElle", "va-t-elle", "&VA2&Te2L"},
+        JunctionCase{"ATOn", "a-t-on", "%A2%Tc2"},
+        JunctionCase{"TShirt", "un t-shirt", "%d2&TICq2RT"},
         // Compounds read as their parts; liaison inside a compound.
         JunctionCase{"GrandMere", "grand-m\xE8re", "&GRb1&Me2R"},
         JunctionCase{"GrandOncle", "grand-oncle", "&GRb1&Tc2KL"},

@@ -135,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(JunctionCase{"IlsCommencent", "ils commencent", "%I2L&KoMb2S"},
                       JunctionCase{"QuiCommencent", "qui commencent", "%KI2&KoMb2S"},
                       JunctionCase{"QuiChantent", "qui chantent", "%KI2&Cb2T"},
+                      JunctionCase{"QuiNeCommencent", "qui ne commencent", "%KI2%N@2&KoMb2S"},
                       JunctionCase{"LesPrennent", "il les commencent", "%I2L%LE2&KoMb2S"},
                       JunctionCase{"EnfantsJouent", "les enfants jouent", "%LE2&ZbFb2&Ju2"},
                       // Nouns and adverbs in -ent stay nasal.

@@ -56,6 +56,11 @@ struct ExceptionSourceEntry {
 extern const ExceptionSourceEntry FrenchExceptionEntries[];
 extern const uint32_t FrenchExceptionEntryCount;
 
+// The keys of the nouns that the sources mark feminine, sorted (strcmp order). The packed
+// dictionary has no room for a gender; the word stage looks a word up here by the same key.
+extern const char* const FrenchFeminineNouns[];
+extern const uint32_t FrenchFeminineNounCount;
+
 inline constexpr int DICTIONARY_LETTERS = 26;
 inline constexpr int DICTIONARY_MAX_LOOKUP_LETTERS = 32;  // letters after the first that are tried
 inline constexpr int DICTIONARY_MAX_KEY_LETTERS = 15;     // letters of a key in the source

@@ -73,12 +73,59 @@ uint8_t NearestPhoneme(EngineContext& ctx, SegmentNode* n, bool forward) {
 // the number words dix and vingt, whose final consonant is sounded before it as in a compound:
 // dix huit (diz-huit), vingt huit (vingt-t-huit). `b` and `bFirst` are the next word's class and
 // first phoneme.
+// Whether the previous word (boundary P) ends in dix: dix, soixante-dix, quatre-vingt-dix, whose
+// x sounds z before neuf and huit.
+bool EndsInDix(EngineContext& ctx, SegmentNode* P) {
+  SegmentNode* x = WordStageState(ctx).shared.prevLast;
+  if (x != nullptr && x != P && x->symbol == '_') x = x->prev;
+  if (x != nullptr && x != P && (x->symbol == 'S' || x->symbol == 'Z')) x = x->prev;
+  if (x == nullptr || x == P || x->symbol != 'I') return false;
+  x = x->prev;
+  return x != nullptr && x != P && x->Kind() == NodeKind::Phonetic && x->symbol == 'D';
+}
+
+// In quatre vingt huit (80 + 8) vingt stays silent, as in quatre-vingt-huit.
 bool LinksIntoHuit(EngineContext& ctx, SegmentNode* P, uint8_t b, uint8_t bFirst) {
   if (b != WC_NUMBER_VARIABLE || bFirst != 'H') return false;
   const uint8_t first = FirstPhoneme(ctx, P);
   SegmentNode* second = first != 0 ? vlmr::NextNode(ctx, vlmr::NextNode(ctx, P)) : nullptr;
   const uint8_t s = second != nullptr && second->Kind() == NodeKind::Phonetic ? second->symbol : 0;
-  return (first == 'D' && s == 'I') || (first == 'V' && s == 'i');
+  return EndsInDix(ctx, P) || (first == 'V' && s == 'i' && WordStageState(ctx).quatreBefore == 0);
+}
+
+// Whether the word whose boundary is `b` begins with the phonemes `phonemes`.
+bool BeginsWith(EngineContext& ctx, SegmentNode* b, const char* phonemes) {
+  SegmentNode* x = b;
+  for (const char* ph = phonemes; *ph != 0; ++ph) {
+    x = x != nullptr ? vlmr::NextNode(ctx, x) : nullptr;
+    if (x == nullptr || x->Kind() != NodeKind::Phonetic || x->symbol != static_cast<uint8_t>(*ph)) return false;
+  }
+  return true;
+}
+
+// A number or determiner that ends in un (un, vingt et un, quatre-vingt-un, aucun) before a
+// feminine noun becomes une: its nasal vowel becomes U N, and the latent n goes.
+void MakeFeminineUn(EngineContext& ctx, SegmentNode* P, uint8_t p) {
+  vlmr::WordStageShared& w = WordStageState(ctx).shared;
+  if (p != WC_DETERMINER && p != WC_NUMBER && p != WC_NUMBER_VARIABLE) return;
+  SegmentNode* last = w.prevLast;
+  SegmentNode* un = last;
+  if (last != nullptr && last->symbol == '_') {
+    SegmentNode* n = last->prev;
+    if (n == nullptr || n == P || n->symbol != 'N') return;
+    un = n->prev;
+  }
+  if (un == nullptr || un == P || un->Kind() != NodeKind::Phonetic || un->symbol != 'd') return;
+  un->symbol = 'U';
+  if (last != un) {
+    // U N _ : the n is said; the liaison mark goes.
+    SegmentNode* mark = last;
+    w.prevLast = mark->prev;
+    vlmr::FreeNode(ctx, mark, vlmr::NODE_BEFORE);
+  } else {
+    SegmentNode* n = vlmr::AllocNode(ctx, un, vlmr::NODE_AFTER, NodeKind::Phonetic, 'N');
+    if (n != nullptr) w.prevLast = n;
+  }
 }
 
 bool InList(uint8_t v, std::initializer_list<uint8_t> list) {
@@ -132,7 +179,7 @@ SegmentNode* ApplyLiaisonRules(EngineContext& ctx, SegmentNode* n) {
           n->symbol = 'Z';
           vlmr::AllocNode(ctx, n, vlmr::NODE_AFTER, NodeKind::Phonetic, '_');
           w.liaison = 1;
-        } else if (b == WC_NUMBER_VARIABLE && bFirst == 'N' && FirstPhoneme(ctx, P) == 'D') {
+        } else if (b == WC_NUMBER_VARIABLE && bFirst == 'N' && EndsInDix(ctx, P)) {
           n->symbol = 'Z';
         } else {
           del(n);
@@ -163,19 +210,31 @@ SegmentNode* ApplyLiaisonRules(EngineContext& ctx, SegmentNode* n) {
       if (Is(l2, kVowel)) w.schwaState = 1;
       const bool intoNext =
           Is(rp, kVowel) || Is(rp, kGlide) || (rp == 'H' && P != nullptr && LinksIntoHuit(ctx, P, b, bFirst));
+      bool carried = false;
       if (w.liaison != 0 && Is(r1, kBoundary) && intoNext && B != nullptr) {
-        SegmentNode* carried = vlmr::AllocNode(ctx, B, vlmr::NODE_AFTER, NodeKind::Phonetic, ks);
-        if (carried != nullptr && R2 != nullptr) carried->flags |= R2->flags & 0x20;
+        SegmentNode* moved = vlmr::AllocNode(ctx, B, vlmr::NODE_AFTER, NodeKind::Phonetic, ks);
+        if (moved != nullptr && R2 != nullptr) moved->flags |= R2->flags & 0x20;
         if (R1 != nullptr) R1->flags |= 0x40;
+        carried = true;
       }
       afterLiaison = resume;
-      if ((Is(rp, kVowel) || (B != nullptr && Is(B->symbol, kBreak))) && beforeK != nullptr &&
-          beforeK->Kind() == NodeKind::Phonetic && beforeK->symbol == '@' && beforeK != P) {
-        del(beforeK);
-        afterLiaison = resume;
+      // A schwa before the latent consonant (elles, quelques, chantent) now ends the word: it
+      // goes before a vowel, at a pause, and where only two consonants would meet; it stays
+      // where three would (quelques livres, autres livres).
+      if (beforeK != nullptr && beforeK->Kind() == NodeKind::Phonetic && beforeK->symbol == '@' && beforeK != P) {
+        SegmentNode* c1 = vlmr::FindPrevPhonetic(ctx, beforeK);
+        SegmentNode* c2 = c1 != nullptr && c1 != P ? vlmr::FindPrevPhonetic(ctx, c1) : nullptr;
+        const bool threeConsonants = Is(Sym(c1), kConsonant) && c2 != P && Is(Sym(c2), kConsonant) &&
+                                     Is(rp, kConsonant) && !(B != nullptr && Is(B->symbol, kBreak));
+        if (carried ? Is(rp, kVowel) : !threeConsonants) {
+          del(beforeK);
+          afterLiaison = resume;
+        }
       }
     }
-    w.liaison = 0;
+    // A latent consonant inside the word, before the word's own last one (the n of bons, allons
+    // before their s), is silent and leaves the liaison to the last one.
+    if (!Is(r1, kConsonant)) w.liaison = 0;
   } else if (c == '@' && (n->flags & 0x20) == 0 && l1 != r1) {
     // C. Schwa.
     const bool afterIsC = [&] {
@@ -252,7 +311,10 @@ SegmentNode* FinishWord(EngineContext& ctx) {
   SegmentNode* P = w.prevBoundary;
   SegmentNode* B = w.curBoundary;
   if (P == nullptr) return B;
-  if (P->Kind() != NodeKind::Phonetic || Is(P->symbol, kBreak)) return vlmr::NextNode(ctx, P);
+  if (P->Kind() != NodeKind::Phonetic || Is(P->symbol, kBreak)) {
+    st.quatreBefore = 0;
+    return vlmr::NextNode(ctx, P);
+  }
   if (w.prevLast == nullptr) w.prevLast = P;
 
   // Skim mode: every s-th word of class 0 is spoken, no word of another class.
@@ -311,11 +373,23 @@ SegmentNode* FinishWord(EngineContext& ctx) {
   } else {
     w.liaison = (p == WC_DE && P->value != 0 && P->symbol == '%') ? 1 : 0;
   }
+  // A prenominal adjective links only into its noun (petit ami, bon anniversaire) and into the
+  // a of fixed phrases (petit a petit, bon a rien); not into et, an auxiliary, a pronoun or a
+  // preposition. (A word after a plural is classed a verb by the letter rules' right context, so
+  // the class of a verb does not tell a noun from a verb here: petits enfants.)
+  if (p == WC_ADJECTIVE) {
+    w.liaison = InList(b, {WC_NONE, WC_LIAISON_WORD, WC_ADJECTIVE, WC_A, WC_VERB}) ? 1 : 0;
+  }
+  // Nothing but a number links into et, ou (vous et moi, petit et gros; deux ou trois).
+  if (b == WC_NO_LIAISON && p != WC_NUMBER && p != WC_NUMBER_VARIABLE) w.liaison = 0;
+  // The parts of a hyphenated word link (prenez-en, allons-y, vont-ils, grand-oncle).
+  if (bWord && (B->flags & BOUNDARY_AFTER_HYPHEN) != 0) w.liaison = 1;
   // A number word does not link into un, une: inside a compound number vingt and cent stay
   // silent (quatre-vingt-un, cent un, deux cent une).
   if (p == WC_NUMBER && (b == WC_NUMBER || b == WC_DETERMINER) && (bFirst == 'd' || bFirst == 'U')) {
     w.liaison = 0;
   }
+  if (bWord && (B->flags & BOUNDARY_FEMININE) != 0) MakeFeminineUn(ctx, P, p);
   P->second = p;
   if (bWord) B->second = b;
 
@@ -339,6 +413,7 @@ SegmentNode* FinishWord(EngineContext& ctx) {
 
   SegmentNode* beforeE = e != nullptr ? e->prev : cur.last;
   w.lastSymbol = beforeE != nullptr ? beforeE->symbol : 0;
+  st.quatreBefore = (bWord && P->second == WC_NUMBER && BeginsWith(ctx, P, "KATR")) ? 1 : 0;
   return e;
 }
 

@@ -196,7 +196,16 @@ void ApplyLetterToSound(EngineContext& ctx) {
   while (x != nullptr && x != boundary) {
     SegmentNode* before = vlmr::PrevNode(ctx, x);
     if (x->Kind() != NodeKind::Letter) {
-      // A phoneme from the lexicon or the dictionary, or a boundary inside the word.
+      // A phoneme from the lexicon or the dictionary, or a boundary inside the word. A stem's
+      // last consonant that the ending's letters say again is said once (bel + le, nouvel + le).
+      if (lastInserted != 0 && x->symbol == lastInserted && HasFeature(x->symbol, FEA_CONSONANT) &&
+          x->Kind() == NodeKind::Phonetic) {
+        if (word.curFirst == x) word.curFirst = x->next;
+        vlmr::FreeNode(ctx, x, vlmr::NODE_BEFORE);
+        lastInserted = 0;
+        x = before;
+        continue;
+      }
       f1 = 0;
       if (before != nullptr && before->symbol == '[') {
         if (!HasFeature(x->symbol, FEA_CONSONANT)) {

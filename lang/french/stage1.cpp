@@ -2,6 +2,7 @@
 #include "lang/french/stage1.h"
 
 #include "lang/french/alphabet.h"
+#include "lang/french/word_stage.h"
 #include "pipeline/engine_context.h"
 
 namespace fr {
@@ -63,6 +64,9 @@ RuleResult MakeWord(EngineContext& ctx, bool letters) {
     SegmentNode* following = n == cur.last ? nullptr : n->next;
     if (letters && n->symbol == '-') {
       if (cur.first != nullptr) cur.first->flags |= kFlagHyphen;
+      // The letter after the hyphen keeps it in mind: the word stage reads the parts of a
+      // hyphenated word that the dictionary does not hold as words of their own.
+      if (!atEnd && following != nullptr) following->flags |= LETTER_AFTER_HYPHEN;
       following = DeleteSpanNode(ctx, n);
     } else {
       if (letters) {

@@ -2,7 +2,11 @@
 // stress marks.
 #include "lang/french/word_stage.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "lang/french/alphabet.h"
 #include "lang/french/exceptions.h"
@@ -274,6 +278,79 @@ bool EndsInAuX(EngineContext& ctx, SegmentNode* last) {
   return true;
 }
 
+// The classes of the pronouns that may follow a verb after a hyphen (moi, le, lui, y, en, il ...).
+bool IsCliticPronounClass(uint8_t c) {
+  return c == WC_OBJECT_PRONOUN || c == WC_DEFINITE || c == WC_PRECLITIC || c == WC_DETERMINER ||
+         c == WC_EN || c == WC_SUBJECT;
+}
+
+// Whether the word whose boundary is `b` (of class `c`) has class `want` and exactly the
+// phonemes `phonemes`.
+bool IsWord(EngineContext& ctx, SegmentNode* b, uint8_t c, uint8_t want, const char* phonemes) {
+  if (c != want) return false;
+  SegmentNode* x = vlmr::NextNode(ctx, b);
+  for (const char* ph = phonemes; *ph != 0; ++ph) {
+    if (x == nullptr || x->Kind() != NodeKind::Phonetic || x->symbol != static_cast<uint8_t>(*ph)) return false;
+    x = vlmr::NextNode(ctx, x);
+  }
+  return x == nullptr || x->Kind() != NodeKind::Phonetic || !HasFeature(x->symbol, FEA_PHONEME);
+}
+
+// Whether the word from `first` to `last` is the euphonic t that stage 1 leaves before a subject
+// pronoun (t-il, t-elle, t-on from a-t-il, va-t-elle, a-t-on); not t-shirt.
+bool IsEuphonicT(EngineContext& ctx, SegmentNode* first, SegmentNode* last) {
+  if (first->symbol != 'T' || first == last || (first->next->flags & LETTER_AFTER_HYPHEN) == 0) return false;
+  std::string rest;
+  for (SegmentNode* x = first->next; x != nullptr && rest.size() < 6; x = vlmr::NextNode(ctx, x)) {
+    rest += static_cast<char>(x->symbol);
+    if (x == last) {
+      return rest == "IL" || rest == "ILS" || rest == "ELLE" || rest == "ELLES" || rest == "ON";
+    }
+  }
+  return false;
+}
+
+// Whether the letters from `first` to `last` end in -ent as a verb plural does: not the -ment of
+// adverbs (lentement, vraiment is in the dictionary), -amment, -emment.
+bool EndsInVerbPlural(EngineContext& ctx, SegmentNode* first, SegmentNode* last) {
+  char tail[6] = {};
+  int n = 0;
+  for (SegmentNode* x = last; x != nullptr && n < 5; x = vlmr::PrevNode(ctx, x)) {
+    tail[4 - n++] = static_cast<char>(x->symbol);
+    if (x == first) break;
+  }
+  if (n < 4) return false;
+  const std::string_view t(tail + 5 - n, static_cast<size_t>(n));
+  if (!t.ends_with("ENT")) return false;
+  return !(t.ends_with("EMENT") || t.ends_with("1MENT") || t.ends_with("MMENT"));
+}
+
+// The feminine nouns of the dictionary sources, by their keys (a plural is found by its
+// singular): a number's last un becomes une before them.
+bool IsFeminineNoun(EngineContext& ctx, SegmentNode* first, SegmentNode* last) {
+  char key[DICTIONARY_MAX_KEY_LETTERS + 2] = {};
+  size_t n = 0;
+  for (SegmentNode* x = first; x != nullptr; x = vlmr::NextNode(ctx, x)) {
+    if (n > DICTIONARY_MAX_KEY_LETTERS) return false;
+    key[n++] = static_cast<char>(x->symbol);
+    if (x == last) break;
+  }
+  auto known = [](const char* k) {
+    const char* const* begin = FrenchFeminineNouns;
+    const char* const* end = FrenchFeminineNouns + FrenchFeminineNounCount;
+    const char* const* it =
+        std::lower_bound(begin, end, k, [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+    return it != end && std::strcmp(*it, k) == 0;
+  };
+  if (n == 0 || n > DICTIONARY_MAX_KEY_LETTERS + 1) return false;
+  if (n <= DICTIONARY_MAX_KEY_LETTERS && known(key)) return true;
+  if (n > 1 && (key[n - 1] == 'S' || key[n - 1] == 'X')) {
+    key[n - 1] = 0;
+    return known(key);
+  }
+  return false;
+}
+
 // A word that stage 1 already spelled in phonemes: boundary, extent and stress digits.
 void PhoneticWord(EngineContext& ctx, SegmentNode* n) {
   vlmr::WordStageShared& w = WordStageState(ctx).shared;
@@ -331,6 +408,7 @@ void ResetWordStage(EngineContext& ctx) {
   w.skimCounter = 0;
   w.schwaState = 0;
   w.liaison = 0;
+  st.quatreBefore = 0;
 }
 
 const AffixRecord* const* PrefixList(uint8_t letter) { return kPrefixTable.lists[letter & 127]; }
@@ -384,22 +462,21 @@ const AffixRecord* MatchAffix(EngineContext& ctx, SegmentNode* first, SegmentNod
   return nullptr;
 }
 
-bool LookupExceptionDictionary(EngineContext& ctx) {
-  FrenchWordStage& st = WordStageState(ctx);
-  vlmr::WordStageShared& w = st.shared;
-  StageCursor& cur = Stage2(ctx);
-  SegmentNode* ks = cur.work1;
-  SegmentNode* ke = cur.work2;
-  if (ks == nullptr || ke == nullptr) return false;
+namespace {
+
+// The dictionary entry whose key is the letters from `ks` to `ke` (NULL when there is none); `k`
+// receives the number of letters after the first.
+const uint8_t* FindDictionaryEntry(EngineContext& ctx, SegmentNode* ks, SegmentNode* ke, int& k) {
+  k = 0;
+  if (ks == nullptr || ke == nullptr) return nullptr;
   const uint8_t f = ks->symbol;
-  if (f < 'A' || f > 'Z') return false;  // the index holds the letters A to Z only
+  if (f < 'A' || f > 'Z') return nullptr;  // the index holds the letters A to Z only
 
   uint8_t key[DictionaryKeyBytes(DICTIONARY_MAX_LOOKUP_LETTERS) + 3] = {};
-  int k = 0;
   for (SegmentNode* x = ks; x != ke;) {
     x = vlmr::NextNode(ctx, x);
-    if (x == nullptr) return false;
-    if (++k > DICTIONARY_MAX_LOOKUP_LETTERS) return false;
+    if (x == nullptr) return nullptr;
+    if (++k > DICTIONARY_MAX_LOOKUP_LETTERS) return nullptr;
     PackKeyLetter(key, k, DictionaryLetterCode(x->symbol));
   }
 
@@ -407,13 +484,12 @@ bool LookupExceptionDictionary(EngineContext& ctx) {
   const int letter = f - 'A';
   const uint32_t arrayStart = d.index[letter];
   const uint32_t arrayEnd = d.index[letter + 1];
-  if (arrayEnd > d.groupCount || arrayStart + static_cast<uint32_t>(k) + 1 >= arrayEnd) return false;
+  if (arrayEnd > d.groupCount || arrayStart + static_cast<uint32_t>(k) + 1 >= arrayEnd) return nullptr;
   const uint32_t groupStart = d.groups[arrayStart + k];
   const uint32_t groupEnd = d.groups[arrayStart + k + 1];
-  if (groupStart > groupEnd || groupEnd > d.entriesSize) return false;
+  if (groupStart > groupEnd || groupEnd > d.entriesSize) return nullptr;
 
   const int m = DictionaryKeyBytes(k);
-  const uint8_t* found = nullptr;
   for (uint32_t off = groupStart; off < groupEnd;) {
     const uint8_t* e = d.entries + off;
     const int n = e[0] & 31;
@@ -431,12 +507,23 @@ bool LookupExceptionDictionary(EngineContext& ctx) {
         match = match && (ek[m - 1] & mask) == (key[m - 1] & mask);
       }
     }
-    if (match) {
-      found = e;
-      break;
-    }
+    if (match) return e;
     off += static_cast<uint32_t>(size);
   }
+  return nullptr;
+}
+
+}  // namespace
+
+bool LookupExceptionDictionary(EngineContext& ctx) {
+  FrenchWordStage& st = WordStageState(ctx);
+  vlmr::WordStageShared& w = st.shared;
+  StageCursor& cur = Stage2(ctx);
+  SegmentNode* ks = cur.work1;
+  SegmentNode* ke = cur.work2;
+  int k = 0;
+  const uint8_t* found = FindDictionaryEntry(ctx, ks, ke, k);
+  const int m = DictionaryKeyBytes(k);
   if (found == nullptr) return false;
 
   const int n = found[0] & 31;
@@ -465,13 +552,56 @@ bool LookupExceptionDictionary(EngineContext& ctx) {
 
   const uint8_t c = DictionaryEntryClass(found);
   if (c != 0 && w.emphasis == 0) {
-    if ((atFirst || st.elision != 0) && c != 1 && c != 13 && c != 14 && c != 17 && w.curBoundary != nullptr) {
+    if ((atFirst || st.elision != 0) && c != WC_LIAISON_WORD && c != WC_VERB && c != WC_NUMBER &&
+        c != WC_NUMBER_VARIABLE && c != WC_ADJECTIVE && w.curBoundary != nullptr) {
       w.curBoundary->symbol = '%';
     }
     if (st.wordClass == 0) st.wordClass = c;
   }
   return true;
 }
+
+namespace {
+
+// A hyphenated word that neither the user lexicon nor the dictionary holds whole is read as its
+// parts: the longest run of parts from the start that the dictionary holds (quatre-vingt-dix in
+// quatre-vingt-dix-neuf), else the first part, stays the current word; a word boundary goes in
+// front of the rest, which the driver then reads as the next word. The part before a hyphen
+// takes no stress of its own (the compound's stress is on its last part). Returns true when the
+// word was split.
+bool SplitAtHyphen(EngineContext& ctx) {
+  vlmr::WordStageShared& w = WordStageState(ctx).shared;
+  SegmentNode* first = w.curFirst;
+  SegmentNode* last = w.curLast;
+  if (first == nullptr || last == nullptr || first == last) return false;
+  SegmentNode* rest = nullptr;
+  SegmentNode* firstMark = nullptr;
+  for (SegmentNode* x = vlmr::NextNode(ctx, first); x != nullptr; x = vlmr::NextNode(ctx, x)) {
+    if ((x->flags & LETTER_AFTER_HYPHEN) != 0) {
+      if (firstMark == nullptr) firstMark = x;
+      int k = 0;
+      if (FindDictionaryEntry(ctx, first, vlmr::PrevNode(ctx, x), k) != nullptr) rest = x;
+    }
+    if (x == last) break;
+  }
+  if (rest == nullptr) rest = firstMark;
+  if (rest == nullptr) return false;
+  SegmentNode* partLast = vlmr::PrevNode(ctx, rest);
+  if (vlmr::AllocNode(ctx, partLast, vlmr::NODE_AFTER, NodeKind::Letter, '&') == nullptr) return false;
+  w.curLast = partLast;
+  if (w.emphasis == 0) w.deemphasis = 1;
+  return true;
+}
+
+bool HasHyphenMark(EngineContext& ctx, SegmentNode* first, SegmentNode* last) {
+  for (SegmentNode* x = first; x != nullptr; x = vlmr::NextNode(ctx, x)) {
+    if ((x->flags & LETTER_AFTER_HYPHEN) != 0) return true;
+    if (x == last) break;
+  }
+  return false;
+}
+
+}  // namespace
 
 bool AnalyseMorphology(EngineContext& ctx) {
   FrenchWordStage& st = WordStageState(ctx);
@@ -484,6 +614,13 @@ bool AnalyseMorphology(EngineContext& ctx) {
   cur.work2 = last;
   if (TryUserLexicon(ctx)) return true;
   if (LookupExceptionDictionary(ctx)) return true;
+  if (HasHyphenMark(ctx, first, last) && SplitAtHyphen(ctx)) {
+    last = w.curLast;
+    cur.work1 = first;
+    cur.work2 = last;
+    if (TryUserLexicon(ctx)) return true;
+    if (LookupExceptionDictionary(ctx)) return true;
+  }
 
   SegmentNode* limit = PrefixLimit(ctx, first, last);
   if (limit == nullptr) return false;
@@ -638,6 +775,16 @@ bool PhonetiseWord(EngineContext& ctx) {
   st.elision = 0;
   st.lastAffix = nullptr;
 
+  // A part of a hyphenated word that follows the part before it (dites-moi, grand-mère). The
+  // euphonic t of a-t-il stays with its pronoun: stage 1 leaves "t-il" as one word.
+  const bool afterHyphen = (p->flags & LETTER_AFTER_HYPHEN) != 0;
+  p->flags &= ~LETTER_AFTER_HYPHEN;
+  n->flags &= ~(BOUNDARY_AFTER_HYPHEN | BOUNDARY_FEMININE);
+  if (afterHyphen) n->flags |= BOUNDARY_AFTER_HYPHEN;
+  if (IsEuphonicT(ctx, p, last)) p->next->flags &= ~LETTER_AFTER_HYPHEN;
+  if (!afterHyphen && IsFeminineNoun(ctx, p, last)) n->flags |= BOUNDARY_FEMININE;
+  const bool plainVerbEnding = EndsInVerbPlural(ctx, p, last);
+
   const bool whole = AnalyseMorphology(ctx);
   if (!whole || st.dictionaryFlags != 0) {
     n->second = st.wordClass;
@@ -649,6 +796,11 @@ bool PhonetiseWord(EngineContext& ctx) {
           (pc == WC_NEGATION && prevFirst != nullptr && prevFirst->symbol == 'N')) {
         n->second = WC_VERB;
       }
+      // An -ent word after the relative qui or the object les is a verb: qui commencent,
+      // les prennent (a noun after les would end in -s).
+      if (plainVerbEnding && (IsWord(ctx, prev, pc, WC_RELATIVE, "KI") || IsWord(ctx, prev, pc, WC_DEFINITE, "LEZ"))) {
+        n->second = WC_VERB;
+      }
     }
     ApplyLetterToSound(ctx);
   }
@@ -656,6 +808,12 @@ bool PhonetiseWord(EngineContext& ctx) {
   if (w.curLast == nullptr || w.curLast == w.curBoundary) st.lastNodeFreed = 1;
   if (st.lastNodeFreed == 0 && w.fromUserLexicon == 0) AssignLexicalStress(ctx, st.dictionaryFlags);
   if (n->second == 0) n->second = st.wordClass;
+  // A pronoun after a hyphen follows its verb (dites-moi, prenez-le, vont-ils): it ends the group,
+  // keeps its stress and its vowel, and nothing links from it unless another hyphen follows.
+  if (afterHyphen && IsCliticPronounClass(n->second)) {
+    n->second = WC_NONE;
+    n->symbol = '&';
+  }
   ApplyStressMarks(ctx);
   return true;
 }

@@ -38,10 +38,17 @@ enum WordClass : uint8_t {
   WC_NEGATION = 15,      // ne n' pas plus jamais rien point
   WC_SUBJECT = 16,       // je j' tu il ils on (and nous vous elle as subjects)
   WC_NUMBER_VARIABLE = 17,  // six huit dix neuf: final consonant depends on the next word
+  WC_ADJECTIVE = 18,     // prenominal adjective: links only into its noun (petit ami, bon anniversaire)
 };
 
 // Flags of the boundary node and of phonemes used by the French word stage.
 inline constexpr uint32_t BOUNDARY_PLURAL = 0x20;  // -s or -aux plural: right context of the next word
+// Marks above the core's node bits. On a Letter: a hyphen stood before it inside the word (set by
+// stage 1, which drops the hyphen). On a word's boundary: the word is a part of a hyphenated word
+// and follows the part before it; or the word is a feminine noun (un before it becomes une).
+inline constexpr uint32_t LETTER_AFTER_HYPHEN = 0x100;
+inline constexpr uint32_t BOUNDARY_AFTER_HYPHEN = 0x100;
+inline constexpr uint32_t BOUNDARY_FEMININE = 0x200;
 
 // French word-stage state, at the start of the context's word-stage storage block. The shared
 // word window comes first: the German engine resets the same block with ResetWordStage.
@@ -54,6 +61,7 @@ struct FrenchWordStage {
   uint8_t elision;               // a prefix with a boundary value (d' l' ...) matched
   uint8_t lastNodeFreed;         // the current word's last node was freed without a successor
   uint8_t finishedLastDeleted;   // FinishWord deleted the previous word's last node
+  uint8_t quatreBefore;          // the word finished before the previous one was quatre (quatre vingt)
 };
 
 FrenchWordStage& WordStageState(vlmr::EngineContext& ctx);

@@ -4,12 +4,14 @@
 //
 // The sources are read in the order given and merged into one dictionary; a key may be given
 // only once over all of them.
-// Source lines: `word phonemes class [stress]`, separated by blanks; `#` starts a comment. The
+// Source lines: `word phonemes class [stress] [fem]`, separated by blanks; `#` starts a comment. The
 // word is UTF-8 French spelling (letters, Latin-1 accented letters, apostrophe, hyphen); it is
 // keyed as the word stage sees it: capitals, an accented letter as its base letter and accent
 // digit, the apostrophe as `@`, hyphens dropped. The phonemes are French phoneme symbols from
 // `@` to `~` (codes 0x40-0x7F), or `-` for a class-only entry, which then needs a stress byte:
-// `stressed`, `unstressed` or a non-zero hex byte 0xNN. The class is 0-22.
+// `stressed`, `unstressed` or a non-zero hex byte 0xNN. The class is 0-22. A last field `fem`
+// marks a feminine noun. A gender-only line, `word = fem`, gives the gender of a noun that the
+// letter rules read right: it adds no entry to the packed dictionary.
 // A malformed line stops the packer with a "file:line: message" diagnostic naming the source
 // that holds it.
 #include <cstdio>
@@ -33,6 +35,8 @@ struct Entry {
   int stress = 0;
   int line = 0;
   size_t file = 0;  // index into the source names
+  bool feminine = false;
+  bool genderOnly = false;  // no packed entry
   std::vector<uint8_t> bytes;
 };
 
@@ -150,11 +154,22 @@ void ReadSource(size_t file, std::vector<Entry>& entries, std::map<std::string, 
     std::vector<std::string> f;
     for (std::string s; fields >> s;) f.push_back(s);
     if (f.empty()) continue;
-    if (f.size() < 3 || f.size() > 4) Fail(line, "expected: word phonemes class [stress]");
-
     Entry e;
     e.line = line;
     e.file = file;
+    if (f.size() >= 2 && f[1] == "=") {
+      if (f.size() != 3 || f[2] != "fem") Fail(line, "a gender-only line is: word = fem");
+      e.genderOnly = true;
+      e.feminine = true;
+    } else if (f.size() >= 4 && f.back() == "fem") {
+      e.feminine = true;
+      f.pop_back();
+    }
+    if (e.genderOnly) {
+      // word = fem
+    } else if (f.size() < 3 || f.size() > 4) {
+      Fail(line, "expected: word phonemes class [stress] [fem]");
+    }
     e.key = FoldWord(f[0], line);
     if (e.key.empty() || e.key[0] < 'A' || e.key[0] > 'Z') Fail(line, "a word must begin with a letter A-Z");
     if (e.key.size() > static_cast<size_t>(fr::DICTIONARY_MAX_KEY_LETTERS)) {
@@ -163,7 +178,9 @@ void ReadSource(size_t file, std::vector<Entry>& entries, std::map<std::string, 
     for (char c : e.key) {
       if (!((c >= '@' && c <= 'Z') || (c >= '1' && c <= '5'))) Fail(line, "bad letter in key '" + e.key + "'");
     }
-    if (f[1] != "-") {
+    if (e.genderOnly) {
+      // only the gender
+    } else if (f[1] != "-") {
       e.phonemes = f[1];
       if (e.phonemes.size() > static_cast<size_t>(fr::DICTIONARY_MAX_PHONEMES)) {
         Fail(line, "more than 12 phonemes");
@@ -173,8 +190,10 @@ void ReadSource(size_t file, std::vector<Entry>& entries, std::map<std::string, 
         if (u < 0x40 || u > 0x7E) Fail(line, "phoneme '" + std::string(1, c) + "' outside @ to ~");
       }
     }
-    e.wordClass = ParseClass(f[2], line);
-    if (e.phonemes.empty()) {
+    if (!e.genderOnly) e.wordClass = ParseClass(f[2], line);
+    if (e.genderOnly) {
+      // no class, no stress
+    } else if (e.phonemes.empty()) {
       if (f.size() != 4) Fail(line, "a class-only entry needs a stress byte");
       e.stress = ParseStress(f[3], line);
     } else if (f.size() == 4) {
@@ -186,7 +205,7 @@ void ReadSource(size_t file, std::vector<Entry>& entries, std::map<std::string, 
       Fail(line, "key '" + e.key + "' already given at " + Where(first.file, first.line));
     }
     seen.emplace(e.key, entries.size());
-    Pack(e);
+    if (!e.genderOnly) Pack(e);
     entries.push_back(std::move(e));
   }
 }
@@ -211,9 +230,15 @@ int main(int argc, char** argv) {
   const char* listPath = argv[argc - 1];
   for (int i = 1; i < argc - 2; ++i) g_files.emplace_back(argv[i]);
 
-  std::vector<Entry> entries;
+  std::vector<Entry> all;
   std::map<std::string, size_t> seen;
-  for (size_t file = 0; file < g_files.size(); ++file) ReadSource(file, entries, seen);
+  for (size_t file = 0; file < g_files.size(); ++file) ReadSource(file, all, seen);
+  std::set<std::string> feminine;
+  std::vector<Entry> entries;
+  for (Entry& e : all) {
+    if (e.feminine) feminine.insert(e.key);
+    if (!e.genderOnly) entries.push_back(std::move(e));
+  }
   if (entries.empty()) {
     std::fprintf(stderr, "exdict_pack: no entries in the sources\n");
     return 1;
@@ -267,7 +292,11 @@ int main(int argc, char** argv) {
     list << "    {" << CString(e.key) << ", " << CString(e.phonemes) << ", " << e.wordClass << ", " << e.stress
          << ", " << e.line << ", " << CString(name) << "},\n";
   }
-  list << "};\nextern const uint32_t FrenchExceptionEntryCount = " << entries.size() << ";\n\n}  // namespace fr\n";
+  list << "};\nextern const uint32_t FrenchExceptionEntryCount = " << entries.size() << ";\n\n";
+  list << "extern const char* const FrenchFeminineNouns[] = {";
+  for (const std::string& key : feminine) list << "\n    " << CString(key) << ",";
+  if (feminine.empty()) list << "nullptr";
+  list << "\n};\nextern const uint32_t FrenchFeminineNounCount = " << feminine.size() << ";\n\n}  // namespace fr\n";
   if (!packed || !list) {
     std::fprintf(stderr, "exdict_pack: cannot write the output\n");
     return 1;

@@ -128,7 +128,7 @@ TEST_F(DictionaryLookupTest, EveryEntryIsFoundWithItsPhonemesAndClass) {
     EXPECT_EQ(st.wordClass, e.wordClass);
     EXPECT_EQ(st.dictionaryFlags, e.stress);
     const bool clitic = e.wordClass != 0 && e.wordClass != 1 && e.wordClass != 13 && e.wordClass != 14 &&
-                        e.wordClass != 17;
+                        e.wordClass != 17 && e.wordClass != 18;
     EXPECT_EQ(boundarySymbol_, clitic ? '%' : '&');
   }
   // Both sources were merged.
@@ -142,13 +142,31 @@ TEST_F(DictionaryLookupTest, FunctionWordsHaveTheClassesTheJunctionsExpect) {
   };
   for (const Want& w : {Want{"LES", 5}, Want{"UN", 8}, Want{"DE", 10}, Want{"A2", 11}, Want{"EN", 12},
                         Want{"JE", 16}, Want{"NE", 15}, Want{"PAS", 15}, Want{"QUE", 9}, Want{"ET", 2},
-                        Want{"DANS", 7}, Want{"EST", 4}, Want{"NOUS", 3}, Want{"SIX", 17}, Want{"PETIT", 1},
+                        Want{"DANS", 7}, Want{"EST", 4}, Want{"NOUS", 3}, Want{"SIX", 17}, Want{"PETIT", 18}, Want{"TRE2S", 1},
                         Want{"SERONS", 4}, Want{"AURAIT", 4}, Want{"SAUF", 7}, Want{"DUQUEL", 9},
                         Want{"MAINTS", 8}, Want{"PARLENT", 13}, Want{"QUATREVINGTS", 14}}) {
     SCOPED_TRACE(w.key);
     ASSERT_TRUE(Lookup(w.key));
     EXPECT_EQ(WordStageState(ctx()).wordClass, w.wordClass);
   }
+}
+
+// The feminine nouns: sorted for the word stage's search, keyed as the dictionary is, and a
+// gender-only line adds no entry to the packed dictionary.
+TEST_F(DictionaryLookupTest, FeminineNounsAreSortedKeys) {
+  ASSERT_GT(FrenchFeminineNounCount, 150u);
+  for (uint32_t i = 1; i < FrenchFeminineNounCount; ++i) {
+    EXPECT_LT(std::string(FrenchFeminineNouns[i - 1]), std::string(FrenchFeminineNouns[i]));
+  }
+  const std::set<std::string> feminine(FrenchFeminineNouns, FrenchFeminineNouns + FrenchFeminineNounCount);
+  for (const char* key : {"HEURE", "FOIS", "PAGE", "PERSONNE", "SEMAINE", "ANNE1E", "MINUTE", "SECONDE",
+                          "VOITURE", "FEMME", "VILLE", "E1TOILE", "PLACE", "CHOSE", "SOEUR", "FENE3TRE"}) {
+    EXPECT_EQ(feminine.count(key), 1u) << key;
+  }
+  for (const char* key : {"LIVRE", "HOMME", "AN", "TOUR", "POSTE", "ENFANT"}) EXPECT_EQ(feminine.count(key), 0u) << key;
+  EXPECT_FALSE(Lookup("HEURE"));     // gender only
+  ASSERT_TRUE(Lookup("PERSONNE"));  // an entry that also carries the gender
+  EXPECT_EQ(phonemes_, "PeRSoN@");
 }
 
 TEST_F(DictionaryLookupTest, SingleLetterWordMatchesItsGroup) {

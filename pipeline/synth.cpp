@@ -52,21 +52,30 @@ inline int32_t FlutterStep(uint8_t& x) {
   return x & 63;
 }
 
-// Cascade resonator: y = sat((-C y2 + 2 (A x + B y1)) >> 15), all products 32-bit.
+// Filter products are scaled back to nearest while a source sounds, and toward zero in a frame
+// whose sources are all off, so that every ring decays to exactly zero.
+template <bool kDecay>
+inline int32_t ScaleDown(int32_t a, int k) {
+  return kDecay ? ShiftTowardZero(a, k) : ShiftToNearest(a, k);
+}
+
+// Cascade resonator: y = sat((-C y2 + 2 (A x + B y1)) / 2^15), all products 32-bit.
+template <bool kDecay>
 inline int32_t Resonate(ResonatorMemory& m, uint32_t a, uint32_t b, uint32_t c, int32_t x) {
   const uint32_t acc = (0u - c) * static_cast<uint32_t>(m.y2) +
                        2u * (a * static_cast<uint32_t>(x) + b * static_cast<uint32_t>(m.y1));
-  const int32_t y = Sat16(static_cast<int32_t>(acc) >> 15);
+  const int32_t y = Sat16(ScaleDown<kDecay>(static_cast<int32_t>(acc), 15));
   m.y2 = m.y1;
   m.y1 = y;
   return y;
 }
 
-// Parallel resonator on the noise: y = (-C y2 + 2 B y1 + G n) >> 15.
+// Parallel resonator on the noise: y = (-C y2 + 2 B y1 + G n) / 2^15.
+template <bool kDecay>
 inline int32_t ResonateParallel(ResonatorMemory& m, uint32_t b, uint32_t c, uint32_t g, int32_t n) {
   const uint32_t acc = (0u - c) * static_cast<uint32_t>(m.y2) +
                        2u * b * static_cast<uint32_t>(m.y1) + g * static_cast<uint32_t>(n);
-  const int32_t y = static_cast<int32_t>(acc) >> 15;
+  const int32_t y = ScaleDown<kDecay>(static_cast<int32_t>(acc), 15);
   m.y2 = m.y1;
   m.y1 = y;
   return y;
@@ -335,62 +344,96 @@ void FrameToSynthControls(EngineContext& ctx) {
   ControlFrameHandover(ctx, HANDOVER_MARK_READY);
 }
 
-void RenderFrame(EngineContext& ctx, int sampleRate, const SynthFrame& frame) {
-  int32_t n = sampleRate / 100;
-  if (n < 0) n = 0;
-  if (n > MAX_SAMPLES_PER_FRAME) n = MAX_SAMPLES_PER_FRAME;
-  const bool rate8000 = sampleRate == 8000;
+namespace {
+
+// The words of one frame as the renderer reads them.
+struct FrameWords {
+  const uint16_t* w;
+  bool rate8000;
+  int32_t src;
+  uint32_t aspirationGain, voiceGain;
+  uint32_t inA, inB, inC;
+  uint32_t cascadeGain;
+  uint32_t r5B, r5C, r5A;
+  uint32_t f4B, f4C, f4A;
+  uint32_t npB, npC, nzC;
+  uint32_t r6B, r6C;
+  uint32_t g6, g5, g4, g3, g2, bypass;
+  int32_t periods[2];
+  int32_t amplitudes[2];
+};
+
+FrameWords ReadFrameWords(const SynthFrame& frame, bool rate8000) {
   const uint16_t* w = frame.w;
+  auto sw = [&](int word) { return static_cast<uint32_t>(Signed(w[word])); };
+  FrameWords k{};
+  k.w = w;
+  k.rate8000 = rate8000;
+  k.src = w[SW_SOURCE] & 31;
+  k.aspirationGain = w[SW_ASP_GAIN];
+  k.voiceGain = w[SW_VOICE_GAIN];
+  k.inA = w[SW_IN_A];
+  k.inB = sw(SW_IN_B);
+  k.inC = w[SW_IN_C];
+  k.cascadeGain = w[SW_CASCADE_GAIN];
+  k.r5B = sw(SW_R5_B);
+  k.r5C = w[SW_R5_C];
+  k.r5A = w[SW_R5_A];
+  k.f4B = sw(SW_F4_B);
+  k.f4C = w[SW_F4_C];
+  k.f4A = w[SW_F4_A];
+  k.npB = sw(SW_NP_B);
+  k.npC = w[SW_NP_C];
+  k.nzC = w[SW_NZ_C];
+  k.r6B = sw(SW_R6_B);
+  k.r6C = w[SW_R6_C];
+  k.g6 = sw(SW_PAR6_GAIN);
+  k.g5 = sw(SW_PAR5_GAIN);
+  k.g4 = sw(SW_PAR4_GAIN);
+  k.g3 = sw(SW_PAR3_GAIN);
+  k.g2 = sw(SW_PAR2_GAIN);
+  k.bypass = w[SW_BYPASS_GAIN];
+  k.periods[0] = w[SW_PERIOD_A];
+  k.periods[1] = w[SW_PERIOD_B];
+  k.amplitudes[0] = Signed(w[SW_AMP_A]);
+  k.amplitudes[1] = Signed(w[SW_AMP_B]);
+  return k;
+}
 
-  // Words fixed for the whole frame.
-  const int32_t src = w[SW_SOURCE] & 31;
-  const bool silent = (w[SW_SOURCE] & SOURCE_SILENCE) != 0;
-  const uint32_t aspirationGain = w[SW_ASP_GAIN];
-  const uint32_t voiceGain = w[SW_VOICE_GAIN];
-  const uint32_t inA = w[SW_IN_A], inB = static_cast<uint32_t>(Signed(w[SW_IN_B])), inC = w[SW_IN_C];
-  const uint32_t cascadeGain = w[SW_CASCADE_GAIN];
-  const uint32_t r5B = static_cast<uint32_t>(Signed(w[SW_R5_B])), r5C = w[SW_R5_C];
-  const uint32_t r5A = w[SW_R5_A];
-  const uint32_t f4B = static_cast<uint32_t>(Signed(w[SW_F4_B])), f4C = w[SW_F4_C];
-  const uint32_t f4A = w[SW_F4_A];
-  const uint32_t npB = static_cast<uint32_t>(Signed(w[SW_NP_B])), npC = w[SW_NP_C];
-  const uint32_t nzC = w[SW_NZ_C];
-  const uint32_t r6B = static_cast<uint32_t>(Signed(w[SW_R6_B])), r6C = w[SW_R6_C];
-  const uint32_t g6 = static_cast<uint32_t>(Signed(w[SW_PAR6_GAIN]));
-  const uint32_t g5 = static_cast<uint32_t>(Signed(w[SW_PAR5_GAIN]));
-  const uint32_t g4 = static_cast<uint32_t>(Signed(w[SW_PAR4_GAIN]));
-  const uint32_t g3 = static_cast<uint32_t>(Signed(w[SW_PAR3_GAIN]));
-  const uint32_t g2 = static_cast<uint32_t>(Signed(w[SW_PAR2_GAIN]));
-  const uint32_t bypass = w[SW_BYPASS_GAIN];
-  const int32_t periods[2] = {w[SW_PERIOD_A], w[SW_PERIOD_B]};
-  const int32_t amplitudes[2] = {Signed(w[SW_AMP_A]), Signed(w[SW_AMP_B])};
+// True when no source of the frame can put anything into the filters: no glottal period, no
+// frication or bypass gain, and an aspiration gain too small for the noise to pass the input
+// stage (the largest excitation, the gain itself, gives less than one unit there).
+bool SourcesOff(const FrameWords& k) {
+  return k.periods[0] == 0 && k.periods[1] == 0 && k.g6 == 0 && k.g5 == 0 && k.g4 == 0 &&
+         k.g3 == 0 && k.g2 == 0 && k.bypass == 0 &&
+         2 * static_cast<uint64_t>(k.inA) * k.aspirationGain < 32768;
+}
 
-  // Work on a local copy: the output bytes would otherwise alias the state.
-  SynthState s = ctx.synth;
-  int16_t samples[MAX_SAMPLES_PER_FRAME];
-
+// Renders n samples of one frame into samples.
+template <bool kDecay>
+void RenderSamples(const FrameWords& k, SynthState& s, int16_t* samples, int32_t n) {
   for (int32_t i = 0; i < n; ++i) {
     // 1. Period bookkeeping. A period of P samples starts every P samples.
-    const int32_t period = periods[s.periodIndex];
+    const int32_t period = k.periods[s.periodIndex];
     bool periodStart = false;
     int32_t amplitude = 0;
     if (period != 0 || s.countdown >= 0) {
       if (--s.countdown < 0) {
         periodStart = true;
         s.voicing = -1;
-        s.syncF1B = Signed(w[SW_F1_B]);
-        s.syncF1C = w[SW_F1_C];
-        s.syncF1A = Signed(w[SW_F1_A]);
-        s.syncF2B = Signed(w[SW_F2_B]);
-        s.syncF2C = w[SW_F2_C];
-        s.syncF2A = w[SW_F2_A];
-        s.syncF3B = Signed(w[SW_F3_B]);
-        s.syncF3C = w[SW_F3_C];
-        s.syncF3A = w[SW_F3_A];
-        s.syncNasalZeroB = Signed(w[SW_NZ_B]);
-        s.syncNasalGain = w[SW_NASAL_GAIN];
+        s.syncF1B = Signed(k.w[SW_F1_B]);
+        s.syncF1C = k.w[SW_F1_C];
+        s.syncF1A = Signed(k.w[SW_F1_A]);
+        s.syncF2B = Signed(k.w[SW_F2_B]);
+        s.syncF2C = k.w[SW_F2_C];
+        s.syncF2A = k.w[SW_F2_A];
+        s.syncF3B = Signed(k.w[SW_F3_B]);
+        s.syncF3C = k.w[SW_F3_C];
+        s.syncF3A = k.w[SW_F3_A];
+        s.syncNasalZeroB = Signed(k.w[SW_NZ_B]);
+        s.syncNasalGain = k.w[SW_NASAL_GAIN];
         s.countdown = period - 1;
-        amplitude = amplitudes[s.periodIndex];
+        amplitude = k.amplitudes[s.periodIndex];
         s.periodIndex ^= 1;
         s.halfCounter = period / 2;
       } else {
@@ -408,10 +451,10 @@ void RenderFrame(EngineContext& ctx, int sampleRate, const SynthFrame& frame) {
     if (periodStart) {
       s.phase = 0;
       s.pulseState = 0;
-      s.shapeFlag = src >= 15;
+      s.shapeFlag = k.src >= 15;
       s.pulseAmplitude = amplitude;
-      s.step = (static_cast<int32_t>(w[SW_OPEN_STEP]) * 20861) >> 15;
-      s.pulseShape = SourceShape[src];
+      s.step = (static_cast<int32_t>(k.w[SW_OPEN_STEP]) * 20861) >> 15;
+      s.pulseShape = SourceShape[k.src];
     } else if (s.voicing != 0 && (s.pulseState & 1) == 0) {
       s.phase += static_cast<uint32_t>(s.step);
       if (s.phase > 0xFFFF) {
@@ -450,7 +493,8 @@ void RenderFrame(EngineContext& ctx, int sampleRate, const SynthFrame& frame) {
     }
 
     // 3. Voicing: the differentiated pulse.
-    const int32_t v = Sat16(WrapMul(static_cast<int32_t>(voiceGain), 8 * (g - s.previousPulse)) >> 15);
+    const int32_t v = Sat16(ScaleDown<kDecay>(
+        WrapMul(static_cast<int32_t>(k.voiceGain), 8 * (g - s.previousPulse)), 15));
     s.previousPulse = g;
 
     // 4. Noise.
@@ -461,53 +505,80 @@ void RenderFrame(EngineContext& ctx, int sampleRate, const SynthFrame& frame) {
     const int32_t noise = static_cast<int16_t>(s.noise);
 
     // 5. Excitation.
-    const int32_t e = (WrapMul(static_cast<int32_t>(aspirationGain), noise) >> 15) + v;
+    const int32_t e =
+        ScaleDown<kDecay>(WrapMul(static_cast<int32_t>(k.aspirationGain), noise), 15) + v;
 
     // 6. Cascade branch.
-    int32_t x = Resonate(s.input, inA, inB, inC, e);
-    if (!rate8000) {
-      x = Resonate(s.res5, cascadeGain, r5B, r5C, x);
-      x = Resonate(s.f4, r5A, f4B, f4C, x);
+    int32_t x = Resonate<kDecay>(s.input, k.inA, k.inB, k.inC, e);
+    if (!k.rate8000) {
+      x = Resonate<kDecay>(s.res5, k.cascadeGain, k.r5B, k.r5C, x);
+      x = Resonate<kDecay>(s.f4, k.r5A, k.f4B, k.f4C, x);
     } else {
-      x = Resonate(s.f4, cascadeGain, f4B, f4C, x);
+      x = Resonate<kDecay>(s.f4, k.cascadeGain, k.f4B, k.f4C, x);
     }
-    x = Resonate(s.f3, f4A, static_cast<uint32_t>(s.syncF3B), static_cast<uint32_t>(s.syncF3C), x);
-    x = Resonate(s.f2, static_cast<uint32_t>(s.syncF3A), static_cast<uint32_t>(s.syncF2B),
-                 static_cast<uint32_t>(s.syncF2C), x);
-    x = Resonate(s.nasalPole, static_cast<uint32_t>(s.syncF2A), npB, npC, x);
-    const int32_t z = x + ((WrapMul(s.syncNasalZeroB, s.nasalX1) >> 14) & ~1) +
-                      (WrapMul(static_cast<int32_t>(nzC), s.nasalX2) >> 15);
+    x = Resonate<kDecay>(s.f3, k.f4A, static_cast<uint32_t>(s.syncF3B),
+                         static_cast<uint32_t>(s.syncF3C), x);
+    x = Resonate<kDecay>(s.f2, static_cast<uint32_t>(s.syncF3A), static_cast<uint32_t>(s.syncF2B),
+                         static_cast<uint32_t>(s.syncF2C), x);
+    x = Resonate<kDecay>(s.nasalPole, static_cast<uint32_t>(s.syncF2A), k.npB, k.npC, x);
+    // The B term keeps its even resolution (B x1 / 2^14 with the lowest bit cleared).
+    const int32_t z = x + 2 * ScaleDown<kDecay>(WrapMul(s.syncNasalZeroB, s.nasalX1), 15) +
+                      ScaleDown<kDecay>(WrapMul(static_cast<int32_t>(k.nzC), s.nasalX2), 15);
     s.nasalX2 = s.nasalX1;
     s.nasalX1 = x;
-    x = Resonate(s.f1, static_cast<uint32_t>(s.syncNasalGain), static_cast<uint32_t>(s.syncF1B),
-                 static_cast<uint32_t>(s.syncF1C), z);
-    const int32_t cascade = (WrapMul(s.syncF1A, x) & ~0x4000) >> 14;
+    x = Resonate<kDecay>(s.f1, static_cast<uint32_t>(s.syncNasalGain),
+                         static_cast<uint32_t>(s.syncF1B), static_cast<uint32_t>(s.syncF1C), z);
+    // F1 A x / 2^14, even (lowest bit cleared).
+    const int32_t cascade = 2 * ScaleDown<kDecay>(WrapMul(s.syncF1A, x), 15);
 
     // 7. Parallel branch on the noise, halved in the second half of a voiced period.
     int32_t fricationNoise = noise;
     if (s.countdown != 0 && s.halfCounter < 0) fricationNoise >>= 1;
-    int32_t sum = ResonateParallel(s.par6, r6B, r6C, g6, fricationNoise);
-    sum = Sat16(sum + ResonateParallel(s.par5, r5B, r5C, g5, fricationNoise));
-    sum = Sat16(sum + ResonateParallel(s.par4, f4B, f4C, g4, fricationNoise));
-    sum = Sat16(sum + ResonateParallel(s.par3, static_cast<uint32_t>(s.syncF3B),
-                                       static_cast<uint32_t>(s.syncF3C), g3, fricationNoise));
-    sum = Sat16(sum + ResonateParallel(s.par2, static_cast<uint32_t>(s.syncF2B),
-                                       static_cast<uint32_t>(s.syncF2C), g2, fricationNoise));
-    const int32_t p = (WrapMul(static_cast<int32_t>(bypass), fricationNoise) >> 15) + sum;
+    int32_t sum = ResonateParallel<kDecay>(s.par6, k.r6B, k.r6C, k.g6, fricationNoise);
+    sum = Sat16(sum + ResonateParallel<kDecay>(s.par5, k.r5B, k.r5C, k.g5, fricationNoise));
+    sum = Sat16(sum + ResonateParallel<kDecay>(s.par4, k.f4B, k.f4C, k.g4, fricationNoise));
+    sum = Sat16(sum + ResonateParallel<kDecay>(s.par3, static_cast<uint32_t>(s.syncF3B),
+                                               static_cast<uint32_t>(s.syncF3C), k.g3,
+                                               fricationNoise));
+    sum = Sat16(sum + ResonateParallel<kDecay>(s.par2, static_cast<uint32_t>(s.syncF2B),
+                                               static_cast<uint32_t>(s.syncF2C), k.g2,
+                                               fricationNoise));
+    const int32_t p = (WrapMul(static_cast<int32_t>(k.bypass), fricationNoise) >> 15) + sum;
 
     // 8. Output: the differentiated parallel branch plus the cascade, then the output filter.
     const int32_t qv = WrapMul(p, 6221) >> 15;
     const int32_t r = qv - s.previousParallel;
     s.previousParallel = qv;
-    const int32_t out = static_cast<int16_t>(r - (WrapMul(s.previousOutput, 7537) >> 15) + Sat16(cascade));
+    const int32_t out = static_cast<int16_t>(
+        r - ScaleDown<kDecay>(WrapMul(s.previousOutput, 7537), 15) + Sat16(cascade));
     s.previousOutput = out;
-    samples[i] = silent ? 0 : OutputSample(out);
+    samples[i] = OutputSample(out);
+  }
+}
+
+}  // namespace
+
+void RenderFrame(EngineContext& ctx, int sampleRate, const SynthFrame& frame) {
+  int32_t n = sampleRate / 100;
+  if (n < 0) n = 0;
+  if (n > MAX_SAMPLES_PER_FRAME) n = MAX_SAMPLES_PER_FRAME;
+  const FrameWords k = ReadFrameWords(frame, sampleRate == 8000);
+
+  // Work on a local copy: the output bytes would otherwise alias the state.
+  SynthState s = ctx.synth;
+  int16_t samples[MAX_SAMPLES_PER_FRAME];
+  if (SourcesOff(k)) {
+    RenderSamples<true>(k, s, samples, n);
+  } else {
+    RenderSamples<false>(k, s, samples, n);
   }
   ctx.synth = s;
+  if ((frame.w[SW_SOURCE] & SOURCE_SILENCE) != 0) std::memset(samples, 0, sizeof samples);
 
   // Append to the output buffer, never past its end.
   if (ctx.outputBuffer == nullptr) return;
-  const uint32_t room = ctx.outputCapacity > ctx.outputBytes ? ctx.outputCapacity - ctx.outputBytes : 0;
+  const uint32_t room =
+      ctx.outputCapacity > ctx.outputBytes ? ctx.outputCapacity - ctx.outputBytes : 0;
   uint32_t bytes = static_cast<uint32_t>(n) * 2;
   if (bytes > room) bytes = room & ~1u;
   std::memcpy(ctx.outputBuffer + ctx.outputBytes, samples, bytes);

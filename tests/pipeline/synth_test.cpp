@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -246,6 +247,53 @@ TEST_P(SynthRate, FramesWithoutSoundFallSilentFromTheThird) {
   EXPECT_FALSE(AllZero(frames[10]));  // the first silent frame still rings
   for (int k = 12; k < 16; ++k) EXPECT_TRUE(AllZero(frames[k])) << "frame " << k;
   EXPECT_FALSE(AllZero(frames[17]));  // sound comes back with the next sounding frame
+}
+
+// Pause frames of a voice whose quality row adds aspiration (row 3: AH 17, a level too low to
+// be heard) never count as silent frames, so nothing forces their samples to 0: the resonators'
+// rings must die out by themselves, to exactly zero, within a few frames, and stay there. Row 5
+// adds AH 6; row 0 adds nothing (its pause frames are silenced from the third on).
+TEST_P(SynthRate, RingsDecayToDigitalZeroWhenEverySourceIsOff) {
+  const RateCase& rc = GetParam();
+  for (uint8_t row : {0x00, 0x30, 0x50}) {
+    SCOPED_TRACE(::testing::Message() << "row " << (row >> 4));
+    Synth s(rc.sampleRate);
+    auto vowel = kVowel;
+    auto fricative = Fricative();
+    auto pause = Silent();
+    vowel[P_VQ] = fricative[P_VQ] = pause[P_VQ] = row;
+    s.Push(vowel, 20);
+    s.Push(fricative, 10);
+    s.Push(vowel, 10);
+    s.Push(pause, 100);
+    s.Push(vowel, 5);
+    const auto frames = s.RenderAll();
+    ASSERT_EQ(frames.size(), 145u);
+    EXPECT_FALSE(AllZero(frames[39]));
+    for (int k = 44; k < 140; ++k) EXPECT_TRUE(AllZero(frames[k])) << "pause frame " << k - 40;
+    EXPECT_FALSE(AllZero(frames[141]));  // and the voice comes back
+  }
+}
+
+// A long steady vowel carries no offset: its mean sample, over whole pitch periods, lies within
+// one step of the output filter (the sample is 8 times its value) of zero. (Row 5's extreme
+// jitter makes the periods uneven, so it is left out.)
+TEST_P(SynthRate, LongVowelHasNoOffset) {
+  const RateCase& rc = GetParam();
+  for (uint8_t row : {0x00, 0x30}) {
+    SCOPED_TRACE(::testing::Message() << "row " << (row >> 4));
+    Synth s(rc.sampleRate);
+    auto vowel = kVowel;
+    vowel[P_VQ] = row;
+    s.Push(vowel, 120);
+    const auto pcm = s.RenderJoined();
+    ASSERT_EQ(pcm.size(), 120u * rc.samplesPerFrame);
+    // From the 20th frame: 100 frames of 10 ms, 100 periods of the vowel's 100 Hz.
+    double sum = 0;
+    for (size_t i = 20u * rc.samplesPerFrame; i < pcm.size(); ++i) sum += pcm[i];
+    const double mean = sum / (100.0 * rc.samplesPerFrame);
+    EXPECT_LT(std::abs(mean), 8.0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, SynthRate,
@@ -581,6 +629,33 @@ TEST(SynthHelpers, OutputSampleIsEightTimesTheFilterValueHeldAtTheLimits) {
                         {4096, 32767},   {5000, 32767},   {32767, 32767},  {-4096, -32768},
                         {-5000, -32768}, {-32768, -32768}};
   for (const Case& c : cases) EXPECT_EQ(OutputSample(c.out), c.sample) << c.out;
+}
+
+TEST(SynthHelpers, ScalingBackRoundsToNearestOrTowardZero) {
+  struct Case {
+    int32_t a;
+    int k;
+    int32_t nearest, towardZero;
+  };
+  const Case cases[] = {
+      {0, 15, 0, 0},
+      {-1, 15, 0, 0},            // an arithmetic shift would give -1
+      {16383, 15, 0, 0},
+      {16384, 15, 1, 0},         // a half rounds up
+      {-16384, 15, 0, 0},
+      {-16385, 15, -1, 0},
+      {-32768, 15, -1, -1},
+      {-65535, 15, -2, -1},
+      {98303, 15, 3, 2},
+      {24576, 14, 2, 1},
+      {-24576, 14, -1, -1},
+      {2147483647, 15, 65536, 65535},  // no overflow at the ends of the range
+      {-2147483647 - 1, 15, -65536, -65536},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShiftToNearest(c.a, c.k), c.nearest) << c.a << " / 2^" << c.k;
+    EXPECT_EQ(ShiftTowardZero(c.a, c.k), c.towardZero) << c.a << " / 2^" << c.k;
+  }
 }
 
 TEST(SynthHelpers, FixedPointProducts) {

@@ -564,6 +564,87 @@ TEST(SynthRenderer, SameFramesGiveTheSamePcmByteForByte) {
   EXPECT_EQ(run(a), first);
 }
 
+// FNV-1a (64 bits) of the samples' bytes, little-endian.
+uint64_t Checksum(const std::vector<int16_t>& samples) {
+  uint64_t h = 14695981039346656037ull;
+  for (int16_t v : samples) {
+    for (int shift : {0, 8}) {
+      h ^= (static_cast<uint16_t>(v) >> shift) & 0xFF;
+      h *= 1099511628211ull;
+    }
+  }
+  return h;
+}
+
+// A fixed sequence of frames that goes through every path of the renderer: moving vowels, the
+// jitter and shimmer row, fricatives voiced and not, breathy frames, tone frames, the nasal zero
+// over its range, pauses that decay and pauses that are silenced, and pseudo-random frames (every
+// track anywhere in its byte) that drive the resonators into saturation.
+std::vector<int16_t> RenderFixedSequence(int sampleRate) {
+  Synth s(sampleRate);
+  for (int k = 0; k < 30; ++k) {
+    auto f = kVowel;
+    f[P_F1] = static_cast<uint8_t>(100 + 2 * k);
+    f[P_F2] = static_cast<uint8_t>(80 + 3 * k);
+    f[P_F0] = static_cast<uint8_t>(45 + k);
+    s.Push(f);
+  }
+  auto jittered = kVowel;
+  jittered[P_VQ] = 0x50;
+  s.Push(jittered, 20);
+  s.Push(Fricative(), 15);
+  auto voicedFricative = Fricative();
+  voicedFricative[P_AV] = 50;
+  s.Push(voicedFricative, 10);
+  auto breathy = kVowel;
+  breathy[P_AH] = 50;
+  breathy[P_AF] = 20;
+  breathy[P_VQ] = 0x30;
+  s.Push(breathy, 20);
+  s.Push(kVowel, 10, /*tone=*/true);
+  for (int k = 0; k < 10; ++k) {
+    auto nasal = kVowel;
+    nasal[P_FN] = static_cast<uint8_t>(k * 28);
+    s.Push(nasal);
+  }
+  auto decaying = Silent();
+  decaying[P_VQ] = 0x30;
+  s.Push(decaying, 12);
+  s.Push(kVowel, 5);
+  s.Push(Silent(), 12);
+  uint32_t seed = 2024;
+  for (int k = 0; k < 60; ++k) {
+    std::array<uint8_t, TRACK_COUNT> f{};
+    for (auto& v : f) {
+      seed = seed * 1103515245u + 12345u;
+      v = static_cast<uint8_t>(seed >> 16);
+    }
+    s.Push(f, 2, /*tone=*/k % 7 == 3);
+  }
+  s.Push(kVowel, 10);
+  return s.RenderJoined();
+}
+
+// Checksums of the fixed sequence, recorded from the renderer as it stood after the silence mends
+// and before its speed work. Any change of any sample changes them: the renderer's arithmetic is
+// fixed, and work on its speed must leave every sample as it is.
+TEST(SynthRenderer, ChecksumOfAFixedFrameSequence) {
+  struct Case {
+    int rate;
+    size_t samples;
+    uint64_t checksum;
+  };
+  const Case cases[] = {
+      {11025, 274u * 110u, 0x317f0ee79ee59b25ull},
+      {8000, 274u * 80u, 0x515b524826313c9full},
+  };
+  for (const Case& c : cases) {
+    const std::vector<int16_t> pcm = RenderFixedSequence(c.rate);
+    EXPECT_EQ(pcm.size(), c.samples) << c.rate;
+    EXPECT_EQ(Checksum(pcm), c.checksum) << c.rate << " Hz: 0x" << std::hex << Checksum(pcm);
+  }
+}
+
 TEST(SynthRenderer, FricationAloneProducesSound) {
   Synth s(8000);
   s.Push(Fricative(), 10);

@@ -52,8 +52,8 @@ inline int32_t FlutterStep(uint8_t& x) {
   return x & 63;
 }
 
-// Filter products are scaled back to nearest while a source sounds, and toward zero in a frame
-// whose sources are all off, so that every ring decays to exactly zero.
+// Filter products are scaled back to nearest in a branch that its sources drive, and toward zero
+// in a branch without input, so that its ring decays to exactly zero.
 template <bool kDecay>
 inline int32_t ScaleDown(int32_t a, int k) {
   return kDecay ? ShiftTowardZero(a, k) : ShiftToNearest(a, k);
@@ -400,17 +400,21 @@ FrameWords ReadFrameWords(const SynthFrame& frame, bool rate8000) {
   return k;
 }
 
-// True when no source of the frame can put anything into the filters: no glottal period, no
-// frication or bypass gain, and an aspiration gain too small for the noise to pass the input
-// stage (the largest excitation, the gain itself, gives less than one unit there).
-bool SourcesOff(const FrameWords& k) {
-  return k.periods[0] == 0 && k.periods[1] == 0 && k.g6 == 0 && k.g5 == 0 && k.g4 == 0 &&
-         k.g3 == 0 && k.g2 == 0 && k.bypass == 0 &&
-         2 * static_cast<uint64_t>(k.inA) * k.aspirationGain < 32768;
+// True when the frame's sources can put something into the cascade: a glottal period, or an
+// aspiration gain large enough for the noise to pass the input stage (with a smaller one the
+// largest excitation, the gain itself, gives less than one unit there).
+bool CascadeDriven(const FrameWords& k) {
+  return k.periods[0] != 0 || k.periods[1] != 0 ||
+         2 * static_cast<uint64_t>(k.inA) * k.aspirationGain >= 32768;
+}
+
+// True when the frame's frication reaches the parallel branch.
+bool ParallelDriven(const FrameWords& k) {
+  return (k.g6 | k.g5 | k.g4 | k.g3 | k.g2 | k.bypass) != 0;
 }
 
 // Renders n samples of one frame into samples.
-template <bool kDecay>
+template <bool kCascadeDecay, bool kParallelDecay>
 void RenderSamples(const FrameWords& k, SynthState& s, int16_t* samples, int32_t n) {
   for (int32_t i = 0; i < n; ++i) {
     // 1. Period bookkeeping. A period of P samples starts every P samples.
@@ -493,7 +497,7 @@ void RenderSamples(const FrameWords& k, SynthState& s, int16_t* samples, int32_t
     }
 
     // 3. Voicing: the differentiated pulse.
-    const int32_t v = Sat16(ScaleDown<kDecay>(
+    const int32_t v = Sat16(ScaleDown<kCascadeDecay>(
         WrapMul(static_cast<int32_t>(k.voiceGain), 8 * (g - s.previousPulse)), 15));
     s.previousPulse = g;
 
@@ -506,41 +510,41 @@ void RenderSamples(const FrameWords& k, SynthState& s, int16_t* samples, int32_t
 
     // 5. Excitation.
     const int32_t e =
-        ScaleDown<kDecay>(WrapMul(static_cast<int32_t>(k.aspirationGain), noise), 15) + v;
+        ScaleDown<kCascadeDecay>(WrapMul(static_cast<int32_t>(k.aspirationGain), noise), 15) + v;
 
     // 6. Cascade branch.
-    int32_t x = Resonate<kDecay>(s.input, k.inA, k.inB, k.inC, e);
+    int32_t x = Resonate<kCascadeDecay>(s.input, k.inA, k.inB, k.inC, e);
     if (!k.rate8000) {
-      x = Resonate<kDecay>(s.res5, k.cascadeGain, k.r5B, k.r5C, x);
-      x = Resonate<kDecay>(s.f4, k.r5A, k.f4B, k.f4C, x);
+      x = Resonate<kCascadeDecay>(s.res5, k.cascadeGain, k.r5B, k.r5C, x);
+      x = Resonate<kCascadeDecay>(s.f4, k.r5A, k.f4B, k.f4C, x);
     } else {
-      x = Resonate<kDecay>(s.f4, k.cascadeGain, k.f4B, k.f4C, x);
+      x = Resonate<kCascadeDecay>(s.f4, k.cascadeGain, k.f4B, k.f4C, x);
     }
-    x = Resonate<kDecay>(s.f3, k.f4A, static_cast<uint32_t>(s.syncF3B),
+    x = Resonate<kCascadeDecay>(s.f3, k.f4A, static_cast<uint32_t>(s.syncF3B),
                          static_cast<uint32_t>(s.syncF3C), x);
-    x = Resonate<kDecay>(s.f2, static_cast<uint32_t>(s.syncF3A), static_cast<uint32_t>(s.syncF2B),
+    x = Resonate<kCascadeDecay>(s.f2, static_cast<uint32_t>(s.syncF3A), static_cast<uint32_t>(s.syncF2B),
                          static_cast<uint32_t>(s.syncF2C), x);
-    x = Resonate<kDecay>(s.nasalPole, static_cast<uint32_t>(s.syncF2A), k.npB, k.npC, x);
+    x = Resonate<kCascadeDecay>(s.nasalPole, static_cast<uint32_t>(s.syncF2A), k.npB, k.npC, x);
     // The B term keeps its even resolution (B x1 / 2^14 with the lowest bit cleared).
-    const int32_t z = x + 2 * ScaleDown<kDecay>(WrapMul(s.syncNasalZeroB, s.nasalX1), 15) +
-                      ScaleDown<kDecay>(WrapMul(static_cast<int32_t>(k.nzC), s.nasalX2), 15);
+    const int32_t z = x + 2 * ScaleDown<kCascadeDecay>(WrapMul(s.syncNasalZeroB, s.nasalX1), 15) +
+                      ScaleDown<kCascadeDecay>(WrapMul(static_cast<int32_t>(k.nzC), s.nasalX2), 15);
     s.nasalX2 = s.nasalX1;
     s.nasalX1 = x;
-    x = Resonate<kDecay>(s.f1, static_cast<uint32_t>(s.syncNasalGain),
+    x = Resonate<kCascadeDecay>(s.f1, static_cast<uint32_t>(s.syncNasalGain),
                          static_cast<uint32_t>(s.syncF1B), static_cast<uint32_t>(s.syncF1C), z);
     // F1 A x / 2^14, even (lowest bit cleared).
-    const int32_t cascade = 2 * ScaleDown<kDecay>(WrapMul(s.syncF1A, x), 15);
+    const int32_t cascade = 2 * ScaleDown<kCascadeDecay>(WrapMul(s.syncF1A, x), 15);
 
     // 7. Parallel branch on the noise, halved in the second half of a voiced period.
     int32_t fricationNoise = noise;
     if (s.countdown != 0 && s.halfCounter < 0) fricationNoise >>= 1;
-    int32_t sum = ResonateParallel<kDecay>(s.par6, k.r6B, k.r6C, k.g6, fricationNoise);
-    sum = Sat16(sum + ResonateParallel<kDecay>(s.par5, k.r5B, k.r5C, k.g5, fricationNoise));
-    sum = Sat16(sum + ResonateParallel<kDecay>(s.par4, k.f4B, k.f4C, k.g4, fricationNoise));
-    sum = Sat16(sum + ResonateParallel<kDecay>(s.par3, static_cast<uint32_t>(s.syncF3B),
+    int32_t sum = ResonateParallel<kParallelDecay>(s.par6, k.r6B, k.r6C, k.g6, fricationNoise);
+    sum = Sat16(sum + ResonateParallel<kParallelDecay>(s.par5, k.r5B, k.r5C, k.g5, fricationNoise));
+    sum = Sat16(sum + ResonateParallel<kParallelDecay>(s.par4, k.f4B, k.f4C, k.g4, fricationNoise));
+    sum = Sat16(sum + ResonateParallel<kParallelDecay>(s.par3, static_cast<uint32_t>(s.syncF3B),
                                                static_cast<uint32_t>(s.syncF3C), k.g3,
                                                fricationNoise));
-    sum = Sat16(sum + ResonateParallel<kDecay>(s.par2, static_cast<uint32_t>(s.syncF2B),
+    sum = Sat16(sum + ResonateParallel<kParallelDecay>(s.par2, static_cast<uint32_t>(s.syncF2B),
                                                static_cast<uint32_t>(s.syncF2C), k.g2,
                                                fricationNoise));
     const int32_t p = (WrapMul(static_cast<int32_t>(k.bypass), fricationNoise) >> 15) + sum;
@@ -550,7 +554,7 @@ void RenderSamples(const FrameWords& k, SynthState& s, int16_t* samples, int32_t
     const int32_t r = qv - s.previousParallel;
     s.previousParallel = qv;
     const int32_t out = static_cast<int16_t>(
-        r - ScaleDown<kDecay>(WrapMul(s.previousOutput, 7537), 15) + Sat16(cascade));
+        r - ScaleDown<kCascadeDecay && kParallelDecay>(WrapMul(s.previousOutput, 7537), 15) + Sat16(cascade));
     s.previousOutput = out;
     samples[i] = OutputSample(out);
   }
@@ -567,10 +571,19 @@ void RenderFrame(EngineContext& ctx, int sampleRate, const SynthFrame& frame) {
   // Work on a local copy: the output bytes would otherwise alias the state.
   SynthState s = ctx.synth;
   int16_t samples[MAX_SAMPLES_PER_FRAME];
-  if (SourcesOff(k)) {
-    RenderSamples<true>(k, s, samples, n);
+  // A branch without input rings out with its products rounded toward zero.
+  const bool cascadeDriven = CascadeDriven(k);
+  const bool parallelDriven = ParallelDriven(k);
+  if (cascadeDriven) {
+    if (parallelDriven) {
+      RenderSamples<false, false>(k, s, samples, n);
+    } else {
+      RenderSamples<false, true>(k, s, samples, n);
+    }
+  } else if (parallelDriven) {
+    RenderSamples<true, false>(k, s, samples, n);
   } else {
-    RenderSamples<false>(k, s, samples, n);
+    RenderSamples<true, true>(k, s, samples, n);
   }
   ctx.synth = s;
   if ((frame.w[SW_SOURCE] & SOURCE_SILENCE) != 0) std::memset(samples, 0, sizeof samples);

@@ -635,8 +635,8 @@ TEST(SynthRenderer, ChecksumOfAFixedFrameSequence) {
     uint64_t checksum;
   };
   const Case cases[] = {
-      {11025, 274u * 110u, 0x317f0ee79ee59b25ull},
-      {8000, 274u * 80u, 0x515b524826313c9full},
+      {11025, 274u * 110u, 0xdfc23ddee90da714ull},
+      {8000, 274u * 80u, 0x4f8bb75ad12868caull},
   };
   for (const Case& c : cases) {
     const std::vector<int16_t> pcm = RenderFixedSequence(c.rate);

@@ -56,9 +56,9 @@ struct ParagraphCase {
 
 TEST(FrenchParagraph, PcmChecksumsHold) {
   const ParagraphCase cases[] = {
-      {11025, 0, 9298, 0x19ca8819c23d769aull, 0x581744c9e52f69cfull},
-      {8000, 0, 9298, 0x19ca8819c23d769aull, 0xd6a2440b922c397aull},
-      {11025, 3, 9298, 0x58bfc4c72b9ad13cull, 0xbb6690aa2b296f8cull},  // a voice whose pauses decay rather than being silenced
+      {11025, 0, 9298, 0x19ca8819c23d769aull, 0x49280146c95fb1a6ull},
+      {8000, 0, 9298, 0x19ca8819c23d769aull, 0xf306dc956fd9e2f0ull},
+      {11025, 3, 9298, 0x58bfc4c72b9ad13cull, 0x5ad98e732dc76aa0ull},  // a voice whose pauses decay rather than being silenced
   };
   for (const ParagraphCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.rate << " Hz, voice " << c.voice);

@@ -2,6 +2,7 @@
 // the frame hand-over, and the per-sample renderer.
 #include "pipeline/synth.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "pipeline/engine_context.h"
@@ -25,7 +26,8 @@ constexpr VoiceQualityRow kNeutralRows[VOICE_QUALITY_ROWS] = {
 constexpr int32_t kNeutralSourceGain[VOICE_QUALITY_ROWS] = {17368, 17368, 17368, 17368, 17368,
                                                             17368, 17368, 17368, 17368, 17368};
 
-inline int32_t Sat16(int32_t v) { return v < -32768 ? -32768 : (v > 32767 ? 32767 : v); }
+// Held at the 16-bit limits; compiles to two conditional moves.
+inline int32_t Sat16(int32_t v) { return std::min(std::max(v, int32_t{-32768}), int32_t{32767}); }
 
 // Bounded table lookup: the index is clamped to the table.
 template <typename Table>
@@ -57,28 +59,6 @@ inline int32_t FlutterStep(uint8_t& x) {
 template <bool kDecay>
 inline int32_t ScaleDown(int32_t a, int k) {
   return kDecay ? ShiftTowardZero(a, k) : ShiftToNearest(a, k);
-}
-
-// Cascade resonator: y = sat((-C y2 + 2 (A x + B y1)) / 2^15), all products 32-bit.
-template <bool kDecay>
-inline int32_t Resonate(ResonatorMemory& m, uint32_t a, uint32_t b, uint32_t c, int32_t x) {
-  const uint32_t acc = (0u - c) * static_cast<uint32_t>(m.y2) +
-                       2u * (a * static_cast<uint32_t>(x) + b * static_cast<uint32_t>(m.y1));
-  const int32_t y = Sat16(ScaleDown<kDecay>(static_cast<int32_t>(acc), 15));
-  m.y2 = m.y1;
-  m.y1 = y;
-  return y;
-}
-
-// Parallel resonator on the noise: y = (-C y2 + 2 B y1 + G n) / 2^15.
-template <bool kDecay>
-inline int32_t ResonateParallel(ResonatorMemory& m, uint32_t b, uint32_t c, uint32_t g, int32_t n) {
-  const uint32_t acc = (0u - c) * static_cast<uint32_t>(m.y2) +
-                       2u * b * static_cast<uint32_t>(m.y1) + g * static_cast<uint32_t>(n);
-  const int32_t y = ScaleDown<kDecay>(static_cast<int32_t>(acc), 15);
-  m.y2 = m.y1;
-  m.y1 = y;
-  return y;
 }
 
 // Coefficients of one formant resonator from its bandwidth and frequency indices; gives A.
@@ -346,57 +326,112 @@ void FrameToSynthControls(EngineContext& ctx) {
 
 namespace {
 
-// The words of one frame as the renderer reads them.
+// How a branch of the renderer runs through a frame.
+enum class Branch {
+  kIdle,     // no input and every state zero: it stays silent, nothing to compute
+  kRingOut,  // no input: its ring decays, products rounded toward zero
+  kDriven,   // its sources drive it: products rounded to nearest
+};
+
+// Cascade resonator on state (y1, y2): y = sat((-C y2 + 2 (A x + B y1)) / 2^15), every product
+// a 32-bit product. negC is -C, twoA and twoB are 2A and 2B (modulo 2^32, as the products are).
+template <bool kTowardZero>
+inline int32_t Resonate(int32_t& y1, int32_t& y2, uint32_t twoA, uint32_t twoB, uint32_t negC,
+                        int32_t x) {
+  const uint32_t acc = negC * static_cast<uint32_t>(y2) + twoA * static_cast<uint32_t>(x) +
+                       twoB * static_cast<uint32_t>(y1);
+  const int32_t y = Sat16(ScaleDown<kTowardZero>(static_cast<int32_t>(acc), 15));
+  y2 = y1;
+  y1 = y;
+  return y;
+}
+
+// Parallel resonator on the noise: y = (-C y2 + 2 B y1 + G n) / 2^15 (not saturated).
+template <bool kTowardZero>
+inline int32_t ResonateParallel(int32_t& y1, int32_t& y2, uint32_t twoB, uint32_t negC,
+                                uint32_t g, int32_t n) {
+  const uint32_t acc = negC * static_cast<uint32_t>(y2) + twoB * static_cast<uint32_t>(y1) +
+                       g * static_cast<uint32_t>(n);
+  const int32_t y = ScaleDown<kTowardZero>(static_cast<int32_t>(acc), 15);
+  y2 = y1;
+  y1 = y;
+  return y;
+}
+
+inline uint32_t TwoTimes(int32_t v) { return 2u * static_cast<uint32_t>(v); }
+inline uint32_t Negated(int32_t v) { return 0u - static_cast<uint32_t>(v); }
+
+// The words of one frame as the renderer reads them, with the per-frame work done once: signs,
+// the doubled and negated coefficients, and the values a period start copies.
 struct FrameWords {
-  const uint16_t* w;
   bool rate8000;
-  int32_t src;
-  uint32_t aspirationGain, voiceGain;
-  uint32_t inA, inB, inC;
-  uint32_t cascadeGain;
-  uint32_t r5B, r5C, r5A;
-  uint32_t f4B, f4C, f4A;
-  uint32_t npB, npC, nzC;
-  uint32_t r6B, r6C;
-  uint32_t g6, g5, g4, g3, g2, bypass;
+  bool silent;
+  int32_t shapeFlag, step, shape;  // the pulse of a period starting in this frame
+  int32_t aspirationGain, voiceGain;
+  uint32_t inA2, inB2, inC;
+  uint32_t cascadeGain2, r5B2, r5C, r5A2, f4B2, f4C, f4A2, npB2, npC;
+  int32_t nzC;
+  uint32_t r6B2, r6C, r5Bp2, r5Cp, f4Bp2, f4Cp;
+  uint32_t g6, g5, g4, g3, g2;
+  int32_t bypass;
   int32_t periods[2];
   int32_t amplitudes[2];
+  // Copied at a period start (the pitch-synchronous words).
+  int32_t f1B, f1C, f1A, f2B, f2C, f2A, f3B, f3C, f3A, nasalZeroB, nasalGain;
 };
 
 FrameWords ReadFrameWords(const SynthFrame& frame, bool rate8000) {
   const uint16_t* w = frame.w;
-  auto sw = [&](int word) { return static_cast<uint32_t>(Signed(w[word])); };
+  auto sw = [&](int word) { return Signed(w[word]); };
   FrameWords k{};
-  k.w = w;
   k.rate8000 = rate8000;
-  k.src = w[SW_SOURCE] & 31;
+  k.silent = (w[SW_SOURCE] & SOURCE_SILENCE) != 0;
+  const int32_t src = w[SW_SOURCE] & 31;
+  k.shapeFlag = src >= 15;
+  k.step = (static_cast<int32_t>(w[SW_OPEN_STEP]) * 20861) >> 15;
+  k.shape = SourceShape[src];
   k.aspirationGain = w[SW_ASP_GAIN];
   k.voiceGain = w[SW_VOICE_GAIN];
-  k.inA = w[SW_IN_A];
-  k.inB = sw(SW_IN_B);
-  k.inC = w[SW_IN_C];
-  k.cascadeGain = w[SW_CASCADE_GAIN];
-  k.r5B = sw(SW_R5_B);
-  k.r5C = w[SW_R5_C];
-  k.r5A = w[SW_R5_A];
-  k.f4B = sw(SW_F4_B);
-  k.f4C = w[SW_F4_C];
-  k.f4A = w[SW_F4_A];
-  k.npB = sw(SW_NP_B);
-  k.npC = w[SW_NP_C];
+  k.inA2 = TwoTimes(w[SW_IN_A]);
+  k.inB2 = TwoTimes(sw(SW_IN_B));
+  k.inC = Negated(w[SW_IN_C]);
+  k.cascadeGain2 = TwoTimes(w[SW_CASCADE_GAIN]);
+  k.r5B2 = TwoTimes(sw(SW_R5_B));
+  k.r5C = Negated(w[SW_R5_C]);
+  k.r5A2 = TwoTimes(w[SW_R5_A]);
+  k.f4B2 = TwoTimes(sw(SW_F4_B));
+  k.f4C = Negated(w[SW_F4_C]);
+  k.f4A2 = TwoTimes(w[SW_F4_A]);
+  k.npB2 = TwoTimes(sw(SW_NP_B));
+  k.npC = Negated(w[SW_NP_C]);
   k.nzC = w[SW_NZ_C];
-  k.r6B = sw(SW_R6_B);
-  k.r6C = w[SW_R6_C];
-  k.g6 = sw(SW_PAR6_GAIN);
-  k.g5 = sw(SW_PAR5_GAIN);
-  k.g4 = sw(SW_PAR4_GAIN);
-  k.g3 = sw(SW_PAR3_GAIN);
-  k.g2 = sw(SW_PAR2_GAIN);
+  k.r6B2 = TwoTimes(sw(SW_R6_B));
+  k.r6C = Negated(w[SW_R6_C]);
+  k.r5Bp2 = k.r5B2;
+  k.r5Cp = k.r5C;
+  k.f4Bp2 = k.f4B2;
+  k.f4Cp = k.f4C;
+  k.g6 = static_cast<uint32_t>(sw(SW_PAR6_GAIN));
+  k.g5 = static_cast<uint32_t>(sw(SW_PAR5_GAIN));
+  k.g4 = static_cast<uint32_t>(sw(SW_PAR4_GAIN));
+  k.g3 = static_cast<uint32_t>(sw(SW_PAR3_GAIN));
+  k.g2 = static_cast<uint32_t>(sw(SW_PAR2_GAIN));
   k.bypass = w[SW_BYPASS_GAIN];
   k.periods[0] = w[SW_PERIOD_A];
   k.periods[1] = w[SW_PERIOD_B];
-  k.amplitudes[0] = Signed(w[SW_AMP_A]);
-  k.amplitudes[1] = Signed(w[SW_AMP_B]);
+  k.amplitudes[0] = sw(SW_AMP_A);
+  k.amplitudes[1] = sw(SW_AMP_B);
+  k.f1B = sw(SW_F1_B);
+  k.f1C = w[SW_F1_C];
+  k.f1A = sw(SW_F1_A);
+  k.f2B = sw(SW_F2_B);
+  k.f2C = w[SW_F2_C];
+  k.f2A = w[SW_F2_A];
+  k.f3B = sw(SW_F3_B);
+  k.f3C = w[SW_F3_C];
+  k.f3A = w[SW_F3_A];
+  k.nasalZeroB = sw(SW_NZ_B);
+  k.nasalGain = w[SW_NASAL_GAIN];
   return k;
 }
 
@@ -405,158 +440,270 @@ FrameWords ReadFrameWords(const SynthFrame& frame, bool rate8000) {
 // largest excitation, the gain itself, gives less than one unit there).
 bool CascadeDriven(const FrameWords& k) {
   return k.periods[0] != 0 || k.periods[1] != 0 ||
-         2 * static_cast<uint64_t>(k.inA) * k.aspirationGain >= 32768;
+         static_cast<uint64_t>(k.inA2) * static_cast<uint32_t>(k.aspirationGain) >= 32768;
 }
 
 // True when the frame's frication reaches the parallel branch.
 bool ParallelDriven(const FrameWords& k) {
-  return (k.g6 | k.g5 | k.g4 | k.g3 | k.g2 | k.bypass) != 0;
+  return (k.g6 | k.g5 | k.g4 | k.g3 | k.g2 | static_cast<uint32_t>(k.bypass)) != 0;
 }
 
-// Renders n samples of one frame into samples.
-template <bool kCascadeDecay, bool kParallelDecay>
-void RenderSamples(const FrameWords& k, SynthState& s, int16_t* samples, int32_t n) {
+// True when the cascade is silent and stays so through a frame without input: no glottal period
+// running, no pulse left to differentiate, every memory zero.
+bool CascadeAtRest(const SynthState& s) {
+  return s.countdown < 0 && s.previousPulse == 0 &&
+         (s.input.y1 | s.input.y2 | s.res5.y1 | s.res5.y2 | s.f4.y1 | s.f4.y2 | s.f3.y1 |
+          s.f3.y2 | s.f2.y1 | s.f2.y2 | s.nasalPole.y1 | s.nasalPole.y2 | s.nasalX1 | s.nasalX2 |
+          s.f1.y1 | s.f1.y2) == 0;
+}
+
+bool ParallelAtRest(const SynthState& s) {
+  return (s.par6.y1 | s.par6.y2 | s.par5.y1 | s.par5.y2 | s.par4.y1 | s.par4.y2 | s.par3.y1 |
+          s.par3.y2 | s.par2.y1 | s.par2.y2) == 0;
+}
+
+// The glottal pulse of one sample in the voiced state: a raised cosine while opening, a shaped
+// fall while closing; 0 once closed.
+inline int32_t PulseSample(uint32_t& phase, int32_t step, int32_t& pulseState, int32_t a,
+                           int32_t shape, int32_t shapeFlag) {
+  if ((pulseState & 1) != 0) return 0;
+  phase += static_cast<uint32_t>(step);
+  if (phase > 0xFFFF) {
+    phase &= 0xFFFF;
+    pulseState |= (pulseState & 2) ? 1 : 2;
+    if ((pulseState & 1) != 0) return 0;
+  }
+  const int32_t index = static_cast<int32_t>(phase >> 8);
+  const int32_t slopeIndex = index < 128 ? 128 - index : index - 128;
+  const int32_t c =
+      CosineTable[index] - ((static_cast<int32_t>(phase & 255) * CosineTable[slopeIndex]) >> 15);
+  if ((pulseState & 2) == 0) {
+    const int32_t halfA = a / 2;
+    return halfA - (WrapMul(halfA, c) >> 15);
+  }
+  const int32_t h = WrapMul(shape, c - 32768) >> 15;
+  if (!shapeFlag) {
+    const int32_t level = h + 32767;
+    if (level < 0) {
+      pulseState |= 1;
+      return 0;
+    }
+    return WrapMul(a, level) >> 15;
+  }
+  const int64_t fine =
+      static_cast<int64_t>(h) * 65536 + (WrapMul(shape, c) & 0x7FFF) * 2 + 0x7FFFFF;
+  if (fine < 0) {
+    pulseState |= 1;
+    return 0;
+  }
+  return WrapMul(a, static_cast<int32_t>((fine & 0xFFFF00) >> 8)) >> 15;
+}
+
+// Renders n samples of one frame. The state lives in locals for the whole frame so that the
+// compiler can keep it in registers; a branch that is idle is not computed at all.
+template <Branch kCascade, Branch kParallel>
+void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_t n) {
+  constexpr bool kCascadeTowardZero = kCascade != Branch::kDriven;
+  constexpr bool kParallelTowardZero = kParallel != Branch::kDriven;
+  constexpr bool kOutputTowardZero = kCascadeTowardZero && kParallelTowardZero;
+
+  // Period and pulse.
+  int32_t countdown = st.countdown;
+  int32_t halfCounter = st.halfCounter;
+  int32_t voicing = st.voicing;
+  int32_t periodIndex = st.periodIndex;
+  uint32_t phase = st.phase;
+  int32_t step = st.step;
+  int32_t pulseState = st.pulseState;
+  int32_t pulseAmplitude = st.pulseAmplitude;
+  int32_t pulseShape = st.pulseShape;
+  int32_t shapeFlag = st.shapeFlag;
+  int32_t previousPulse = st.previousPulse;
+  // Noise.
+  uint32_t noiseState = st.noise;
+  uint32_t previousNoise = st.previousNoise;
+  // Cascade.
+  int32_t in1 = st.input.y1, in2 = st.input.y2;
+  int32_t r51 = st.res5.y1, r52 = st.res5.y2;
+  int32_t f41 = st.f4.y1, f42 = st.f4.y2;
+  int32_t f31 = st.f3.y1, f32 = st.f3.y2;
+  int32_t f21 = st.f2.y1, f22 = st.f2.y2;
+  int32_t np1 = st.nasalPole.y1, np2 = st.nasalPole.y2;
+  int32_t nx1 = st.nasalX1, nx2 = st.nasalX2;
+  int32_t f11 = st.f1.y1, f12 = st.f1.y2;
+  // Parallel.
+  int32_t p61 = st.par6.y1, p62 = st.par6.y2;
+  int32_t p51 = st.par5.y1, p52 = st.par5.y2;
+  int32_t p41 = st.par4.y1, p42 = st.par4.y2;
+  int32_t p31 = st.par3.y1, p32 = st.par3.y2;
+  int32_t p21 = st.par2.y1, p22 = st.par2.y2;
+  int32_t previousParallel = st.previousParallel;
+  int32_t previousOutput = st.previousOutput;
+  // Pitch-synchronous coefficients.
+  int32_t f1B = st.syncF1B, f1C = st.syncF1C, f1A = st.syncF1A;
+  int32_t f2B = st.syncF2B, f2C = st.syncF2C, f2A = st.syncF2A;
+  int32_t f3B = st.syncF3B, f3C = st.syncF3C, f3A = st.syncF3A;
+  int32_t nasalZeroB = st.syncNasalZeroB, nasalGain = st.syncNasalGain;
+
   for (int32_t i = 0; i < n; ++i) {
     // 1. Period bookkeeping. A period of P samples starts every P samples.
-    const int32_t period = k.periods[s.periodIndex];
+    const int32_t period = k.periods[periodIndex];
     bool periodStart = false;
-    int32_t amplitude = 0;
-    if (period != 0 || s.countdown >= 0) {
-      if (--s.countdown < 0) {
+    if (period != 0 || countdown >= 0) {
+      if (--countdown < 0) {
         periodStart = true;
-        s.voicing = -1;
-        s.syncF1B = Signed(k.w[SW_F1_B]);
-        s.syncF1C = k.w[SW_F1_C];
-        s.syncF1A = Signed(k.w[SW_F1_A]);
-        s.syncF2B = Signed(k.w[SW_F2_B]);
-        s.syncF2C = k.w[SW_F2_C];
-        s.syncF2A = k.w[SW_F2_A];
-        s.syncF3B = Signed(k.w[SW_F3_B]);
-        s.syncF3C = k.w[SW_F3_C];
-        s.syncF3A = k.w[SW_F3_A];
-        s.syncNasalZeroB = Signed(k.w[SW_NZ_B]);
-        s.syncNasalGain = k.w[SW_NASAL_GAIN];
-        s.countdown = period - 1;
-        amplitude = k.amplitudes[s.periodIndex];
-        s.periodIndex ^= 1;
-        s.halfCounter = period / 2;
+        voicing = -1;
+        f1B = k.f1B;
+        f1C = k.f1C;
+        f1A = k.f1A;
+        f2B = k.f2B;
+        f2C = k.f2C;
+        f2A = k.f2A;
+        f3B = k.f3B;
+        f3C = k.f3C;
+        f3A = k.f3A;
+        nasalZeroB = k.nasalZeroB;
+        nasalGain = k.nasalGain;
+        countdown = period - 1;
+        halfCounter = period / 2;
+        // 2. A new pulse.
+        phase = 0;
+        pulseState = 0;
+        shapeFlag = k.shapeFlag;
+        pulseAmplitude = k.amplitudes[periodIndex];
+        step = k.step;
+        pulseShape = k.shape;
+        periodIndex ^= 1;
       } else {
-        s.voicing = 1;
-        --s.halfCounter;
+        voicing = 1;
+        --halfCounter;
       }
     } else {
-      s.voicing = 0;
-      s.countdown = 0;
-      s.halfCounter = 0;
+      voicing = 0;
+      countdown = 0;
+      halfCounter = 0;
     }
-
-    // 2. Glottal pulse: a raised cosine while opening, a shaped fall while closing.
-    int32_t g = 0;
-    if (periodStart) {
-      s.phase = 0;
-      s.pulseState = 0;
-      s.shapeFlag = k.src >= 15;
-      s.pulseAmplitude = amplitude;
-      s.step = (static_cast<int32_t>(k.w[SW_OPEN_STEP]) * 20861) >> 15;
-      s.pulseShape = SourceShape[k.src];
-    } else if (s.voicing != 0 && (s.pulseState & 1) == 0) {
-      s.phase += static_cast<uint32_t>(s.step);
-      if (s.phase > 0xFFFF) {
-        s.phase &= 0xFFFF;
-        s.pulseState |= (s.pulseState & 2) ? 1 : 2;
-      }
-      if ((s.pulseState & 1) == 0) {
-        const int32_t index = static_cast<int32_t>(s.phase >> 8);
-        const int32_t slopeIndex = index < 128 ? 128 - index : index - 128;
-        const int32_t c = CosineTable[index] -
-                          ((static_cast<int32_t>(s.phase & 255) * CosineTable[slopeIndex]) >> 15);
-        const int32_t a = s.pulseAmplitude;
-        if ((s.pulseState & 2) == 0) {
-          const int32_t halfA = a / 2;
-          g = halfA - (WrapMul(halfA, c) >> 15);
-        } else {
-          const int32_t h = WrapMul(s.pulseShape, c - 32768) >> 15;
-          if (!s.shapeFlag) {
-            const int32_t level = h + 32767;
-            if (level < 0) {
-              s.pulseState |= 1;
-            } else {
-              g = WrapMul(a, level) >> 15;
-            }
-          } else {
-            const int64_t fine = static_cast<int64_t>(h) * 65536 +
-                                 (WrapMul(s.pulseShape, c) & 0x7FFF) * 2 + 0x7FFFFF;
-            if (fine < 0) {
-              s.pulseState |= 1;
-            } else {
-              g = WrapMul(a, static_cast<int32_t>((fine & 0xFFFF00) >> 8)) >> 15;
-            }
-          }
-        }
-      }
-    }
-
-    // 3. Voicing: the differentiated pulse.
-    const int32_t v = Sat16(ScaleDown<kCascadeDecay>(
-        WrapMul(static_cast<int32_t>(k.voiceGain), 8 * (g - s.previousPulse)), 15));
-    s.previousPulse = g;
 
     // 4. Noise.
-    const uint32_t d = s.previousNoise ^ s.noise;
-    s.previousNoise = s.noise;
+    const uint32_t d = previousNoise ^ noiseState;
+    previousNoise = noiseState;
     const uint32_t next = (((d & 0xFC00) >> 7) | (d << 6)) & 0xFFFF;
-    s.noise = next != 0 ? next : 0xAAAA;
-    const int32_t noise = static_cast<int16_t>(s.noise);
+    noiseState = next != 0 ? next : 0xAAAA;
+    const int32_t noise = static_cast<int16_t>(noiseState);
 
-    // 5. Excitation.
-    const int32_t e =
-        ScaleDown<kCascadeDecay>(WrapMul(static_cast<int32_t>(k.aspirationGain), noise), 15) + v;
-
-    // 6. Cascade branch.
-    int32_t x = Resonate<kCascadeDecay>(s.input, k.inA, k.inB, k.inC, e);
-    if (!k.rate8000) {
-      x = Resonate<kCascadeDecay>(s.res5, k.cascadeGain, k.r5B, k.r5C, x);
-      x = Resonate<kCascadeDecay>(s.f4, k.r5A, k.f4B, k.f4C, x);
-    } else {
-      x = Resonate<kCascadeDecay>(s.f4, k.cascadeGain, k.f4B, k.f4C, x);
+    int32_t cascade = 0;
+    if constexpr (kCascade != Branch::kIdle) {
+      // 2, 3. Glottal pulse and voicing, the differentiated pulse.
+      int32_t g = 0;
+      if (!periodStart && voicing != 0) {
+        g = PulseSample(phase, step, pulseState, pulseAmplitude, pulseShape, shapeFlag);
+      }
+      const int32_t v = Sat16(
+          ScaleDown<kCascadeTowardZero>(WrapMul(k.voiceGain, 8 * (g - previousPulse)), 15));
+      previousPulse = g;
+      // 5. Excitation.
+      const int32_t e = ScaleDown<kCascadeTowardZero>(WrapMul(k.aspirationGain, noise), 15) + v;
+      // 6. Cascade branch.
+      int32_t x = Resonate<kCascadeTowardZero>(in1, in2, k.inA2, k.inB2, k.inC, e);
+      if (!k.rate8000) {
+        x = Resonate<kCascadeTowardZero>(r51, r52, k.cascadeGain2, k.r5B2, k.r5C, x);
+        x = Resonate<kCascadeTowardZero>(f41, f42, k.r5A2, k.f4B2, k.f4C, x);
+      } else {
+        x = Resonate<kCascadeTowardZero>(f41, f42, k.cascadeGain2, k.f4B2, k.f4C, x);
+      }
+      x = Resonate<kCascadeTowardZero>(f31, f32, k.f4A2, TwoTimes(f3B), Negated(f3C), x);
+      x = Resonate<kCascadeTowardZero>(f21, f22, TwoTimes(f3A), TwoTimes(f2B), Negated(f2C), x);
+      x = Resonate<kCascadeTowardZero>(np1, np2, TwoTimes(f2A), k.npB2, k.npC, x);
+      // The nasal zero's B term keeps its even resolution (B x1 / 2^14, lowest bit cleared).
+      const int32_t z = x + 2 * ScaleDown<kCascadeTowardZero>(WrapMul(nasalZeroB, nx1), 15) +
+                        ScaleDown<kCascadeTowardZero>(WrapMul(k.nzC, nx2), 15);
+      nx2 = nx1;
+      nx1 = x;
+      x = Resonate<kCascadeTowardZero>(f11, f12, TwoTimes(nasalGain), TwoTimes(f1B), Negated(f1C),
+                                       z);
+      // F1 A x / 2^14, even (lowest bit cleared).
+      cascade = Sat16(2 * ScaleDown<kCascadeTowardZero>(WrapMul(f1A, x), 15));
     }
-    x = Resonate<kCascadeDecay>(s.f3, k.f4A, static_cast<uint32_t>(s.syncF3B),
-                         static_cast<uint32_t>(s.syncF3C), x);
-    x = Resonate<kCascadeDecay>(s.f2, static_cast<uint32_t>(s.syncF3A), static_cast<uint32_t>(s.syncF2B),
-                         static_cast<uint32_t>(s.syncF2C), x);
-    x = Resonate<kCascadeDecay>(s.nasalPole, static_cast<uint32_t>(s.syncF2A), k.npB, k.npC, x);
-    // The B term keeps its even resolution (B x1 / 2^14 with the lowest bit cleared).
-    const int32_t z = x + 2 * ScaleDown<kCascadeDecay>(WrapMul(s.syncNasalZeroB, s.nasalX1), 15) +
-                      ScaleDown<kCascadeDecay>(WrapMul(static_cast<int32_t>(k.nzC), s.nasalX2), 15);
-    s.nasalX2 = s.nasalX1;
-    s.nasalX1 = x;
-    x = Resonate<kCascadeDecay>(s.f1, static_cast<uint32_t>(s.syncNasalGain),
-                         static_cast<uint32_t>(s.syncF1B), static_cast<uint32_t>(s.syncF1C), z);
-    // F1 A x / 2^14, even (lowest bit cleared).
-    const int32_t cascade = 2 * ScaleDown<kCascadeDecay>(WrapMul(s.syncF1A, x), 15);
 
-    // 7. Parallel branch on the noise, halved in the second half of a voiced period.
-    int32_t fricationNoise = noise;
-    if (s.countdown != 0 && s.halfCounter < 0) fricationNoise >>= 1;
-    int32_t sum = ResonateParallel<kParallelDecay>(s.par6, k.r6B, k.r6C, k.g6, fricationNoise);
-    sum = Sat16(sum + ResonateParallel<kParallelDecay>(s.par5, k.r5B, k.r5C, k.g5, fricationNoise));
-    sum = Sat16(sum + ResonateParallel<kParallelDecay>(s.par4, k.f4B, k.f4C, k.g4, fricationNoise));
-    sum = Sat16(sum + ResonateParallel<kParallelDecay>(s.par3, static_cast<uint32_t>(s.syncF3B),
-                                               static_cast<uint32_t>(s.syncF3C), k.g3,
-                                               fricationNoise));
-    sum = Sat16(sum + ResonateParallel<kParallelDecay>(s.par2, static_cast<uint32_t>(s.syncF2B),
-                                               static_cast<uint32_t>(s.syncF2C), k.g2,
-                                               fricationNoise));
-    const int32_t p = (WrapMul(static_cast<int32_t>(k.bypass), fricationNoise) >> 15) + sum;
+    int32_t p = 0;
+    if constexpr (kParallel != Branch::kIdle) {
+      // 7. Parallel branch on the noise, halved in the second half of a voiced period.
+      const int32_t fn = (countdown != 0 && halfCounter < 0) ? noise >> 1 : noise;
+      int32_t sum = ResonateParallel<kParallelTowardZero>(p61, p62, k.r6B2, k.r6C, k.g6, fn);
+      sum = Sat16(sum + ResonateParallel<kParallelTowardZero>(p51, p52, k.r5Bp2, k.r5Cp, k.g5, fn));
+      sum = Sat16(sum + ResonateParallel<kParallelTowardZero>(p41, p42, k.f4Bp2, k.f4Cp, k.g4, fn));
+      sum = Sat16(sum + ResonateParallel<kParallelTowardZero>(p31, p32, TwoTimes(f3B),
+                                                              Negated(f3C), k.g3, fn));
+      sum = Sat16(sum + ResonateParallel<kParallelTowardZero>(p21, p22, TwoTimes(f2B),
+                                                              Negated(f2C), k.g2, fn));
+      p = (WrapMul(k.bypass, fn) >> 15) + sum;
+    }
 
     // 8. Output: the differentiated parallel branch plus the cascade, then the output filter.
-    const int32_t qv = WrapMul(p, 6221) >> 15;
-    const int32_t r = qv - s.previousParallel;
-    s.previousParallel = qv;
+    const int32_t q = WrapMul(p, 6221) >> 15;
+    const int32_t r = q - previousParallel;
+    previousParallel = q;
     const int32_t out = static_cast<int16_t>(
-        r - ScaleDown<kCascadeDecay && kParallelDecay>(WrapMul(s.previousOutput, 7537), 15) + Sat16(cascade));
-    s.previousOutput = out;
+        r - ScaleDown<kOutputTowardZero>(WrapMul(previousOutput, 7537), 15) + cascade);
+    previousOutput = out;
     samples[i] = OutputSample(out);
+  }
+
+  st.countdown = countdown;
+  st.halfCounter = halfCounter;
+  st.voicing = voicing;
+  st.periodIndex = periodIndex;
+  st.phase = phase;
+  st.step = step;
+  st.pulseState = pulseState;
+  st.pulseAmplitude = pulseAmplitude;
+  st.pulseShape = pulseShape;
+  st.shapeFlag = shapeFlag;
+  st.previousPulse = previousPulse;
+  st.noise = noiseState;
+  st.previousNoise = previousNoise;
+  st.input = {in1, in2};
+  st.res5 = {r51, r52};
+  st.f4 = {f41, f42};
+  st.f3 = {f31, f32};
+  st.f2 = {f21, f22};
+  st.nasalPole = {np1, np2};
+  st.nasalX1 = nx1;
+  st.nasalX2 = nx2;
+  st.f1 = {f11, f12};
+  st.par6 = {p61, p62};
+  st.par5 = {p51, p52};
+  st.par4 = {p41, p42};
+  st.par3 = {p31, p32};
+  st.par2 = {p21, p22};
+  st.previousParallel = previousParallel;
+  st.previousOutput = previousOutput;
+  st.syncF1B = f1B;
+  st.syncF1C = f1C;
+  st.syncF1A = f1A;
+  st.syncF2B = f2B;
+  st.syncF2C = f2C;
+  st.syncF2A = f2A;
+  st.syncF3B = f3B;
+  st.syncF3C = f3C;
+  st.syncF3A = f3A;
+  st.syncNasalZeroB = nasalZeroB;
+  st.syncNasalGain = nasalGain;
+}
+
+template <Branch kCascade>
+void RenderWithCascade(Branch parallel, const FrameWords& k, SynthState& s, int16_t* samples,
+                       int32_t n) {
+  switch (parallel) {
+    case Branch::kIdle:
+      RenderSamples<kCascade, Branch::kIdle>(k, s, samples, n);
+      break;
+    case Branch::kRingOut:
+      RenderSamples<kCascade, Branch::kRingOut>(k, s, samples, n);
+      break;
+    case Branch::kDriven:
+      RenderSamples<kCascade, Branch::kDriven>(k, s, samples, n);
+      break;
   }
 }
 
@@ -571,27 +718,31 @@ void RenderFrame(EngineContext& ctx, int sampleRate, const SynthFrame& frame) {
   // Work on a local copy: the output bytes would otherwise alias the state.
   SynthState s = ctx.synth;
   int16_t samples[MAX_SAMPLES_PER_FRAME];
-  // A branch without input rings out with its products rounded toward zero.
-  const bool cascadeDriven = CascadeDriven(k);
-  const bool parallelDriven = ParallelDriven(k);
-  if (cascadeDriven) {
-    if (parallelDriven) {
-      RenderSamples<false, false>(k, s, samples, n);
-    } else {
-      RenderSamples<false, true>(k, s, samples, n);
-    }
-  } else if (parallelDriven) {
-    RenderSamples<true, false>(k, s, samples, n);
-  } else {
-    RenderSamples<true, true>(k, s, samples, n);
+  // A branch without input rings out with its products rounded toward zero; once it has rung
+  // out it is idle until its sources come back.
+  const Branch cascade = CascadeDriven(k) ? Branch::kDriven
+                         : CascadeAtRest(s) ? Branch::kIdle
+                                            : Branch::kRingOut;
+  const Branch parallel = ParallelDriven(k) ? Branch::kDriven
+                          : ParallelAtRest(s) ? Branch::kIdle
+                                              : Branch::kRingOut;
+  switch (cascade) {
+    case Branch::kIdle:
+      RenderWithCascade<Branch::kIdle>(parallel, k, s, samples, n);
+      break;
+    case Branch::kRingOut:
+      RenderWithCascade<Branch::kRingOut>(parallel, k, s, samples, n);
+      break;
+    case Branch::kDriven:
+      RenderWithCascade<Branch::kDriven>(parallel, k, s, samples, n);
+      break;
   }
   ctx.synth = s;
-  if ((frame.w[SW_SOURCE] & SOURCE_SILENCE) != 0) std::memset(samples, 0, sizeof samples);
+  if (k.silent) std::memset(samples, 0, sizeof samples);
 
   // Append to the output buffer, never past its end.
   if (ctx.outputBuffer == nullptr) return;
-  const uint32_t room =
-      ctx.outputCapacity > ctx.outputBytes ? ctx.outputCapacity - ctx.outputBytes : 0;
+  const uint32_t room = ctx.outputCapacity > ctx.outputBytes ? ctx.outputCapacity - ctx.outputBytes : 0;
   uint32_t bytes = static_cast<uint32_t>(n) * 2;
   if (bytes > room) bytes = room & ~1u;
   std::memcpy(ctx.outputBuffer + ctx.outputBytes, samples, bytes);

@@ -333,6 +333,19 @@ enum class Branch {
   kDriven,   // its sources drive it: products rounded to nearest
 };
 
+// Sat16(ScaleDown<kTowardZero>(a, 15)) with the limits applied before the shift: a value at or
+// past the first one that scales to a limit is held there, and the shift cannot overflow.
+template <bool kTowardZero>
+inline int32_t ScaleDownSat16(int32_t a) {
+  if constexpr (kTowardZero) {
+    a = std::min(std::max(a, int32_t{-32768 * 32768}), int32_t{32767 * 32768});
+    return (a + ((a >> 31) & 0x7FFF)) >> 15;
+  } else {
+    a = std::min(std::max(a, int32_t{-32768 * 32768 - 16384}), int32_t{32767 * 32768 - 16384});
+    return (a + 16384) >> 15;
+  }
+}
+
 // Cascade resonator on state (y1, y2): y = sat((-C y2 + 2 (A x + B y1)) / 2^15), every product
 // a 32-bit product. negC is -C, twoA and twoB are 2A and 2B (modulo 2^32, as the products are).
 template <bool kTowardZero>
@@ -340,7 +353,7 @@ inline int32_t Resonate(int32_t& y1, int32_t& y2, uint32_t twoA, uint32_t twoB, 
                         int32_t x) {
   const uint32_t acc = negC * static_cast<uint32_t>(y2) + twoA * static_cast<uint32_t>(x) +
                        twoB * static_cast<uint32_t>(y1);
-  const int32_t y = Sat16(ScaleDown<kTowardZero>(static_cast<int32_t>(acc), 15));
+  const int32_t y = ScaleDownSat16<kTowardZero>(static_cast<int32_t>(acc));
   y2 = y1;
   y1 = y;
   return y;
@@ -358,8 +371,12 @@ inline int32_t ResonateParallel(int32_t& y1, int32_t& y2, uint32_t twoB, uint32_
   return y;
 }
 
+// Coefficients doubled or negated modulo 2^32 as the resonators use them, and back (the words are
+// 16-bit values, so nothing is lost).
 inline uint32_t TwoTimes(int32_t v) { return 2u * static_cast<uint32_t>(v); }
 inline uint32_t Negated(int32_t v) { return 0u - static_cast<uint32_t>(v); }
+inline int32_t Halved(uint32_t v) { return static_cast<int32_t>(v) / 2; }
+inline int32_t Negative(uint32_t v) { return static_cast<int32_t>(0u - v); }
 
 // The words of one frame as the renderer reads them, with the per-frame work done once: signs,
 // the doubled and negated coefficients, and the values a period start copies.
@@ -376,8 +393,10 @@ struct FrameWords {
   int32_t bypass;
   int32_t periods[2];
   int32_t amplitudes[2];
-  // Copied at a period start (the pitch-synchronous words).
-  int32_t f1B, f1C, f1A, f2B, f2C, f2A, f3B, f3C, f3A, nasalZeroB, nasalGain;
+  // Copied at a period start (the pitch-synchronous words), doubled or negated where the
+  // resonators use them so.
+  uint32_t f1B2, f1Cn, f2B2, f2Cn, f2A2, f3B2, f3Cn, f3A2, nasalGain2;
+  int32_t f1A, nasalZeroB;
 };
 
 FrameWords ReadFrameWords(const SynthFrame& frame, bool rate8000) {
@@ -421,17 +440,17 @@ FrameWords ReadFrameWords(const SynthFrame& frame, bool rate8000) {
   k.periods[1] = w[SW_PERIOD_B];
   k.amplitudes[0] = sw(SW_AMP_A);
   k.amplitudes[1] = sw(SW_AMP_B);
-  k.f1B = sw(SW_F1_B);
-  k.f1C = w[SW_F1_C];
+  k.f1B2 = TwoTimes(sw(SW_F1_B));
+  k.f1Cn = Negated(w[SW_F1_C]);
   k.f1A = sw(SW_F1_A);
-  k.f2B = sw(SW_F2_B);
-  k.f2C = w[SW_F2_C];
-  k.f2A = w[SW_F2_A];
-  k.f3B = sw(SW_F3_B);
-  k.f3C = w[SW_F3_C];
-  k.f3A = w[SW_F3_A];
+  k.f2B2 = TwoTimes(sw(SW_F2_B));
+  k.f2Cn = Negated(w[SW_F2_C]);
+  k.f2A2 = TwoTimes(w[SW_F2_A]);
+  k.f3B2 = TwoTimes(sw(SW_F3_B));
+  k.f3Cn = Negated(w[SW_F3_C]);
+  k.f3A2 = TwoTimes(w[SW_F3_A]);
   k.nasalZeroB = sw(SW_NZ_B);
-  k.nasalGain = w[SW_NASAL_GAIN];
+  k.nasalGain2 = TwoTimes(w[SW_NASAL_GAIN]);
   return k;
 }
 
@@ -539,11 +558,13 @@ void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_
   int32_t p21 = st.par2.y1, p22 = st.par2.y2;
   int32_t previousParallel = st.previousParallel;
   int32_t previousOutput = st.previousOutput;
-  // Pitch-synchronous coefficients.
-  int32_t f1B = st.syncF1B, f1C = st.syncF1C, f1A = st.syncF1A;
-  int32_t f2B = st.syncF2B, f2C = st.syncF2C, f2A = st.syncF2A;
-  int32_t f3B = st.syncF3B, f3C = st.syncF3C, f3A = st.syncF3A;
-  int32_t nasalZeroB = st.syncNasalZeroB, nasalGain = st.syncNasalGain;
+  // Pitch-synchronous coefficients, doubled or negated as the resonators use them.
+  uint32_t f1B2 = TwoTimes(st.syncF1B), f1Cn = Negated(st.syncF1C);
+  int32_t f1A = st.syncF1A;
+  uint32_t f2B2 = TwoTimes(st.syncF2B), f2Cn = Negated(st.syncF2C), f2A2 = TwoTimes(st.syncF2A);
+  uint32_t f3B2 = TwoTimes(st.syncF3B), f3Cn = Negated(st.syncF3C), f3A2 = TwoTimes(st.syncF3A);
+  int32_t nasalZeroB = st.syncNasalZeroB;
+  uint32_t nasalGain2 = TwoTimes(st.syncNasalGain);
 
   for (int32_t i = 0; i < n; ++i) {
     // 1. Period bookkeeping. A period of P samples starts every P samples.
@@ -553,17 +574,17 @@ void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_
       if (--countdown < 0) {
         periodStart = true;
         voicing = -1;
-        f1B = k.f1B;
-        f1C = k.f1C;
+        f1B2 = k.f1B2;
+        f1Cn = k.f1Cn;
         f1A = k.f1A;
-        f2B = k.f2B;
-        f2C = k.f2C;
-        f2A = k.f2A;
-        f3B = k.f3B;
-        f3C = k.f3C;
-        f3A = k.f3A;
+        f2B2 = k.f2B2;
+        f2Cn = k.f2Cn;
+        f2A2 = k.f2A2;
+        f3B2 = k.f3B2;
+        f3Cn = k.f3Cn;
+        f3A2 = k.f3A2;
         nasalZeroB = k.nasalZeroB;
-        nasalGain = k.nasalGain;
+        nasalGain2 = k.nasalGain2;
         countdown = period - 1;
         halfCounter = period / 2;
         // 2. A new pulse.
@@ -598,8 +619,8 @@ void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_
       if (!periodStart && voicing != 0) {
         g = PulseSample(phase, step, pulseState, pulseAmplitude, pulseShape, shapeFlag);
       }
-      const int32_t v = Sat16(
-          ScaleDown<kCascadeTowardZero>(WrapMul(k.voiceGain, 8 * (g - previousPulse)), 15));
+      const int32_t v =
+          ScaleDownSat16<kCascadeTowardZero>(WrapMul(k.voiceGain, 8 * (g - previousPulse)));
       previousPulse = g;
       // 5. Excitation.
       const int32_t e = ScaleDown<kCascadeTowardZero>(WrapMul(k.aspirationGain, noise), 15) + v;
@@ -611,16 +632,15 @@ void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_
       } else {
         x = Resonate<kCascadeTowardZero>(f41, f42, k.cascadeGain2, k.f4B2, k.f4C, x);
       }
-      x = Resonate<kCascadeTowardZero>(f31, f32, k.f4A2, TwoTimes(f3B), Negated(f3C), x);
-      x = Resonate<kCascadeTowardZero>(f21, f22, TwoTimes(f3A), TwoTimes(f2B), Negated(f2C), x);
-      x = Resonate<kCascadeTowardZero>(np1, np2, TwoTimes(f2A), k.npB2, k.npC, x);
+      x = Resonate<kCascadeTowardZero>(f31, f32, k.f4A2, f3B2, f3Cn, x);
+      x = Resonate<kCascadeTowardZero>(f21, f22, f3A2, f2B2, f2Cn, x);
+      x = Resonate<kCascadeTowardZero>(np1, np2, f2A2, k.npB2, k.npC, x);
       // The nasal zero's B term keeps its even resolution (B x1 / 2^14, lowest bit cleared).
       const int32_t z = x + 2 * ScaleDown<kCascadeTowardZero>(WrapMul(nasalZeroB, nx1), 15) +
                         ScaleDown<kCascadeTowardZero>(WrapMul(k.nzC, nx2), 15);
       nx2 = nx1;
       nx1 = x;
-      x = Resonate<kCascadeTowardZero>(f11, f12, TwoTimes(nasalGain), TwoTimes(f1B), Negated(f1C),
-                                       z);
+      x = Resonate<kCascadeTowardZero>(f11, f12, nasalGain2, f1B2, f1Cn, z);
       // F1 A x / 2^14, even (lowest bit cleared).
       cascade = Sat16(2 * ScaleDown<kCascadeTowardZero>(WrapMul(f1A, x), 15));
     }
@@ -632,10 +652,8 @@ void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_
       int32_t sum = ResonateParallel<kParallelTowardZero>(p61, p62, k.r6B2, k.r6C, k.g6, fn);
       sum = Sat16(sum + ResonateParallel<kParallelTowardZero>(p51, p52, k.r5Bp2, k.r5Cp, k.g5, fn));
       sum = Sat16(sum + ResonateParallel<kParallelTowardZero>(p41, p42, k.f4Bp2, k.f4Cp, k.g4, fn));
-      sum = Sat16(sum + ResonateParallel<kParallelTowardZero>(p31, p32, TwoTimes(f3B),
-                                                              Negated(f3C), k.g3, fn));
-      sum = Sat16(sum + ResonateParallel<kParallelTowardZero>(p21, p22, TwoTimes(f2B),
-                                                              Negated(f2C), k.g2, fn));
+      sum = Sat16(sum + ResonateParallel<kParallelTowardZero>(p31, p32, f3B2, f3Cn, k.g3, fn));
+      sum = Sat16(sum + ResonateParallel<kParallelTowardZero>(p21, p22, f2B2, f2Cn, k.g2, fn));
       p = (WrapMul(k.bypass, fn) >> 15) + sum;
     }
 
@@ -678,17 +696,17 @@ void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_
   st.par2 = {p21, p22};
   st.previousParallel = previousParallel;
   st.previousOutput = previousOutput;
-  st.syncF1B = f1B;
-  st.syncF1C = f1C;
+  st.syncF1B = Halved(f1B2);
+  st.syncF1C = Negative(f1Cn);
   st.syncF1A = f1A;
-  st.syncF2B = f2B;
-  st.syncF2C = f2C;
-  st.syncF2A = f2A;
-  st.syncF3B = f3B;
-  st.syncF3C = f3C;
-  st.syncF3A = f3A;
+  st.syncF2B = Halved(f2B2);
+  st.syncF2C = Negative(f2Cn);
+  st.syncF2A = Halved(f2A2);
+  st.syncF3B = Halved(f3B2);
+  st.syncF3C = Negative(f3Cn);
+  st.syncF3A = Halved(f3A2);
   st.syncNasalZeroB = nasalZeroB;
-  st.syncNasalGain = nasalGain;
+  st.syncNasalGain = Halved(nasalGain2);
 }
 
 template <Branch kCascade>

@@ -378,6 +378,13 @@ inline uint32_t Negated(int32_t v) { return 0u - static_cast<uint32_t>(v); }
 inline int32_t Halved(uint32_t v) { return static_cast<int32_t>(v) / 2; }
 inline int32_t Negative(uint32_t v) { return static_cast<int32_t>(0u - v); }
 
+// The pitch-synchronous words, which take effect at a period start, doubled or negated where the
+// resonators use them so.
+struct SyncCoefficients {
+  uint32_t f1B2, f1Cn, f2B2, f2Cn, f2A2, f3B2, f3Cn, f3A2, nasalGain2;
+  int32_t f1A, nasalZeroB;
+};
+
 // The words of one frame as the renderer reads them, with the per-frame work done once: signs,
 // the doubled and negated coefficients, and the values a period start copies.
 struct FrameWords {
@@ -388,15 +395,13 @@ struct FrameWords {
   uint32_t inA2, inB2, inC;
   uint32_t cascadeGain2, r5B2, r5C, r5A2, f4B2, f4C, f4A2, npB2, npC;
   int32_t nzC;
-  uint32_t r6B2, r6C, r5Bp2, r5Cp, f4Bp2, f4Cp;
+  uint32_t r6B2, r6C;
   uint32_t g6, g5, g4, g3, g2;
   int32_t bypass;
   int32_t periods[2];
   int32_t amplitudes[2];
-  // Copied at a period start (the pitch-synchronous words), doubled or negated where the
-  // resonators use them so.
-  uint32_t f1B2, f1Cn, f2B2, f2Cn, f2A2, f3B2, f3Cn, f3A2, nasalGain2;
-  int32_t f1A, nasalZeroB;
+  // Copied at a period start.
+  SyncCoefficients sync;
 };
 
 FrameWords ReadFrameWords(const SynthFrame& frame, bool rate8000) {
@@ -426,10 +431,6 @@ FrameWords ReadFrameWords(const SynthFrame& frame, bool rate8000) {
   k.nzC = w[SW_NZ_C];
   k.r6B2 = TwoTimes(sw(SW_R6_B));
   k.r6C = Negated(w[SW_R6_C]);
-  k.r5Bp2 = k.r5B2;
-  k.r5Cp = k.r5C;
-  k.f4Bp2 = k.f4B2;
-  k.f4Cp = k.f4C;
   k.g6 = static_cast<uint32_t>(sw(SW_PAR6_GAIN));
   k.g5 = static_cast<uint32_t>(sw(SW_PAR5_GAIN));
   k.g4 = static_cast<uint32_t>(sw(SW_PAR4_GAIN));
@@ -440,17 +441,17 @@ FrameWords ReadFrameWords(const SynthFrame& frame, bool rate8000) {
   k.periods[1] = w[SW_PERIOD_B];
   k.amplitudes[0] = sw(SW_AMP_A);
   k.amplitudes[1] = sw(SW_AMP_B);
-  k.f1B2 = TwoTimes(sw(SW_F1_B));
-  k.f1Cn = Negated(w[SW_F1_C]);
-  k.f1A = sw(SW_F1_A);
-  k.f2B2 = TwoTimes(sw(SW_F2_B));
-  k.f2Cn = Negated(w[SW_F2_C]);
-  k.f2A2 = TwoTimes(w[SW_F2_A]);
-  k.f3B2 = TwoTimes(sw(SW_F3_B));
-  k.f3Cn = Negated(w[SW_F3_C]);
-  k.f3A2 = TwoTimes(w[SW_F3_A]);
-  k.nasalZeroB = sw(SW_NZ_B);
-  k.nasalGain2 = TwoTimes(w[SW_NASAL_GAIN]);
+  k.sync.f1B2 = TwoTimes(sw(SW_F1_B));
+  k.sync.f1Cn = Negated(w[SW_F1_C]);
+  k.sync.f1A = sw(SW_F1_A);
+  k.sync.f2B2 = TwoTimes(sw(SW_F2_B));
+  k.sync.f2Cn = Negated(w[SW_F2_C]);
+  k.sync.f2A2 = TwoTimes(w[SW_F2_A]);
+  k.sync.f3B2 = TwoTimes(sw(SW_F3_B));
+  k.sync.f3Cn = Negated(w[SW_F3_C]);
+  k.sync.f3A2 = TwoTimes(w[SW_F3_A]);
+  k.sync.nasalZeroB = sw(SW_NZ_B);
+  k.sync.nasalGain2 = TwoTimes(w[SW_NASAL_GAIN]);
   return k;
 }
 
@@ -518,8 +519,215 @@ inline int32_t PulseSample(uint32_t& phase, int32_t step, int32_t& pulseState, i
   return WrapMul(a, static_cast<int32_t>((fine & 0xFFFF00) >> 8)) >> 15;
 }
 
-// Renders n samples of one frame. The state lives in locals for the whole frame so that the
-// compiler can keep it in registers; a branch that is idle is not computed at all.
+// The cascade's pitch-synchronous coefficients in force before the frame's first period start.
+SyncCoefficients SyncOf(const SynthState& st) {
+  SyncCoefficients c{};
+  c.f1B2 = TwoTimes(st.syncF1B);
+  c.f1Cn = Negated(st.syncF1C);
+  c.f1A = st.syncF1A;
+  c.f2B2 = TwoTimes(st.syncF2B);
+  c.f2Cn = Negated(st.syncF2C);
+  c.f2A2 = TwoTimes(st.syncF2A);
+  c.f3B2 = TwoTimes(st.syncF3B);
+  c.f3Cn = Negated(st.syncF3C);
+  c.f3A2 = TwoTimes(st.syncF3A);
+  c.nasalZeroB = st.syncNasalZeroB;
+  c.nasalGain2 = TwoTimes(st.syncNasalGain);
+  return c;
+}
+
+void StoreSync(const SyncCoefficients& c, SynthState& st) {
+  st.syncF1B = Halved(c.f1B2);
+  st.syncF1C = Negative(c.f1Cn);
+  st.syncF1A = c.f1A;
+  st.syncF2B = Halved(c.f2B2);
+  st.syncF2C = Negative(c.f2Cn);
+  st.syncF2A = Halved(c.f2A2);
+  st.syncF3B = Halved(c.f3B2);
+  st.syncF3C = Negative(c.f3Cn);
+  st.syncF3A = Halved(c.f3A2);
+  st.syncNasalZeroB = c.nasalZeroB;
+  st.syncNasalGain = Halved(c.nasalGain2);
+}
+
+// The nasal zero on the nasal pole's output x and its two previous values; its B term keeps an
+// even resolution (B x1 / 2^14 with the lowest bit cleared).
+template <bool kTowardZero>
+inline int32_t NasalZero(int32_t x, int32_t x1, int32_t x2, int32_t b, int32_t c) {
+  return x + 2 * ScaleDown<kTowardZero>(WrapMul(b, x1), 15) +
+         ScaleDown<kTowardZero>(WrapMul(c, x2), 15);
+}
+
+// The cascade of one frame, sample by sample: excitation e[t] in, F1's output f1[t] out. Samples
+// before switchAt use the pitch-synchronous coefficients `before`, the others the frame's.
+template <bool kTowardZero>
+void RunCascade(const FrameWords& k, const SyncCoefficients& before, int32_t switchAt,
+                const int32_t* e, int32_t* f1, int32_t n, SynthState& st) {
+  int32_t in1 = st.input.y1, in2 = st.input.y2;
+  int32_t r51 = st.res5.y1, r52 = st.res5.y2;
+  int32_t f41 = st.f4.y1, f42 = st.f4.y2;
+  int32_t f31 = st.f3.y1, f32 = st.f3.y2;
+  int32_t f21 = st.f2.y1, f22 = st.f2.y2;
+  int32_t np1 = st.nasalPole.y1, np2 = st.nasalPole.y2;
+  int32_t nx1 = st.nasalX1, nx2 = st.nasalX2;
+  int32_t f11 = st.f1.y1, f12 = st.f1.y2;
+  for (int32_t t = 0; t < n; ++t) {
+    const SyncCoefficients& c = t < switchAt ? before : k.sync;
+    int32_t x = Resonate<kTowardZero>(in1, in2, k.inA2, k.inB2, k.inC, e[t]);
+    if (!k.rate8000) {
+      x = Resonate<kTowardZero>(r51, r52, k.cascadeGain2, k.r5B2, k.r5C, x);
+      x = Resonate<kTowardZero>(f41, f42, k.r5A2, k.f4B2, k.f4C, x);
+    } else {
+      x = Resonate<kTowardZero>(f41, f42, k.cascadeGain2, k.f4B2, k.f4C, x);
+    }
+    x = Resonate<kTowardZero>(f31, f32, k.f4A2, c.f3B2, c.f3Cn, x);
+    x = Resonate<kTowardZero>(f21, f22, c.f3A2, c.f2B2, c.f2Cn, x);
+    x = Resonate<kTowardZero>(np1, np2, c.f2A2, k.npB2, k.npC, x);
+    const int32_t z = NasalZero<kTowardZero>(x, nx1, nx2, c.nasalZeroB, k.nzC);
+    nx2 = nx1;
+    nx1 = x;
+    f1[t] = Resonate<kTowardZero>(f11, f12, c.nasalGain2, c.f1B2, c.f1Cn, z);
+  }
+  st.input = {in1, in2};
+  st.res5 = {r51, r52};
+  st.f4 = {f41, f42};
+  st.f3 = {f31, f32};
+  st.f2 = {f21, f22};
+  st.nasalPole = {np1, np2};
+  st.nasalX1 = nx1;
+  st.nasalX2 = nx2;
+  st.f1 = {f11, f12};
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(VLMR_SCALAR_CASCADE)
+#define VLMR_VECTOR_CASCADE 1
+
+using Lanes = int32_t __attribute__((vector_size(32)));
+using LanesU = uint32_t __attribute__((vector_size(32)));
+
+// The same cascade with its eight stages side by side in the lanes of one AVX2 vector, skewed by
+// one sample a stage: at step T lane j works on sample T - j, taking the output lane j - 1 gave
+// at step T - 1. Lanes: 0 input stage, 1 resonator 5 (at 8000 Hz a stage that hands its input on
+// unchanged), 2 F4, 3 F3, 4 F2, 5 nasal pole, 6 none (the nasal zero, which is not a resonator,
+// is computed beside the vector and fed to lane 7), 7 F1. The pipeline fills at the frame's start
+// and drains at its end, so nothing crosses a frame but the stages' memories.
+template <bool kTowardZero>
+__attribute__((target("avx2"))) void RunCascadeVector(const FrameWords& k,
+                                                       const SyncCoefficients& before,
+                                                       int32_t switchAt, const int32_t* e,
+                                                       int32_t* f1, int32_t n, SynthState& st) {
+  const bool r8000 = k.rate8000;
+  const SyncCoefficients& after = k.sync;
+  auto i32 = [](uint32_t v) { return static_cast<int32_t>(v); };
+  const int32_t passA = 32768;  // 2A with A = 16384: y = x exactly
+  const Lanes aBefore = {i32(k.inA2), r8000 ? passA : i32(k.cascadeGain2),
+                         i32(r8000 ? k.cascadeGain2 : k.r5A2), i32(k.f4A2), i32(before.f3A2),
+                         i32(before.f2A2), 0, i32(before.nasalGain2)};
+  const Lanes bBefore = {i32(k.inB2), r8000 ? 0 : i32(k.r5B2), i32(k.f4B2), i32(before.f3B2),
+                         i32(before.f2B2), i32(k.npB2), 0, i32(before.f1B2)};
+  const Lanes cBefore = {i32(k.inC), r8000 ? 0 : i32(k.r5C), i32(k.f4C), i32(before.f3Cn),
+                         i32(before.f2Cn), i32(k.npC), 0, i32(before.f1Cn)};
+  const Lanes aAfter = {aBefore[0], aBefore[1], aBefore[2], aBefore[3], i32(after.f3A2),
+                        i32(after.f2A2), 0, i32(after.nasalGain2)};
+  const Lanes bAfter = {bBefore[0], bBefore[1], bBefore[2], i32(after.f3B2), i32(after.f2B2),
+                        bBefore[5], 0, i32(after.f1B2)};
+  const Lanes cAfter = {cBefore[0], cBefore[1], cBefore[2], i32(after.f3Cn), i32(after.f2Cn),
+                        cBefore[5], 0, i32(after.f1Cn)};
+  const Lanes lane = {0, 1, 2, 3, 4, 5, 6, 7};
+  const int32_t lowLimit = kTowardZero ? -32768 * 32768 : -32768 * 32768 - 16384;
+  const int32_t highLimit = kTowardZero ? 32767 * 32768 : 32767 * 32768 - 16384;
+  const Lanes low = lowLimit - lane * 0;
+  const Lanes high = highLimit - lane * 0;
+
+  Lanes y1 = {st.input.y1, r8000 ? 0 : st.res5.y1, st.f4.y1, st.f3.y1, st.f2.y1,
+              st.nasalPole.y1, 0, st.f1.y1};
+  Lanes y2 = {st.input.y2, r8000 ? 0 : st.res5.y2, st.f4.y2, st.f3.y2, st.f2.y2,
+              st.nasalPole.y2, 0, st.f1.y2};
+  Lanes a = switchAt > 0 ? aBefore : aAfter;
+  Lanes b = switchAt > 0 ? bBefore : bAfter;
+  Lanes c = switchAt > 0 ? cBefore : cAfter;
+  Lanes y = y1;  // the outputs of the previous step
+  int32_t nx1 = st.nasalX1, nx2 = st.nasalX2;
+  int32_t zPending = 0;  // the nasal zero's output for lane 7's next sample
+
+  for (int32_t T = 0; T < n + 7; ++T) {
+    // Lanes reaching the frame's first period start take its coefficients.
+    const int32_t reached = T - switchAt;
+    if (reached >= 0 && reached < 8) {
+      const Lanes takes = lane <= reached;
+      a = takes ? aAfter : aBefore;
+      b = takes ? bAfter : bBefore;
+      c = takes ? cAfter : cBefore;
+    }
+    // The nasal zero of sample T - 6, from the pole's output of the previous step.
+    const int32_t zSample = T - 6;
+    int32_t z = 0;
+    if (zSample >= 0 && zSample < n) {
+      const int32_t x = y[5];
+      z = NasalZero<kTowardZero>(x, nx1, nx2,
+                                 zSample < switchAt ? before.nasalZeroB : after.nasalZeroB, k.nzC);
+      nx2 = nx1;
+      nx1 = x;
+    }
+    Lanes x = __builtin_shufflevector(y, y, 0, 0, 1, 2, 3, 4, 5, 6);
+    x[0] = T < n ? e[T] : 0;
+    x[7] = zPending;
+    zPending = z;
+    const LanesU acc = reinterpret_cast<LanesU&>(a) * reinterpret_cast<LanesU&>(x) +
+                       reinterpret_cast<LanesU&>(b) * reinterpret_cast<LanesU&>(y1) +
+                       reinterpret_cast<LanesU&>(c) * reinterpret_cast<LanesU&>(y2);
+    Lanes v = reinterpret_cast<const Lanes&>(acc);
+    v = v < low ? low : v;
+    v = v > high ? high : v;
+    if constexpr (kTowardZero) {
+      y = (v + ((v >> 31) & 0x7FFF)) >> 15;
+    } else {
+      y = (v + 16384) >> 15;
+    }
+    if (T >= 7 && T < n) {
+      y2 = y1;
+      y1 = y;
+    } else {
+      const Lanes valid = (lane <= T) & (lane > T - n);
+      y2 = valid ? y1 : y2;
+      y1 = valid ? y : y1;
+    }
+    if (T >= 7) f1[T - 7] = y[7];
+  }
+
+  st.input = {y1[0], y2[0]};
+  if (!r8000) st.res5 = {y1[1], y2[1]};
+  st.f4 = {y1[2], y2[2]};
+  st.f3 = {y1[3], y2[3]};
+  st.f2 = {y1[4], y2[4]};
+  st.nasalPole = {y1[5], y2[5]};
+  st.nasalX1 = nx1;
+  st.nasalX2 = nx2;
+  st.f1 = {y1[7], y2[7]};
+}
+
+bool VectorCascadeAvailable() {
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available;
+}
+#endif
+
+template <bool kTowardZero>
+void Cascade(const FrameWords& k, const SyncCoefficients& before, int32_t switchAt,
+             const int32_t* e, int32_t* f1, int32_t n, SynthState& st) {
+#ifdef VLMR_VECTOR_CASCADE
+  if (VectorCascadeAvailable()) {
+    RunCascadeVector<kTowardZero>(k, before, switchAt, e, f1, n, st);
+    return;
+  }
+#endif
+  RunCascade<kTowardZero>(k, before, switchAt, e, f1, n, st);
+}
+
+// Renders n samples of one frame in three passes: the sources, the parallel branch and the
+// period bookkeeping sample by sample; then the cascade on the whole frame's excitation; then
+// the output filter. The state lives in locals for the frame so that the compiler can keep it
+// in registers; a branch that is idle is not computed at all.
 template <Branch kCascade, Branch kParallel>
 void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_t n) {
   constexpr bool kCascadeTowardZero = kCascade != Branch::kDriven;
@@ -541,15 +749,6 @@ void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_
   // Noise.
   uint32_t noiseState = st.noise;
   uint32_t previousNoise = st.previousNoise;
-  // Cascade.
-  int32_t in1 = st.input.y1, in2 = st.input.y2;
-  int32_t r51 = st.res5.y1, r52 = st.res5.y2;
-  int32_t f41 = st.f4.y1, f42 = st.f4.y2;
-  int32_t f31 = st.f3.y1, f32 = st.f3.y2;
-  int32_t f21 = st.f2.y1, f22 = st.f2.y2;
-  int32_t np1 = st.nasalPole.y1, np2 = st.nasalPole.y2;
-  int32_t nx1 = st.nasalX1, nx2 = st.nasalX2;
-  int32_t f11 = st.f1.y1, f12 = st.f1.y2;
   // Parallel.
   int32_t p61 = st.par6.y1, p62 = st.par6.y2;
   int32_t p51 = st.par5.y1, p52 = st.par5.y2;
@@ -557,15 +756,14 @@ void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_
   int32_t p31 = st.par3.y1, p32 = st.par3.y2;
   int32_t p21 = st.par2.y1, p22 = st.par2.y2;
   int32_t previousParallel = st.previousParallel;
-  int32_t previousOutput = st.previousOutput;
-  // Pitch-synchronous coefficients, doubled or negated as the resonators use them.
-  uint32_t f1B2 = TwoTimes(st.syncF1B), f1Cn = Negated(st.syncF1C);
-  int32_t f1A = st.syncF1A;
-  uint32_t f2B2 = TwoTimes(st.syncF2B), f2Cn = Negated(st.syncF2C), f2A2 = TwoTimes(st.syncF2A);
-  uint32_t f3B2 = TwoTimes(st.syncF3B), f3Cn = Negated(st.syncF3C), f3A2 = TwoTimes(st.syncF3A);
-  int32_t nasalZeroB = st.syncNasalZeroB;
-  uint32_t nasalGain2 = TwoTimes(st.syncNasalGain);
+  // Pitch-synchronous coefficients: those in force, and from the first period start on the
+  // frame's.
+  const SyncCoefficients before = SyncOf(st);
+  uint32_t f2B2 = before.f2B2, f2Cn = before.f2Cn, f3B2 = before.f3B2, f3Cn = before.f3Cn;
+  int32_t switchAt = n;
 
+  int32_t excitation[MAX_SAMPLES_PER_FRAME];
+  int32_t differentiated[MAX_SAMPLES_PER_FRAME];
   for (int32_t i = 0; i < n; ++i) {
     // 1. Period bookkeeping. A period of P samples starts every P samples.
     const int32_t period = k.periods[periodIndex];
@@ -574,17 +772,13 @@ void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_
       if (--countdown < 0) {
         periodStart = true;
         voicing = -1;
-        f1B2 = k.f1B2;
-        f1Cn = k.f1Cn;
-        f1A = k.f1A;
-        f2B2 = k.f2B2;
-        f2Cn = k.f2Cn;
-        f2A2 = k.f2A2;
-        f3B2 = k.f3B2;
-        f3Cn = k.f3Cn;
-        f3A2 = k.f3A2;
-        nasalZeroB = k.nasalZeroB;
-        nasalGain2 = k.nasalGain2;
+        if (switchAt == n) {
+          switchAt = i;
+          f2B2 = k.sync.f2B2;
+          f2Cn = k.sync.f2Cn;
+          f3B2 = k.sync.f3B2;
+          f3Cn = k.sync.f3Cn;
+        }
         countdown = period - 1;
         halfCounter = period / 2;
         // 2. A new pulse.
@@ -612,7 +806,6 @@ void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_
     noiseState = next != 0 ? next : 0xAAAA;
     const int32_t noise = static_cast<int16_t>(noiseState);
 
-    int32_t cascade = 0;
     if constexpr (kCascade != Branch::kIdle) {
       // 2, 3. Glottal pulse and voicing, the differentiated pulse.
       int32_t g = 0;
@@ -622,27 +815,8 @@ void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_
       const int32_t v =
           ScaleDownSat16<kCascadeTowardZero>(WrapMul(k.voiceGain, 8 * (g - previousPulse)));
       previousPulse = g;
-      // 5. Excitation.
-      const int32_t e = ScaleDown<kCascadeTowardZero>(WrapMul(k.aspirationGain, noise), 15) + v;
-      // 6. Cascade branch.
-      int32_t x = Resonate<kCascadeTowardZero>(in1, in2, k.inA2, k.inB2, k.inC, e);
-      if (!k.rate8000) {
-        x = Resonate<kCascadeTowardZero>(r51, r52, k.cascadeGain2, k.r5B2, k.r5C, x);
-        x = Resonate<kCascadeTowardZero>(f41, f42, k.r5A2, k.f4B2, k.f4C, x);
-      } else {
-        x = Resonate<kCascadeTowardZero>(f41, f42, k.cascadeGain2, k.f4B2, k.f4C, x);
-      }
-      x = Resonate<kCascadeTowardZero>(f31, f32, k.f4A2, f3B2, f3Cn, x);
-      x = Resonate<kCascadeTowardZero>(f21, f22, f3A2, f2B2, f2Cn, x);
-      x = Resonate<kCascadeTowardZero>(np1, np2, f2A2, k.npB2, k.npC, x);
-      // The nasal zero's B term keeps its even resolution (B x1 / 2^14, lowest bit cleared).
-      const int32_t z = x + 2 * ScaleDown<kCascadeTowardZero>(WrapMul(nasalZeroB, nx1), 15) +
-                        ScaleDown<kCascadeTowardZero>(WrapMul(k.nzC, nx2), 15);
-      nx2 = nx1;
-      nx1 = x;
-      x = Resonate<kCascadeTowardZero>(f11, f12, nasalGain2, f1B2, f1Cn, z);
-      // F1 A x / 2^14, even (lowest bit cleared).
-      cascade = Sat16(2 * ScaleDown<kCascadeTowardZero>(WrapMul(f1A, x), 15));
+      // 5. Excitation of the cascade.
+      excitation[i] = ScaleDown<kCascadeTowardZero>(WrapMul(k.aspirationGain, noise), 15) + v;
     }
 
     int32_t p = 0;
@@ -650,19 +824,36 @@ void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_
       // 7. Parallel branch on the noise, halved in the second half of a voiced period.
       const int32_t fn = (countdown != 0 && halfCounter < 0) ? noise >> 1 : noise;
       int32_t sum = ResonateParallel<kParallelTowardZero>(p61, p62, k.r6B2, k.r6C, k.g6, fn);
-      sum = Sat16(sum + ResonateParallel<kParallelTowardZero>(p51, p52, k.r5Bp2, k.r5Cp, k.g5, fn));
-      sum = Sat16(sum + ResonateParallel<kParallelTowardZero>(p41, p42, k.f4Bp2, k.f4Cp, k.g4, fn));
+      sum = Sat16(sum + ResonateParallel<kParallelTowardZero>(p51, p52, k.r5B2, k.r5C, k.g5, fn));
+      sum = Sat16(sum + ResonateParallel<kParallelTowardZero>(p41, p42, k.f4B2, k.f4C, k.g4, fn));
       sum = Sat16(sum + ResonateParallel<kParallelTowardZero>(p31, p32, f3B2, f3Cn, k.g3, fn));
       sum = Sat16(sum + ResonateParallel<kParallelTowardZero>(p21, p22, f2B2, f2Cn, k.g2, fn));
       p = (WrapMul(k.bypass, fn) >> 15) + sum;
     }
-
-    // 8. Output: the differentiated parallel branch plus the cascade, then the output filter.
+    // 8. The parallel branch differentiated.
     const int32_t q = WrapMul(p, 6221) >> 15;
-    const int32_t r = q - previousParallel;
+    differentiated[i] = q - previousParallel;
     previousParallel = q;
+  }
+
+  // 6. The cascade branch.
+  int32_t f1[MAX_SAMPLES_PER_FRAME];
+  if constexpr (kCascade != Branch::kIdle) {
+    Cascade<kCascadeTowardZero>(k, before, switchAt, excitation, f1, n, st);
+  }
+
+  // 8. Output: the differentiated parallel branch plus the cascade (F1 A x / 2^14, even), then
+  // the output filter.
+  int32_t previousOutput = st.previousOutput;
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t cascade = 0;
+    if constexpr (kCascade != Branch::kIdle) {
+      const int32_t f1A = i < switchAt ? before.f1A : k.sync.f1A;
+      cascade = Sat16(2 * ScaleDown<kCascadeTowardZero>(WrapMul(f1A, f1[i]), 15));
+    }
     const int32_t out = static_cast<int16_t>(
-        r - ScaleDown<kOutputTowardZero>(WrapMul(previousOutput, 7537), 15) + cascade);
+        differentiated[i] - ScaleDown<kOutputTowardZero>(WrapMul(previousOutput, 7537), 15) +
+        cascade);
     previousOutput = out;
     samples[i] = OutputSample(out);
   }
@@ -680,15 +871,6 @@ void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_
   st.previousPulse = previousPulse;
   st.noise = noiseState;
   st.previousNoise = previousNoise;
-  st.input = {in1, in2};
-  st.res5 = {r51, r52};
-  st.f4 = {f41, f42};
-  st.f3 = {f31, f32};
-  st.f2 = {f21, f22};
-  st.nasalPole = {np1, np2};
-  st.nasalX1 = nx1;
-  st.nasalX2 = nx2;
-  st.f1 = {f11, f12};
   st.par6 = {p61, p62};
   st.par5 = {p51, p52};
   st.par4 = {p41, p42};
@@ -696,17 +878,7 @@ void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_
   st.par2 = {p21, p22};
   st.previousParallel = previousParallel;
   st.previousOutput = previousOutput;
-  st.syncF1B = Halved(f1B2);
-  st.syncF1C = Negative(f1Cn);
-  st.syncF1A = f1A;
-  st.syncF2B = Halved(f2B2);
-  st.syncF2C = Negative(f2Cn);
-  st.syncF2A = Halved(f2A2);
-  st.syncF3B = Halved(f3B2);
-  st.syncF3C = Negative(f3Cn);
-  st.syncF3A = Halved(f3A2);
-  st.syncNasalZeroB = nasalZeroB;
-  st.syncNasalGain = Halved(nasalGain2);
+  StoreSync(switchAt < n ? k.sync : before, st);
 }
 
 template <Branch kCascade>

@@ -3,6 +3,7 @@
 #include "pipeline/synth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "pipeline/engine_context.h"
@@ -712,11 +713,13 @@ bool VectorCascadeAvailable() {
 }
 #endif
 
+std::atomic<bool> vectorCascadeWanted{true};
+
 template <bool kTowardZero>
 void Cascade(const FrameWords& k, const SyncCoefficients& before, int32_t switchAt,
              const int32_t* e, int32_t* f1, int32_t n, SynthState& st) {
 #ifdef VLMR_VECTOR_CASCADE
-  if (VectorCascadeAvailable()) {
+  if (VectorCascadeAvailable() && vectorCascadeWanted.load(std::memory_order_relaxed)) {
     RunCascadeVector<kTowardZero>(k, before, switchAt, e, f1, n, st);
     return;
   }
@@ -839,7 +842,11 @@ void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_
   // 6. The cascade branch.
   int32_t f1[MAX_SAMPLES_PER_FRAME];
   if constexpr (kCascade != Branch::kIdle) {
+    // The first pass wrote the excitation of every sample of the frame.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     Cascade<kCascadeTowardZero>(k, before, switchAt, excitation, f1, n, st);
+#pragma GCC diagnostic pop
   }
 
   // 8. Output: the differentiated parallel branch plus the cascade (F1 A x / 2^14, even), then
@@ -898,6 +905,15 @@ void RenderWithCascade(Branch parallel, const FrameWords& k, SynthState& s, int1
 }
 
 }  // namespace
+
+bool UseVectorCascade(bool on) {
+  vectorCascadeWanted.store(on, std::memory_order_relaxed);
+#ifdef VLMR_VECTOR_CASCADE
+  return on && VectorCascadeAvailable();
+#else
+  return false;
+#endif
+}
 
 void RenderFrame(EngineContext& ctx, int sampleRate, const SynthFrame& frame) {
   int32_t n = sampleRate / 100;

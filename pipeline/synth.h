@@ -138,6 +138,11 @@ void FrameToSynthControls(EngineContext& ctx);
 void RenderFrame(EngineContext& ctx, int sampleRate, const SynthFrame& frame);
 void FillTrackFrames(EngineContext& ctx, int track, int start, int n, int value);
 
+// The renderer runs the cascade's stages side by side in one vector where the processor has
+// AVX2, sample by sample otherwise; both give the same samples. Tests turn the vector off to
+// check the other; gives whether the vector is in use.
+bool UseVectorCascade(bool on);
+
 // ControlFrameHandover operations.
 inline constexpr int HANDOVER_CLAIM = 3;        // claim the slot: true when free and unclaimed
 inline constexpr int HANDOVER_MARK_READY = 4;   // the frame is ready; the claim is released

@@ -638,11 +638,16 @@ TEST(SynthRenderer, ChecksumOfAFixedFrameSequence) {
       {11025, 274u * 110u, 0xdfc23ddee90da714ull},
       {8000, 274u * 80u, 0x4f8bb75ad12868caull},
   };
-  for (const Case& c : cases) {
-    const std::vector<int16_t> pcm = RenderFixedSequence(c.rate);
-    EXPECT_EQ(pcm.size(), c.samples) << c.rate;
-    EXPECT_EQ(Checksum(pcm), c.checksum) << c.rate << " Hz: 0x" << std::hex << Checksum(pcm);
+  // Both ways of running the cascade (the vector one only where the processor has it).
+  for (bool vector : {true, false}) {
+    SCOPED_TRACE(UseVectorCascade(vector) ? "vector cascade" : "sample-by-sample cascade");
+    for (const Case& c : cases) {
+      const std::vector<int16_t> pcm = RenderFixedSequence(c.rate);
+      EXPECT_EQ(pcm.size(), c.samples) << c.rate;
+      EXPECT_EQ(Checksum(pcm), c.checksum) << c.rate << " Hz: 0x" << std::hex << Checksum(pcm);
+    }
   }
+  UseVectorCascade(true);
 }
 
 TEST(SynthRenderer, FricationAloneProducesSound) {

@@ -6,6 +6,10 @@
 #include <atomic>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "pipeline/engine_context.h"
 #include "pipeline/errors.h"
 #include "pipeline/synth_tables.h"
@@ -670,9 +674,11 @@ __attribute__((target("avx2"))) void RunCascadeVector(const FrameWords& k,
       nx2 = nx1;
       nx1 = x;
     }
+    // Each lane takes the output of the lane before it; lane 0 the excitation, lane 7 the
+    // nasal zero (blended in: inserting a lane of the upper half lengthens every step).
     Lanes x = __builtin_shufflevector(y, y, 0, 0, 1, 2, 3, 4, 5, 6);
-    x[0] = T < n ? e[T] : 0;
-    x[7] = zPending;
+    x = Lanes(_mm256_blend_epi32(__m256i(x), _mm256_set1_epi32(T < n ? e[T] : 0), 0x01));
+    x = Lanes(_mm256_blend_epi32(__m256i(x), _mm256_set1_epi32(zPending), 0x80));
     zPending = z;
     const LanesU acc = reinterpret_cast<LanesU&>(a) * reinterpret_cast<LanesU&>(x) +
                        reinterpret_cast<LanesU&>(b) * reinterpret_cast<LanesU&>(y1) +

@@ -390,6 +390,13 @@ struct SyncCoefficients {
   int32_t f1A, nasalZeroB;
 };
 
+SyncCoefficients PrepareSync(int32_t f1B, int32_t f1C, int32_t f1A, int32_t f2B, int32_t f2C,
+                             int32_t f2A, int32_t f3B, int32_t f3C, int32_t f3A,
+                             int32_t nasalZeroB, int32_t nasalGain) {
+  return {TwoTimes(f1B), Negated(f1C), TwoTimes(f2B), Negated(f2C), TwoTimes(f2A),
+          TwoTimes(f3B), Negated(f3C), TwoTimes(f3A), TwoTimes(nasalGain), f1A, nasalZeroB};
+}
+
 // The words of one frame as the renderer reads them, with the per-frame work done once: signs,
 // the doubled and negated coefficients, and the values a period start copies.
 struct FrameWords {
@@ -446,17 +453,8 @@ FrameWords ReadFrameWords(const SynthFrame& frame, bool rate8000) {
   k.periods[1] = w[SW_PERIOD_B];
   k.amplitudes[0] = sw(SW_AMP_A);
   k.amplitudes[1] = sw(SW_AMP_B);
-  k.sync.f1B2 = TwoTimes(sw(SW_F1_B));
-  k.sync.f1Cn = Negated(w[SW_F1_C]);
-  k.sync.f1A = sw(SW_F1_A);
-  k.sync.f2B2 = TwoTimes(sw(SW_F2_B));
-  k.sync.f2Cn = Negated(w[SW_F2_C]);
-  k.sync.f2A2 = TwoTimes(w[SW_F2_A]);
-  k.sync.f3B2 = TwoTimes(sw(SW_F3_B));
-  k.sync.f3Cn = Negated(w[SW_F3_C]);
-  k.sync.f3A2 = TwoTimes(w[SW_F3_A]);
-  k.sync.nasalZeroB = sw(SW_NZ_B);
-  k.sync.nasalGain2 = TwoTimes(w[SW_NASAL_GAIN]);
+  k.sync = PrepareSync(sw(SW_F1_B), w[SW_F1_C], sw(SW_F1_A), sw(SW_F2_B), w[SW_F2_C], w[SW_F2_A],
+                       sw(SW_F3_B), w[SW_F3_C], w[SW_F3_A], sw(SW_NZ_B), w[SW_NASAL_GAIN]);
   return k;
 }
 
@@ -526,19 +524,8 @@ inline int32_t PulseSample(uint32_t& phase, int32_t step, int32_t& pulseState, i
 
 // The cascade's pitch-synchronous coefficients in force before the frame's first period start.
 SyncCoefficients SyncOf(const SynthState& st) {
-  SyncCoefficients c{};
-  c.f1B2 = TwoTimes(st.syncF1B);
-  c.f1Cn = Negated(st.syncF1C);
-  c.f1A = st.syncF1A;
-  c.f2B2 = TwoTimes(st.syncF2B);
-  c.f2Cn = Negated(st.syncF2C);
-  c.f2A2 = TwoTimes(st.syncF2A);
-  c.f3B2 = TwoTimes(st.syncF3B);
-  c.f3Cn = Negated(st.syncF3C);
-  c.f3A2 = TwoTimes(st.syncF3A);
-  c.nasalZeroB = st.syncNasalZeroB;
-  c.nasalGain2 = TwoTimes(st.syncNasalGain);
-  return c;
+  return PrepareSync(st.syncF1B, st.syncF1C, st.syncF1A, st.syncF2B, st.syncF2C, st.syncF2A,
+                     st.syncF3B, st.syncF3C, st.syncF3A, st.syncNasalZeroB, st.syncNasalGain);
 }
 
 void StoreSync(const SyncCoefficients& c, SynthState& st) {
@@ -714,7 +701,10 @@ __attribute__((target("avx2"))) void RunCascadeVector(const FrameWords& k,
 }
 
 bool VectorCascadeAvailable() {
-  static const bool available = __builtin_cpu_supports("avx2");
+  static const bool available = [] {
+    __builtin_cpu_init();  // may run before the processor model is set up (a library's loading)
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
   return available;
 }
 #endif

@@ -550,11 +550,34 @@ inline int32_t NasalZero(int32_t x, int32_t x1, int32_t x2, int32_t b, int32_t c
          ScaleDown<kTowardZero>(WrapMul(c, x2), 15);
 }
 
-// The cascade of one frame, sample by sample: excitation e[t] in, F1's output f1[t] out. Samples
-// before switchAt use the pitch-synchronous coefficients `before`, the others the frame's.
-template <bool kTowardZero>
+// The last stage of a sample: the cascade's output (F1 A x / 2^14, even) plus the differentiated
+// parallel branch, through the output filter, into the sample. The cascade hands each F1 output
+// on as soon as it has it, so that this filter's own chain runs beside the cascade's.
+template <bool kCascadeTowardZero, bool kOutputTowardZero>
+struct OutputStage {
+  const int32_t* differentiated;
+  int16_t* samples;
+  int32_t previous;  // the output filter's memory
+  int32_t f1ABefore, f1AAfter, switchAt;
+
+  void Emit(int32_t t, int32_t cascade) {
+    const int32_t out = static_cast<int16_t>(
+        differentiated[t] - ScaleDown<kOutputTowardZero>(WrapMul(previous, 7537), 15) + cascade);
+    previous = out;
+    samples[t] = OutputSample(out);
+  }
+  void Put(int32_t t, int32_t f1) {
+    const int32_t f1A = t < switchAt ? f1ABefore : f1AAfter;
+    Emit(t, Sat16(2 * ScaleDown<kCascadeTowardZero>(WrapMul(f1A, f1), 15)));
+  }
+};
+
+// The cascade of one frame, sample by sample: excitation e[t] in, F1's output to the output
+// stage. Samples before switchAt use the pitch-synchronous coefficients `before`, the others the
+// frame's.
+template <bool kTowardZero, typename Output>
 void RunCascade(const FrameWords& k, const SyncCoefficients& before, int32_t switchAt,
-                const int32_t* e, int32_t* f1, int32_t n, SynthState& st) {
+                const int32_t* e, Output& output, int32_t n, SynthState& st) {
   int32_t in1 = st.input.y1, in2 = st.input.y2;
   int32_t r51 = st.res5.y1, r52 = st.res5.y2;
   int32_t f41 = st.f4.y1, f42 = st.f4.y2;
@@ -578,7 +601,7 @@ void RunCascade(const FrameWords& k, const SyncCoefficients& before, int32_t swi
     const int32_t z = NasalZero<kTowardZero>(x, nx1, nx2, c.nasalZeroB, k.nzC);
     nx2 = nx1;
     nx1 = x;
-    f1[t] = Resonate<kTowardZero>(f11, f12, c.nasalGain2, c.f1B2, c.f1Cn, z);
+    output.Put(t, Resonate<kTowardZero>(f11, f12, c.nasalGain2, c.f1B2, c.f1Cn, z));
   }
   st.input = {in1, in2};
   st.res5 = {r51, r52};
@@ -603,11 +626,12 @@ using LanesU = uint32_t __attribute__((vector_size(32)));
 // unchanged), 2 F4, 3 F3, 4 F2, 5 nasal pole, 6 none (the nasal zero, which is not a resonator,
 // is computed beside the vector and fed to lane 7), 7 F1. The pipeline fills at the frame's start
 // and drains at its end, so nothing crosses a frame but the stages' memories.
-template <bool kTowardZero>
+template <bool kTowardZero, typename Output>
 __attribute__((target("avx2"))) void RunCascadeVector(const FrameWords& k,
                                                        const SyncCoefficients& before,
                                                        int32_t switchAt, const int32_t* e,
-                                                       int32_t* f1, int32_t n, SynthState& st) {
+                                                       Output& output, int32_t n,
+                                                       SynthState& st) {
   const bool r8000 = k.rate8000;
   const SyncCoefficients& after = k.sync;
   auto i32 = [](uint32_t v) { return static_cast<int32_t>(v); };
@@ -686,7 +710,7 @@ __attribute__((target("avx2"))) void RunCascadeVector(const FrameWords& k,
       y2 = valid ? y1 : y2;
       y1 = valid ? y : y1;
     }
-    if (T >= 7) f1[T - 7] = y[7];
+    if (T >= 7) output.Put(T - 7, y[7]);
   }
 
   st.input = {y1[0], y2[0]};
@@ -711,16 +735,16 @@ bool VectorCascadeAvailable() {
 
 std::atomic<bool> vectorCascadeWanted{true};
 
-template <bool kTowardZero>
+template <bool kTowardZero, typename Output>
 void Cascade(const FrameWords& k, const SyncCoefficients& before, int32_t switchAt,
-             const int32_t* e, int32_t* f1, int32_t n, SynthState& st) {
+             const int32_t* e, Output& output, int32_t n, SynthState& st) {
 #ifdef VLMR_VECTOR_CASCADE
   if (VectorCascadeAvailable() && vectorCascadeWanted.load(std::memory_order_relaxed)) {
-    RunCascadeVector<kTowardZero>(k, before, switchAt, e, f1, n, st);
+    RunCascadeVector<kTowardZero>(k, before, switchAt, e, output, n, st);
     return;
   }
 #endif
-  RunCascade<kTowardZero>(k, before, switchAt, e, f1, n, st);
+  RunCascade<kTowardZero>(k, before, switchAt, e, output, n, st);
 }
 
 // Renders n samples of one frame in three passes: the sources, the parallel branch and the
@@ -835,30 +859,17 @@ void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_
     previousParallel = q;
   }
 
-  // 6. The cascade branch.
-  int32_t f1[MAX_SAMPLES_PER_FRAME];
+  // 6. The cascade branch, and 8. the output stage.
+  OutputStage<kCascadeTowardZero, kOutputTowardZero> output{
+      differentiated, samples, st.previousOutput, before.f1A, k.sync.f1A, switchAt};
   if constexpr (kCascade != Branch::kIdle) {
     // The first pass wrote the excitation of every sample of the frame.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-    Cascade<kCascadeTowardZero>(k, before, switchAt, excitation, f1, n, st);
+    Cascade<kCascadeTowardZero>(k, before, switchAt, excitation, output, n, st);
 #pragma GCC diagnostic pop
-  }
-
-  // 8. Output: the differentiated parallel branch plus the cascade (F1 A x / 2^14, even), then
-  // the output filter.
-  int32_t previousOutput = st.previousOutput;
-  for (int32_t i = 0; i < n; ++i) {
-    int32_t cascade = 0;
-    if constexpr (kCascade != Branch::kIdle) {
-      const int32_t f1A = i < switchAt ? before.f1A : k.sync.f1A;
-      cascade = Sat16(2 * ScaleDown<kCascadeTowardZero>(WrapMul(f1A, f1[i]), 15));
-    }
-    const int32_t out = static_cast<int16_t>(
-        differentiated[i] - ScaleDown<kOutputTowardZero>(WrapMul(previousOutput, 7537), 15) +
-        cascade);
-    previousOutput = out;
-    samples[i] = OutputSample(out);
+  } else {
+    for (int32_t i = 0; i < n; ++i) output.Emit(i, 0);
   }
 
   st.countdown = countdown;
@@ -880,7 +891,7 @@ void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_
   st.par3 = {p31, p32};
   st.par2 = {p21, p22};
   st.previousParallel = previousParallel;
-  st.previousOutput = previousOutput;
+  st.previousOutput = output.previous;
   StoreSync(switchAt < n ? k.sync : before, st);
 }
 

@@ -652,8 +652,8 @@ __attribute__((target("avx2"))) void RunCascadeVector(const FrameWords& k,
   const Lanes lane = {0, 1, 2, 3, 4, 5, 6, 7};
   const int32_t lowLimit = kTowardZero ? -32768 * 32768 : -32768 * 32768 - 16384;
   const int32_t highLimit = kTowardZero ? 32767 * 32768 : 32767 * 32768 - 16384;
-  const Lanes low = lowLimit - lane * 0;
-  const Lanes high = highLimit - lane * 0;
+  const Lanes low = Lanes{} + lowLimit;
+  const Lanes high = Lanes{} + highLimit;
 
   Lanes y1 = {st.input.y1, r8000 ? 0 : st.res5.y1, st.f4.y1, st.f3.y1, st.f2.y1,
               st.nasalPole.y1, 0, st.f1.y1};
@@ -691,10 +691,9 @@ __attribute__((target("avx2"))) void RunCascadeVector(const FrameWords& k,
     x = Lanes(_mm256_blend_epi32(__m256i(x), _mm256_set1_epi32(T < n ? e[T] : 0), 0x01));
     x = Lanes(_mm256_blend_epi32(__m256i(x), _mm256_set1_epi32(zPending), 0x80));
     zPending = z;
-    const LanesU acc = reinterpret_cast<LanesU&>(a) * reinterpret_cast<LanesU&>(x) +
-                       reinterpret_cast<LanesU&>(b) * reinterpret_cast<LanesU&>(y1) +
-                       reinterpret_cast<LanesU&>(c) * reinterpret_cast<LanesU&>(y2);
-    Lanes v = reinterpret_cast<const Lanes&>(acc);
+    // The resonators' sums, every product a 32-bit product (unsigned lanes wrap as the scalar
+    // products do), held short of the values that would scale past the 16-bit limits.
+    Lanes v = Lanes(LanesU(a) * LanesU(x) + LanesU(b) * LanesU(y1) + LanesU(c) * LanesU(y2));
     v = v < low ? low : v;
     v = v > high ? high : v;
     if constexpr (kTowardZero) {

@@ -275,6 +275,40 @@ TEST_P(SynthRate, RingsDecayToDigitalZeroWhenEverySourceIsOff) {
   }
 }
 
+// Each branch rings out on its own: after a fricative the parallel branch's memories reach zero
+// while the vowel that follows goes on sounding through the cascade, and after a vowel the
+// cascade's reach zero while a fricative without voicing or aspiration sounds.
+TEST_P(SynthRate, EachBranchRingsOutToZeroWhileTheOtherSounds) {
+  const RateCase& rc = GetParam();
+  auto parallelMemories = [](const SynthState& st) {
+    return std::vector<int32_t>{st.par6.y1, st.par6.y2, st.par5.y1, st.par5.y2, st.par4.y1,
+                                st.par4.y2, st.par3.y1, st.par3.y2, st.par2.y1, st.par2.y2};
+  };
+  auto cascadeMemories = [](const SynthState& st) {
+    return std::vector<int32_t>{st.input.y1, st.input.y2, st.f4.y1,        st.f4.y2,
+                                st.f3.y1,    st.f3.y2,    st.f2.y1,        st.f2.y2,
+                                st.nasalPole.y1, st.nasalPole.y2, st.nasalX1, st.nasalX2,
+                                st.f1.y1,    st.f1.y2};
+  };
+  const std::vector<int32_t> zeros10(10, 0);
+  const std::vector<int32_t> zeros14(14, 0);
+
+  Synth s(rc.sampleRate);
+  s.Push(Fricative(), 10);
+  s.RenderAll();
+  EXPECT_NE(parallelMemories(s.ctx().synth), zeros10);
+  s.Push(kVowel, 5);
+  const auto vowel = s.RenderAll();
+  EXPECT_EQ(parallelMemories(s.ctx().synth), zeros10);
+  EXPECT_FALSE(AllZero(vowel.back()));
+
+  EXPECT_NE(cascadeMemories(s.ctx().synth), zeros14);
+  s.Push(Fricative(), 5);  // AV 0, AH 0: nothing reaches the cascade
+  const auto fricative = s.RenderAll();
+  EXPECT_EQ(cascadeMemories(s.ctx().synth), zeros14);
+  EXPECT_FALSE(AllZero(fricative.back()));
+}
+
 // A long steady vowel carries no offset: its mean sample, over whole pitch periods, lies within
 // one step of the output filter (the sample is 8 times its value) of zero. (Row 5's extreme
 // jitter makes the periods uneven, so it is left out.)

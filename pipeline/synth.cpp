@@ -472,9 +472,10 @@ bool ParallelDriven(const FrameWords& k) {
 }
 
 // True when the cascade is silent and stays so through a frame without input: no glottal period
-// running, no pulse left to differentiate, every memory zero.
+// running (a countdown of 0 only starts a period of length 0, whose pulse is silent), no pulse
+// left to differentiate, every memory zero.
 bool CascadeAtRest(const SynthState& s) {
-  return s.countdown < 0 && s.previousPulse == 0 &&
+  return s.countdown <= 0 && s.previousPulse == 0 &&
          (s.input.y1 | s.input.y2 | s.res5.y1 | s.res5.y2 | s.f4.y1 | s.f4.y2 | s.f3.y1 |
           s.f3.y2 | s.f2.y1 | s.f2.y2 | s.nasalPole.y1 | s.nasalPole.y2 | s.nasalX1 | s.nasalX2 |
           s.f1.y1 | s.f1.y2) == 0;
@@ -867,6 +868,9 @@ void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     Cascade<kCascadeTowardZero>(k, before, switchAt, excitation, output, n, st);
 #pragma GCC diagnostic pop
+  } else if (kParallel == Branch::kIdle && st.previousParallel == 0 && st.previousOutput == 0) {
+    // Nothing sounds and the output filter is at rest: the frame is silence.
+    std::memset(samples, 0, sizeof(int16_t) * static_cast<size_t>(n));
   } else {
     for (int32_t i = 0; i < n; ++i) output.Emit(i, 0);
   }

@@ -10,6 +10,7 @@
 
 #include "pipeline/engine_context.h"
 #include "pipeline/synth.h"
+#include "synth_context.h"
 
 namespace vlmr {
 namespace {
@@ -78,14 +79,8 @@ class BenchSynth {
   explicit BenchSynth(int sampleRate) : sampleRate_(sampleRate) {
     lang_.FrameRingControl = BenchFrameRingControl;
     lang_.synth = &data_;
-    ctx_ = std::make_unique<EngineContext>(lang_);
-    ctx_->sampleRate = static_cast<uint16_t>(sampleRate);
-    ctx_->audioOn = 1;
-    ctx_->outputBuffer = buffer_.data();
-    ctx_->outputCapacity = static_cast<uint32_t>(buffer_.size());
-    InitSynthTables(*ctx_);
-    ResetRenderer(*ctx_, sampleRate);
-    ResetFrameConverter(*ctx_);
+    ctx_ = test::MakeSynthContext(lang_, sampleRate, buffer_.data(),
+                                  static_cast<uint32_t>(buffer_.size()));
   }
 
   // Converts and renders the frames once per iteration; reports seconds of audio per CPU second.

@@ -16,6 +16,7 @@
 #include "pipeline/synth_tables.h"
 #include "support/pipeline_runner.h"
 #include "support/stub_language.h"
+#include "synth_context.h"
 
 namespace vlmr {
 namespace {
@@ -94,14 +95,8 @@ class Synth {
     data_ = {kVowel.data(), nullptr, kRows, kSourceGain, spanish, !spanish};
     lang_.FrameRingControl = TestFrameRingControl;
     lang_.synth = &data_;
-    ctx_ = std::make_unique<EngineContext>(lang_);
-    ctx_->sampleRate = static_cast<uint16_t>(sampleRate);
-    ctx_->audioOn = 1;
-    ctx_->outputBuffer = buffer_.data();
-    ctx_->outputCapacity = static_cast<uint32_t>(buffer_.size());
-    InitSynthTables(*ctx_);
-    ResetRenderer(*ctx_, sampleRate);
-    ResetFrameConverter(*ctx_);
+    ctx_ = test::MakeSynthContext(lang_, sampleRate, buffer_.data(),
+                                  static_cast<uint32_t>(buffer_.size()));
   }
 
   EngineContext& ctx() { return *ctx_; }

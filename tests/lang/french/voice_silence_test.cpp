@@ -15,6 +15,7 @@
 #include "pipeline/engine_context.h"
 #include "pipeline/synth.h"
 #include "support/pipeline_runner.h"
+#include "pipeline/synth_context.h"  // tests/pipeline
 
 namespace fr {
 namespace {
@@ -108,15 +109,9 @@ TEST_P(FrenchVoice, LongVowelHasNoOffset) {
   vlmr::LanguageModule lang{};
   lang.FrameRingControl = VowelRingControl;
   lang.synth = &SynthTables();
-  auto ctx = std::make_unique<vlmr::EngineContext>(lang);
   std::vector<uint8_t> buffer(vlmr::test::TEST_OUTPUT_CAPACITY);
-  ctx->sampleRate = vc.rate;
-  ctx->audioOn = 1;
-  ctx->outputBuffer = buffer.data();
-  ctx->outputCapacity = static_cast<uint32_t>(buffer.size());
-  vlmr::InitSynthTables(*ctx);
-  vlmr::ResetRenderer(*ctx, vc.rate);
-  vlmr::ResetFrameConverter(*ctx);
+  auto ctx = vlmr::test::MakeSynthContext(lang, vc.rate, buffer.data(),
+                                          static_cast<uint32_t>(buffer.size()));
   // AV 60; F1 700 Hz, F2 1300 Hz, F3 2560 Hz, F4 3520 Hz; F0 100 Hz; the voice's row.
   const std::array<uint8_t, TRACK_COUNT> vowel = {
       60, 0, 0, 0, 0, 0, 0, 0, 0, 175, 100, 160, 220, 45, 50, 70, 14, 50, 17, 8, 0,

@@ -1,5 +1,5 @@
 // Formant synthesiser: the frame converter (one frame of the frame ring into 40 control words),
-// the frame hand-over, and the per-sample renderer.
+// the frame hand-over, and the renderer.
 #include "pipeline/synth.h"
 
 #include <algorithm>
@@ -747,10 +747,10 @@ void Cascade(const FrameWords& k, const SyncCoefficients& before, int32_t switch
   RunCascade<kTowardZero>(k, before, switchAt, e, output, n, st);
 }
 
-// Renders n samples of one frame in three passes: the sources, the parallel branch and the
-// period bookkeeping sample by sample; then the cascade on the whole frame's excitation; then
-// the output filter. The state lives in locals for the frame so that the compiler can keep it
-// in registers; a branch that is idle is not computed at all.
+// Renders n samples of one frame in two passes: the sources, the parallel branch and the period
+// bookkeeping sample by sample; then the cascade on the whole frame's excitation, each of its
+// outputs going straight through the output filter. The state lives in locals for the frame so
+// that the compiler can keep it in registers; a branch that is idle is not computed at all.
 template <Branch kCascade, Branch kParallel>
 void RenderSamples(const FrameWords& k, SynthState& st, int16_t* samples, int32_t n) {
   constexpr bool kCascadeTowardZero = kCascade != Branch::kDriven;

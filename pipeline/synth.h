@@ -138,6 +138,11 @@ void FrameToSynthControls(EngineContext& ctx);
 void RenderFrame(EngineContext& ctx, int sampleRate, const SynthFrame& frame);
 void FillTrackFrames(EngineContext& ctx, int track, int start, int n, int value);
 
+// The renderer runs the cascade's stages side by side in one vector where the processor has
+// AVX2, sample by sample otherwise; both give the same samples. Tests turn the vector off to
+// check the other; gives whether the vector is in use.
+bool UseVectorCascade(bool on);
+
 // ControlFrameHandover operations.
 inline constexpr int HANDOVER_CLAIM = 3;        // claim the slot: true when free and unclaimed
 inline constexpr int HANDOVER_MARK_READY = 4;   // the frame is ready; the claim is released
@@ -154,6 +159,18 @@ inline int32_t FixMul12(int32_t a, int32_t b) { return WrapMul(a, b) >> 12; }
 inline int32_t FixMul13(int32_t a, int32_t b) { return WrapMul(a, b) >> 13; }
 // (a x b) / 32767, rounding toward zero.
 inline int32_t FixMulQ15(int32_t a, int32_t b) { return WrapMul(a, b) / 32767; }
+
+// a / 2^k rounded to nearest (halves up) and rounded toward zero (0 < k < 31). The renderer
+// scales its filter products back with these rather than with a plain arithmetic shift, which
+// rounds toward minus infinity: a steady bias of half a unit per step that the narrow low
+// resonators amplify into an offset of the whole output. Rounding to nearest has no bias;
+// rounding toward zero lets a resonator without input settle at exactly zero.
+inline int32_t ShiftToNearest(int32_t a, int k) {
+  return static_cast<int32_t>((int64_t{a} + (int64_t{1} << (k - 1))) >> k);
+}
+inline int32_t ShiftTowardZero(int32_t a, int k) {
+  return (a + ((a >> 31) & ((int32_t{1} << k) - 1))) >> k;
+}
 
 // The sample written for the output filter's value: eight times it, held at the 16-bit limits.
 // (Letting it wrap would turn a loud peak into a full-scale click of the opposite sign.)

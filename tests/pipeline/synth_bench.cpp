@@ -10,6 +10,7 @@
 
 #include "pipeline/engine_context.h"
 #include "pipeline/synth.h"
+#include "synth_context.h"
 
 namespace vlmr {
 namespace {
@@ -72,47 +73,71 @@ std::vector<Frame> TypicalMix() {
   return mix;
 }
 
-void BM_RenderTypicalMix(benchmark::State& state) {
-  const int sampleRate = static_cast<int>(state.range(0));
-  SynthData data = {nullptr, nullptr, kRows, kGains, false, true};
-  LanguageModule lang{};
-  lang.FrameRingControl = BenchFrameRingControl;
-  lang.synth = &data;
-  auto ctx = std::make_unique<EngineContext>(lang);
-  std::vector<uint8_t> buffer(13500);
-  ctx->sampleRate = static_cast<uint16_t>(sampleRate);
-  ctx->audioOn = 1;
-  ctx->outputBuffer = buffer.data();
-  ctx->outputCapacity = static_cast<uint32_t>(buffer.size());
-  InitSynthTables(*ctx);
-  ResetRenderer(*ctx, sampleRate);
-  ResetFrameConverter(*ctx);
-  const std::vector<Frame> mix = TypicalMix();
-
-  int64_t frames = 0;
-  for (auto _ : state) {
-    auto& ring = ctx->backEndStorage.As<BenchRing>();
-    for (const Frame& f : mix) {
-      const int slot = ring.written & (RING_FRAMES - 1);
-      for (int t = 0; t < TRACK_COUNT; ++t) ctx->frameRing.tracks[t][slot] = f[t];
-      ++ring.written;
-    }
-    for (;;) {
-      FrameToSynthControls(*ctx);
-      if (!ctx->frameReady) break;
-      ctx->outputBytes = 0;
-      RenderFrame(*ctx, sampleRate, ctx->synthFrame);
-      ctx->frameReady = 0;
-      ++frames;
-    }
-    benchmark::DoNotOptimize(buffer.data());
-    benchmark::ClobberMemory();
+// A synthesiser over the bench's frame ring, with the bench's voice-quality rows.
+class BenchSynth {
+ public:
+  explicit BenchSynth(int sampleRate) : sampleRate_(sampleRate) {
+    lang_.FrameRingControl = BenchFrameRingControl;
+    lang_.synth = &data_;
+    ctx_ = test::MakeSynthContext(lang_, sampleRate, buffer_.data(),
+                                  static_cast<uint32_t>(buffer_.size()));
   }
-  // Each frame is 10 ms of audio; a rate counter divides by the CPU time.
-  state.counters["audio_s_per_cpu_s"] =
-      benchmark::Counter(static_cast<double>(frames) / 100.0, benchmark::Counter::kIsRate);
+
+  // Converts and renders the frames once per iteration; reports seconds of audio per CPU second.
+  void Run(benchmark::State& state, const std::vector<Frame>& mix) {
+    EngineContext& ctx = *ctx_;
+    int64_t frames = 0;
+    for (auto _ : state) {
+      auto& ring = ctx.backEndStorage.As<BenchRing>();
+      for (const Frame& f : mix) {
+        const int slot = ring.written & (RING_FRAMES - 1);
+        for (int t = 0; t < TRACK_COUNT; ++t) ctx.frameRing.tracks[t][slot] = f[t];
+        ++ring.written;
+      }
+      for (;;) {
+        FrameToSynthControls(ctx);
+        if (!ctx.frameReady) break;
+        ctx.outputBytes = 0;
+        RenderFrame(ctx, sampleRate_, ctx.synthFrame);
+        ctx.frameReady = 0;
+        ++frames;
+      }
+      benchmark::DoNotOptimize(buffer_.data());
+      benchmark::ClobberMemory();
+    }
+    // Each frame is 10 ms of audio; a rate counter divides by the CPU time.
+    state.counters["audio_s_per_cpu_s"] =
+        benchmark::Counter(static_cast<double>(frames) / 100.0, benchmark::Counter::kIsRate);
+  }
+
+ private:
+  int sampleRate_;
+  SynthData data_ = {nullptr, nullptr, kRows, kGains, false, true};
+  LanguageModule lang_{};
+  std::unique_ptr<EngineContext> ctx_;
+  std::vector<uint8_t> buffer_ = std::vector<uint8_t>(13500);
+};
+
+void BM_RenderTypicalMix(benchmark::State& state) {
+  BenchSynth(static_cast<int>(state.range(0))).Run(state, TypicalMix());
 }
 BENCHMARK(BM_RenderTypicalMix)->Arg(11025)->Arg(8000);
+
+// Pauses: one vowel frame, then 99 frames without any source, in the voice-quality row that adds
+// a little aspiration (so that the frames are not silenced and the rings have to die out).
+std::vector<Frame> PauseMix() {
+  Frame vowel = {60, 0, 0, 0, 0, 0, 0, 0, 0, 125, 113, 144, 206, 50, 50, 70, 14, 55, 17, 8, 0, 0x50};
+  Frame pause = vowel;
+  pause[P_AV] = 0;
+  std::vector<Frame> mix(99, pause);
+  mix.insert(mix.begin(), vowel);
+  return mix;
+}
+
+void BM_RenderPauses(benchmark::State& state) {
+  BenchSynth(static_cast<int>(state.range(0))).Run(state, PauseMix());
+}
+BENCHMARK(BM_RenderPauses)->Arg(11025)->Arg(8000);
 
 }  // namespace
 }  // namespace vlmr

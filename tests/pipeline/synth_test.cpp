@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "pipeline/synth_tables.h"
 #include "support/pipeline_runner.h"
 #include "support/stub_language.h"
+#include "synth_context.h"
 
 namespace vlmr {
 namespace {
@@ -93,14 +95,8 @@ class Synth {
     data_ = {kVowel.data(), nullptr, kRows, kSourceGain, spanish, !spanish};
     lang_.FrameRingControl = TestFrameRingControl;
     lang_.synth = &data_;
-    ctx_ = std::make_unique<EngineContext>(lang_);
-    ctx_->sampleRate = static_cast<uint16_t>(sampleRate);
-    ctx_->audioOn = 1;
-    ctx_->outputBuffer = buffer_.data();
-    ctx_->outputCapacity = static_cast<uint32_t>(buffer_.size());
-    InitSynthTables(*ctx_);
-    ResetRenderer(*ctx_, sampleRate);
-    ResetFrameConverter(*ctx_);
+    ctx_ = test::MakeSynthContext(lang_, sampleRate, buffer_.data(),
+                                  static_cast<uint32_t>(buffer_.size()));
   }
 
   EngineContext& ctx() { return *ctx_; }
@@ -246,6 +242,87 @@ TEST_P(SynthRate, FramesWithoutSoundFallSilentFromTheThird) {
   EXPECT_FALSE(AllZero(frames[10]));  // the first silent frame still rings
   for (int k = 12; k < 16; ++k) EXPECT_TRUE(AllZero(frames[k])) << "frame " << k;
   EXPECT_FALSE(AllZero(frames[17]));  // sound comes back with the next sounding frame
+}
+
+// Pause frames of a voice whose quality row adds aspiration (row 3: AH 17, a level too low to
+// be heard) never count as silent frames, so nothing forces their samples to 0: the resonators'
+// rings must die out by themselves, to exactly zero, within a few frames, and stay there. Row 5
+// adds AH 6; row 0 adds nothing (its pause frames are silenced from the third on).
+TEST_P(SynthRate, RingsDecayToDigitalZeroWhenEverySourceIsOff) {
+  const RateCase& rc = GetParam();
+  for (uint8_t row : {0x00, 0x30, 0x50}) {
+    SCOPED_TRACE(::testing::Message() << "row " << (row >> 4));
+    Synth s(rc.sampleRate);
+    auto vowel = kVowel;
+    auto fricative = Fricative();
+    auto pause = Silent();
+    vowel[P_VQ] = fricative[P_VQ] = pause[P_VQ] = row;
+    s.Push(vowel, 20);
+    s.Push(fricative, 10);
+    s.Push(vowel, 10);
+    s.Push(pause, 100);
+    s.Push(vowel, 5);
+    const auto frames = s.RenderAll();
+    ASSERT_EQ(frames.size(), 145u);
+    EXPECT_FALSE(AllZero(frames[39]));
+    for (int k = 44; k < 140; ++k) EXPECT_TRUE(AllZero(frames[k])) << "pause frame " << k - 40;
+    EXPECT_FALSE(AllZero(frames[141]));  // and the voice comes back
+  }
+}
+
+// Each branch rings out on its own: after a fricative the parallel branch's memories reach zero
+// while the vowel that follows goes on sounding through the cascade, and after a vowel the
+// cascade's reach zero while a fricative without voicing or aspiration sounds.
+TEST_P(SynthRate, EachBranchRingsOutToZeroWhileTheOtherSounds) {
+  const RateCase& rc = GetParam();
+  auto parallelMemories = [](const SynthState& st) {
+    return std::vector<int32_t>{st.par6.y1, st.par6.y2, st.par5.y1, st.par5.y2, st.par4.y1,
+                                st.par4.y2, st.par3.y1, st.par3.y2, st.par2.y1, st.par2.y2};
+  };
+  auto cascadeMemories = [](const SynthState& st) {
+    return std::vector<int32_t>{st.input.y1, st.input.y2, st.f4.y1,        st.f4.y2,
+                                st.f3.y1,    st.f3.y2,    st.f2.y1,        st.f2.y2,
+                                st.nasalPole.y1, st.nasalPole.y2, st.nasalX1, st.nasalX2,
+                                st.f1.y1,    st.f1.y2};
+  };
+  const std::vector<int32_t> zeros10(10, 0);
+  const std::vector<int32_t> zeros14(14, 0);
+
+  Synth s(rc.sampleRate);
+  s.Push(Fricative(), 10);
+  s.RenderAll();
+  EXPECT_NE(parallelMemories(s.ctx().synth), zeros10);
+  s.Push(kVowel, 5);
+  const auto vowel = s.RenderAll();
+  EXPECT_EQ(parallelMemories(s.ctx().synth), zeros10);
+  EXPECT_FALSE(AllZero(vowel.back()));
+
+  EXPECT_NE(cascadeMemories(s.ctx().synth), zeros14);
+  s.Push(Fricative(), 5);  // AV 0, AH 0: nothing reaches the cascade
+  const auto fricative = s.RenderAll();
+  EXPECT_EQ(cascadeMemories(s.ctx().synth), zeros14);
+  EXPECT_FALSE(AllZero(fricative.back()));
+}
+
+// A long steady vowel carries no offset: its mean sample, over whole pitch periods, lies within
+// one step of the output filter (the sample is 8 times its value) of zero. (Row 5's extreme
+// jitter makes the periods uneven, so it is left out.)
+TEST_P(SynthRate, LongVowelHasNoOffset) {
+  const RateCase& rc = GetParam();
+  for (uint8_t row : {0x00, 0x30}) {
+    SCOPED_TRACE(::testing::Message() << "row " << (row >> 4));
+    Synth s(rc.sampleRate);
+    auto vowel = kVowel;
+    vowel[P_VQ] = row;
+    s.Push(vowel, 120);
+    const auto pcm = s.RenderJoined();
+    ASSERT_EQ(pcm.size(), 120u * rc.samplesPerFrame);
+    // From the 20th frame: 100 frames of 10 ms, 100 periods of the vowel's 100 Hz.
+    double sum = 0;
+    for (size_t i = 20u * rc.samplesPerFrame; i < pcm.size(); ++i) sum += pcm[i];
+    const double mean = sum / (100.0 * rc.samplesPerFrame);
+    EXPECT_LT(std::abs(mean), 8.0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, SynthRate,
@@ -516,6 +593,92 @@ TEST(SynthRenderer, SameFramesGiveTheSamePcmByteForByte) {
   EXPECT_EQ(run(a), first);
 }
 
+// FNV-1a (64 bits) of the samples' bytes, little-endian.
+uint64_t Checksum(const std::vector<int16_t>& samples) {
+  uint64_t h = 14695981039346656037ull;
+  for (int16_t v : samples) {
+    for (int shift : {0, 8}) {
+      h ^= (static_cast<uint16_t>(v) >> shift) & 0xFF;
+      h *= 1099511628211ull;
+    }
+  }
+  return h;
+}
+
+// A fixed sequence of frames that goes through every path of the renderer: moving vowels, the
+// jitter and shimmer row, fricatives voiced and not, breathy frames, tone frames, the nasal zero
+// over its range, pauses that decay and pauses that are silenced, and pseudo-random frames (every
+// track anywhere in its byte) that drive the resonators into saturation.
+std::vector<int16_t> RenderFixedSequence(int sampleRate) {
+  Synth s(sampleRate);
+  for (int k = 0; k < 30; ++k) {
+    auto f = kVowel;
+    f[P_F1] = static_cast<uint8_t>(100 + 2 * k);
+    f[P_F2] = static_cast<uint8_t>(80 + 3 * k);
+    f[P_F0] = static_cast<uint8_t>(45 + k);
+    s.Push(f);
+  }
+  auto jittered = kVowel;
+  jittered[P_VQ] = 0x50;
+  s.Push(jittered, 20);
+  s.Push(Fricative(), 15);
+  auto voicedFricative = Fricative();
+  voicedFricative[P_AV] = 50;
+  s.Push(voicedFricative, 10);
+  auto breathy = kVowel;
+  breathy[P_AH] = 50;
+  breathy[P_AF] = 20;
+  breathy[P_VQ] = 0x30;
+  s.Push(breathy, 20);
+  s.Push(kVowel, 10, /*tone=*/true);
+  for (int k = 0; k < 10; ++k) {
+    auto nasal = kVowel;
+    nasal[P_FN] = static_cast<uint8_t>(k * 28);
+    s.Push(nasal);
+  }
+  auto decaying = Silent();
+  decaying[P_VQ] = 0x30;
+  s.Push(decaying, 12);
+  s.Push(kVowel, 5);
+  s.Push(Silent(), 12);
+  uint32_t seed = 2024;
+  for (int k = 0; k < 60; ++k) {
+    std::array<uint8_t, TRACK_COUNT> f{};
+    for (auto& v : f) {
+      seed = seed * 1103515245u + 12345u;
+      v = static_cast<uint8_t>(seed >> 16);
+    }
+    s.Push(f, 2, /*tone=*/k % 7 == 3);
+  }
+  s.Push(kVowel, 10);
+  return s.RenderJoined();
+}
+
+// Checksums of the fixed sequence, recorded from the renderer as it stood after the silence mends
+// and before its speed work. Any change of any sample changes them: the renderer's arithmetic is
+// fixed, and work on its speed must leave every sample as it is.
+TEST(SynthRenderer, ChecksumOfAFixedFrameSequence) {
+  struct Case {
+    int rate;
+    size_t samples;
+    uint64_t checksum;
+  };
+  const Case cases[] = {
+      {11025, 274u * 110u, 0xdfc23ddee90da714ull},
+      {8000, 274u * 80u, 0x4f8bb75ad12868caull},
+  };
+  // Both ways of running the cascade (the vector one only where the processor has it).
+  for (bool vector : {true, false}) {
+    SCOPED_TRACE(UseVectorCascade(vector) ? "vector cascade" : "sample-by-sample cascade");
+    for (const Case& c : cases) {
+      const std::vector<int16_t> pcm = RenderFixedSequence(c.rate);
+      EXPECT_EQ(pcm.size(), c.samples) << c.rate;
+      EXPECT_EQ(Checksum(pcm), c.checksum) << c.rate << " Hz: 0x" << std::hex << Checksum(pcm);
+    }
+  }
+  UseVectorCascade(true);
+}
+
 TEST(SynthRenderer, FricationAloneProducesSound) {
   Synth s(8000);
   s.Push(Fricative(), 10);
@@ -581,6 +744,33 @@ TEST(SynthHelpers, OutputSampleIsEightTimesTheFilterValueHeldAtTheLimits) {
                         {4096, 32767},   {5000, 32767},   {32767, 32767},  {-4096, -32768},
                         {-5000, -32768}, {-32768, -32768}};
   for (const Case& c : cases) EXPECT_EQ(OutputSample(c.out), c.sample) << c.out;
+}
+
+TEST(SynthHelpers, ScalingBackRoundsToNearestOrTowardZero) {
+  struct Case {
+    int32_t a;
+    int k;
+    int32_t nearest, towardZero;
+  };
+  const Case cases[] = {
+      {0, 15, 0, 0},
+      {-1, 15, 0, 0},            // an arithmetic shift would give -1
+      {16383, 15, 0, 0},
+      {16384, 15, 1, 0},         // a half rounds up
+      {-16384, 15, 0, 0},
+      {-16385, 15, -1, 0},
+      {-32768, 15, -1, -1},
+      {-65535, 15, -2, -1},
+      {98303, 15, 3, 2},
+      {24576, 14, 2, 1},
+      {-24576, 14, -1, -1},
+      {2147483647, 15, 65536, 65535},  // no overflow at the ends of the range
+      {-2147483647 - 1, 15, -65536, -65536},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShiftToNearest(c.a, c.k), c.nearest) << c.a << " / 2^" << c.k;
+    EXPECT_EQ(ShiftTowardZero(c.a, c.k), c.towardZero) << c.a << " / 2^" << c.k;
+  }
 }
 
 TEST(SynthHelpers, FixedPointProducts) {

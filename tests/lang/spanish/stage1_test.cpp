@@ -1,0 +1,245 @@
+// The Spanish stage-1 program over real text: stage 0 makes the nodes, the Spanish rule machine
+// turns them into Letter words, Phonetic words and phrase marks, and the tests read what went on
+// to stage 2. Every text is read twice, whole and one byte per step, with the same result.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "lang/spanish/alphabet.h"
+#include "lang/spanish/stage1.h"
+#include "pipeline/engine_context.h"
+#include "pipeline/errors.h"
+#include "pipeline/rings.h"
+#include "support/stub_language.h"
+
+namespace {
+
+using vlmr::EngineContext;
+using vlmr::NodeKind;
+using vlmr::SegmentNode;
+
+vlmr::LanguageModule SpanishStage1Module() {
+  vlmr::LanguageModule m = vlmr::test::StubLanguage();
+  m.RunTextRules = es::RunTextRules;
+  m.textRules = &es::TextRuleTable();
+  m.FoldAccent = es::FoldAccent;
+  m.PronounceableSymbols = nullptr;  // nothing is pruned
+  m.PhoneticFeatureTable = es::PhoneticFeatureTable.data();
+  m.phoneticFeaturePlanes = es::kFeaturePlanes;
+  return m;
+}
+
+// Stage 0 and the Spanish stage 1 over one engine context; stage 2 holds what it gets.
+class Stage1Run {
+ public:
+  explicit Stage1Run(const vlmr::LanguageModule& module)
+      : module_(std::make_unique<vlmr::LanguageModule>(module)),
+        ctx_(std::make_unique<EngineContext>(*module_)) {
+    vlmr::SetEngineDefaults(*ctx_);
+    Settings(0, false, 1);
+  }
+
+  void Settings(uint32_t nBits, bool phonetic, int32_t p) {
+    for (auto& c : ctx_->pool.cursors) {
+      c.nBits = static_cast<decltype(c.nBits)>(nBits);
+      c.i = phonetic ? 1 : 0;
+      c.p = p;
+    }
+    ctx_->phonemeInput = phonetic ? 1 : 0;
+  }
+
+  // Sends Windows-1252 text and the end-of-text codes, whole or one byte per step.
+  void Run(const std::string& text, bool bytewise) {
+    const std::string all = text + vlmr::END_OF_TEXT_CODES;
+    if (bytewise) {
+      for (char c : all) {
+        vlmr::PutParseChar(*ctx_, static_cast<uint8_t>(c));
+        Steps(1);
+      }
+    } else {
+      for (char c : all) vlmr::PutParseChar(*ctx_, static_cast<uint8_t>(c));
+    }
+    Steps(3);
+  }
+
+  // The nodes handed on to stage 2, commands and the end-of-text `]` left out: Letter runs as
+  // L[...], Phonetic runs as P[...]; a `'` stands before a node of stress level 2.
+  std::string Dump() const {
+    std::string out;
+    const vlmr::StageCursor& s2 = ctx_->pool.cursors[vlmr::STAGE_2];
+    char open = 0;
+    for (const SegmentNode* n = s2.first; n != nullptr; n = n == s2.last ? nullptr : n->next) {
+      if (n->Kind() == NodeKind::Command) continue;
+      if (n->Kind() == NodeKind::Phonetic && n->symbol == ']') continue;
+      const char kind = n->Kind() == NodeKind::Letter ? 'L' : n->Kind() == NodeKind::Phonetic ? 'P' : '?';
+      if (kind != open) {
+        if (open != 0) out += ']';
+        out += kind;
+        out += '[';
+        open = kind;
+      }
+      if (n->Stress() == 2) out += '\'';
+      else if (n->Stress() != 0) out += '#';
+      out += static_cast<char>(n->symbol);
+    }
+    if (open != 0) out += ']';
+    return out;
+  }
+
+  bool Stage1Empty() const { return ctx_->pool.cursors[vlmr::STAGE_1].first == nullptr; }
+  EngineContext& ctx() { return *ctx_; }
+
+ private:
+  // Runs stage 0 and stage 1 until neither has work `idleRounds` times in a row.
+  void Steps(int idleRounds) {
+    for (int idle = 0, guard = 0; idle < idleRounds && guard < 100000; ++guard) {
+      bool any = vlmr::ReadInputSymbols(*ctx_);
+      while (es::RunTextRules(*ctx_)) any = true;
+      idle = any ? 0 : idle + 1;
+    }
+  }
+
+  std::unique_ptr<vlmr::LanguageModule> module_;
+  std::unique_ptr<EngineContext> ctx_;
+};
+
+struct DumpCase {
+  const char* text;
+  uint32_t nBits;
+  const char* expected;
+  int32_t p = 1;
+};
+
+class SpanishStage1Dumps : public ::testing::TestWithParam<DumpCase> {};
+
+TEST_P(SpanishStage1Dumps, ReadsTheTextWholeAndBytewise) {
+  const DumpCase& c = GetParam();
+  const vlmr::LanguageModule module = SpanishStage1Module();
+  for (bool bytewise : {false, true}) {
+    Stage1Run run(module);
+    run.Settings(c.nBits, false, c.p);
+    run.Run(c.text, bytewise);
+    EXPECT_EQ(run.Dump(), c.expected) << c.text << (bytewise ? " (one byte per step)" : " (whole)");
+    EXPECT_TRUE(run.Stage1Empty()) << c.text;
+  }
+}
+
+constexpr uint32_t kSpell = 1;          // N bit 0
+constexpr uint32_t kReadMarks = 2;      // N bit 1
+constexpr uint32_t kDigits = 4;         // N bit 2
+constexpr uint32_t kReadBlanks = 8;     // N bit 3
+constexpr uint32_t kMinus = 16;         // N bit 4
+constexpr uint32_t kAcronyms = 64;      // N bit 6
+constexpr uint32_t kAbbreviations = 128;  // N bit 7
+constexpr uint32_t kCapitals = 0x1000;  // N bit 12
+
+// The written stress of single words.
+INSTANTIATE_TEST_SUITE_P(
+    Stress, SpanishStage1Dumps,
+    ::testing::Values(
+        DumpCase{"casa", 0, "L[&C'ASA]"},
+        DumpCase{"papel", 0, "L[&PAP'EL]"},                      // a final L: the last vowel
+        DumpCase{"canci\xF3n", 0, "L[&CANCI'ON]"},               // the acute alone
+        DumpCase{"rapidamente", 0, "L[&RAP'IDAM'ENTE]"},         // -mente and the stem
+        DumpCase{"r\xE1pidamente", 0, "L[&R'APIDAM'ENTE]"},
+        DumpCase{"felizmente", 0, "L[&FEL'IZM'ENTE]"},
+        DumpCase{"desde", 0, "L[&DESDE]"},                       // an unstressed word
+        DumpCase{"a", 0, "L[&A]"},                               // one letter: no stress
+        DumpCase{"gracias", 0, "L[&GR'ACIAS]"},
+        DumpCase{"auto", 0, "L[&'AUTO]"},
+        DumpCase{"farmacia", 0, "L[&FARM'ACIA]"},
+        DumpCase{"familia Colombia", 0, "L[&FAM'ILIA&COL'OMBIA]"},
+        DumpCase{"agua aire ruido caos", 0, "L[&'AGUA&'AIRE&RU'IDO&C'AOS]"},
+        DumpCase{"examen ciudad reloj hay", 0, "L[&EX'AMEN&CIUD'AD&REL'OJ&H'AY]"},
+        DumpCase{"el que para durante", 0, "L[&EL&QUE&PARA&DURANTE]"},
+        DumpCase{"EL Qu\xC9", 0, "L[&EL&QU'E]"},                  // the acute wins over the list
+        DumpCase{"a\xF1o", 0, "L[&'A@O]"},
+        DumpCase{"ni\xF1os NI\xD1O", 0, "L[&N'I@OS&N'I@O]"},
+        DumpCase{"brr", 0, "P[&B'E&'ErRrRrE&'ErRrRrE]"}));        // no vowel: spelled
+
+// Words, marks and signs.
+INSTANTIATE_TEST_SUITE_P(
+    Words, SpanishStage1Dumps,
+    ::testing::Values(
+        DumpCase{"Hola, \xBFqu\xE9 tal?", 0, "L[&H'OLA]P[,]L[&QU'E&T'AL]P[?]"},
+        DumpCase{"~casa", 0, "P[,&T'ILdE,]L[&C'ASA]"},
+        DumpCase{"'casa", 0, "P[,&ASENTO,]L[&C'ASA]"},
+        DumpCase{"`casa", 0, "P[,&AS'ENTO&GR'AbE,]L[&C'ASA]"},
+        DumpCase{"casa' rock'n", 0, "L[&C'ASA&R'OCK]P[&'ENE]"},        // apostrophes at a word's end go
+        DumpCase{"M\xE9xico", 0, "P[&M'EXIKO]"},                  // list 7
+        DumpCase{"oaxaque\xF1" "a software", 0, "P[&OAXAK'EnA&S'OFgUArRRr]"},
+        DumpCase{"a.y", 0, "L[&A&Y]"},                           // an initial's point goes
+        DumpCase{"y.  Luego", 0, "L[&Y]P[.]L[&LU'EGO]"},         // two blanks: a sentence end
+        DumpCase{"uno. dos? tres! cuatro", 0,
+                 "L[&'UNO]P[.]L[&D'OS]P[?]L[&TR'ES]P[.]L[&CU'ATRO]"},
+        DumpCase{"casa.sitio", 0, "L[&C'ASA]P[&P'UNTO]L[&S'ITIO]"},
+        DumpCase{"(s\xED) \"no\" [ya]", 0, "P[,]L[&S'I]P[,]L[&N'O]P[,]L[&Y'A]P[,]"},
+        DumpCase{"# % & * + = @", 0,
+                 "P[&N'UMErO&POrRRr&SI'ENTO&'I&ASTEr'ISKO&M'AS&IgU'AL&ArRrRr'ObA]"},
+        DumpCase{"< >", 0, "P[&MEN'OrRRr&KE&MAy'OrRRr&KE]"},
+        DumpCase{"a; y", 0, "L[&A]P[,]L[&Y]"},
+        DumpCase{"a-y", 0, "L[&A&Y]"},
+        DumpCase{"\x01\x7f" "casa", 0, "L[&C'ASA]"}));
+
+// Spelling, acronyms, abbreviations and the marks read by name.
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SpanishStage1Dumps,
+    ::testing::Values(
+        DumpCase{"CASA", kAcronyms, "P[&S'E&'A&'ESE&'A]"},
+        DumpCase{"CASAs", kAcronyms, "L[&C'ASAS]"},
+        DumpCase{"A", kAcronyms, "L[&A]"},
+        DumpCase{"Casa", kSpell | kCapitals, "P[&S'E&MAy'USKULA,&'A&'ESE&'A,]"},
+        DumpCase{"s\xED.", kSpell, "P[&'ESE&ASENTO&'I.]"},
+        DumpCase{"\xF1u", kSpell, "P[&'EnE&MAy'USKULA&'U,]"},
+        DumpCase{"~a", kSpell, "P[&T'ILdE&'A,]"},
+        DumpCase{"g\xFC", kSpell, "P[&X'E&D'IErISIS&'U,]"},
+        DumpCase{"E.U.A. no", kAbbreviations, "P[&'E&'U&'A]L[&N'O]"},
+        DumpCase{"E.U. no", kAbbreviations, "P[&'E&'U.]L[&N'O]"},
+        DumpCase{"Hola.", kReadMarks, "L[&H'OLA]P[.&P'UNTO.]"},
+        DumpCase{"s\xED, no", kReadMarks, "L[&S'I]P[,&K'OMA,]L[&N'O]"},
+        DumpCase{"a-y", kReadMarks, "L[&A]P[,&GI'ON,]L[&Y]"},
+        DumpCase{"a $", kReadMarks, "L[&A]P[&D'OLArRRr]"},
+        // The end-of-text codes carry two blanks of their own.
+        DumpCase{"a y", kReadBlanks, "L[&A]P[&ESP'ASIO,]L[&Y]P[&ESP'ASIO,&ESP'ASIO,]"},
+        DumpCase{"uno dos. tres", 0, "L[&'UNO]P[,]L[&D'OS]P[.]L[&TR'ES]P[,]", 0},
+        DumpCase{"21 y", 0, "P[&BEINTI,&'UNO,]L[&Y]P[,]", 0}));
+
+// Numbers, amounts and times.
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, SpanishStage1Dumps,
+    ::testing::Values(
+        DumpCase{"$1.50", 0, "P[&'UN&D'OLArRRr&I&SINKU'ENTA&SENT'AbOS]"},
+        DumpCase{"$2.00", 0, "P[&D'OS&D'OLArES]"},
+        DumpCase{"$0.01", 0, "P[&S'ErO&D'OLArES&I&'UN&SENT'AbO]"},
+        DumpCase{"$1,000,000", 0, "P[&'UN&MIy'ON&DE&D'OLArES]"},
+        DumpCase{"$5 millones", 0, "P[&S'INKO&MIy'ONES&DE&D'OLArES]"},
+        DumpCase{"$1.5", 0, "P[&'UN&P'UNTO&S'INKO&D'OLArES]"},
+        DumpCase{"$ casa", 0, "P[&D'OLArRRr]L[&C'ASA]"},
+        DumpCase{"1,000,000", 0, "P[&'UN&MIy'ON]"},
+        DumpCase{"1234567", 0, "P[&'UNO&D'OS&Tr'ES&KU'ATrO&S'INKO&S'EIS&SI'ETE]"},
+        DumpCase{"21", 0, "P[&BEINTI&'UNO]"},
+        DumpCase{"1:00", 0, "P[&'UNA&EN&P'UNTO]"},
+        DumpCase{"1:30", 0, "P[&'UNA&Tr'EINTA]"},
+        DumpCase{"12:05", 0, "P[&D'OSE&S'ErO&S'INKO]"},
+        DumpCase{"13o.", 0, "P[&DESIMO&TErRRrS'ErO]"},
+        DumpCase{"2a.", 0, "P[&SEg'UNDA]"},
+        DumpCase{"1er. 9o. 11a.", 0, "P[&PrIM'ErRRr&NOb'ENO&UND'ESIMA]"},
+        DumpCase{"0 7 15 20 30 45", 0, "P[&S'ErO&SI'ETE&K'INSE&B'EINTE&Tr'EINTA&KUArENTA&I&S'INKO]"},
+        DumpCase{"100 101 200 500", 0, "P[&SI'EN&SIENTO&'UNO&DOSI'ENTOS&KINI'ENTOS]"},
+        DumpCase{"1000 2000 21000", 0, "P[&M'IL&DOS&M'IL&BEINTI&UN&M'IL]"},
+        DumpCase{"1998", 0, "P[&M'IL&NObESIENTOS&NObENTA&I&'OCO]"},
+        DumpCase{"1,234", 0, "P[&M'IL&DOSIENTOS&TrEINTA&I&KU'ATrO]"},
+        DumpCase{"100000", 0, "P[&SIEN&M'IL]"},
+        DumpCase{"2,000,000,000", 0, "P[&DOS&M'IL&MIy'ONES]"},
+        DumpCase{"007", 0, "P[&S'ErO&S'ErO&SI'ETE]"},
+        DumpCase{"3.14", 0, "P[&Tr'ES&P'UNTO&'UNO&KU'ATrO]"},
+        DumpCase{"1,5", 0, "P[&'UNO,&S'INKO]"},                   // no group of three: a pause
+        DumpCase{"12345, 6", 0, "P[&DOSE&M'IL&TrESIENTOS&KUArENTA&I&S'INKO,&S'EIS]"},
+        DumpCase{"42", kDigits, "P[&KU'ATrO&D'OS]"},
+        DumpCase{"-5", kMinus, "P[&M'ENOS&S'INKO]"},
+        DumpCase{"-5", 0, "P[,&S'INKO]"},
+        DumpCase{"5:", 0, "P[&S'INKO,]"}));
+
+}  // namespace

@@ -243,3 +243,157 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"5:", 0, "P[&S'INKO,]"}));
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Words in detail.
+
+TEST(SpanishStage1, ADiaeresisBecomesAFlagOnItsU) {
+  for (bool bytewise : {false, true}) {
+    Stage1Run r(SpanishStage1Module());
+    r.Run("ping\xFCino ag\xDC" "ero", bytewise);
+    EXPECT_EQ(r.Dump(), "L[&PINGU'INO&AGU'ERO]");
+    std::string flagged;
+    const vlmr::StageCursor& s2 = r.ctx().pool.cursors[vlmr::STAGE_2];
+    for (const SegmentNode* n = s2.first; n != nullptr; n = n == s2.last ? nullptr : n->next) {
+      if (n->Kind() == NodeKind::Letter && (n->flags & 0x40) != 0) flagged += static_cast<char>(n->symbol);
+    }
+    EXPECT_EQ(flagged, "UU");
+  }
+}
+
+TEST(SpanishStage1, SplitsARunOf48LettersAfter47) {
+  std::string run;
+  for (int i = 0; i < 48; ++i) run += "bcdfghjk"[i % 8];
+  run[46] = 'a';  // the first word's only vowel
+  std::string upper;
+  for (char c : run.substr(0, 47)) upper += static_cast<char>(c - 32);
+  upper.insert(46, "'");
+  for (bool bytewise : {false, true}) {
+    Stage1Run r(SpanishStage1Module());
+    r.Run(run, bytewise);
+    EXPECT_EQ(r.Dump(), "L[&" + upper + "]P[&K'A]");  // the 48th letter is spelled: no vowel
+    EXPECT_TRUE(r.Stage1Empty());
+  }
+}
+
+// The written stress on words made by hand: a -MENTE too short for a stem, a stem without vowel,
+// a word without vowel.
+TEST(SpanishMarkOrthographicStress, HandlesWordsWithoutAStem) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"mente", "L[&M'ENTE]"},
+      {"xxxmente", "L[&XXXM'ENTE]"},
+      {"lentamente", "L[&L'ENTAM'ENTE]"},
+      {"cort\xE9smente", "L[&CORT'ESM'ENTE]"},
+      {"ment\xE9", "L[&MENT'E]"},
+  };
+  for (const Case& c : cases) {
+    Stage1Run r(SpanishStage1Module());
+    r.Run(c.text, false);
+    EXPECT_EQ(r.Dump(), c.expected) << c.text;
+  }
+}
+
+TEST(SpanishStage1, PreviousVowelStaysInsideTheWord) {
+  Stage1Run r(SpanishStage1Module());
+  EngineContext& ctx = r.ctx();
+  for (char c : std::string("ABCE")) vlmr::AppendInputNode(ctx, NodeKind::RawChar, static_cast<uint8_t>(c));
+  const vlmr::StageCursor& s1 = ctx.pool.cursors[vlmr::STAGE_1];
+  SegmentNode* a = s1.first;
+  SegmentNode* b = a->next;
+  SegmentNode* e = s1.last;
+  EXPECT_EQ(es::PreviousVowel(e, a), a);
+  EXPECT_EQ(es::PreviousVowel(e, b), nullptr);  // the A lies before the word
+  EXPECT_EQ(es::PreviousVowel(a, a), nullptr);
+  EXPECT_EQ(es::PreviousVowel(nullptr, a), nullptr);
+}
+
+TEST(SpanishTestCharClass, ClassesOfTheSpanishBuild) {
+  struct Case {
+    int cls;
+    uint8_t symbol;
+    bool expected;
+  };
+  const Case cases[] = {
+      {4, 'a', true},   {4, 'Z', true},   {4, '\'', true},  {4, '`', true},   {4, '~', true},
+      {4, '1', false},  {4, '@', false},  {5, '0', true},   {5, '9', true},   {5, 'a', false},
+      {6, 'q', true},   {6, 'Q', false},  {6, '~', false},  {7, 'Q', true},   {7, '\'', false},
+      {14, 27, true},   {14, ' ', false}, {19, '.', true},  {19, ',', false}, {8, 'a', false},
+      {3, 'a', false},  {0, 'a', false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(es::TestCharClass(c.cls, c.symbol), c.expected) << c.cls << " " << static_cast<int>(c.symbol);
+  }
+  for (uint8_t letter : std::string("CFINx")) EXPECT_FALSE(es::IsPassThroughCommand(letter)) << letter;
+  for (uint8_t letter : std::string("ABDGMPVaci")) EXPECT_TRUE(es::IsPassThroughCommand(letter)) << letter;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Phonetic input: the accepted symbols become Phonetic nodes, cut into pieces at marks, blanks,
+// boundaries and after 49 symbols (a `,` mark closes each piece in word-by-word mode); symbols
+// outside the set are deleted; an apostrophe stresses the symbol after it.
+TEST(SpanishStage1, PhoneticInputIsCutIntoPieces) {
+  std::string run;
+  for (int i = 0; i < 52; ++i) run += "KASAMORE"[i % 8];
+  for (bool bytewise : {false, true}) {
+    Stage1Run r(SpanishStage1Module());
+    r.Settings(0, true, 0);
+    r.Run("KA'SA.BE&LA%L AB)CD#E " + run + "\x1b[0I", bytewise);  // phonetic input off
+    EXPECT_EQ(r.Dump(), "P[KA'SA.BE,&LA,%L, AB,)CD,E, " + run.substr(0, 49) + "," + run.substr(49) + ",]");
+    EXPECT_TRUE(r.Stage1Empty());
+  }
+}
+
+TEST(SpanishStage1, PhoneticApostrophesBeforeNothingAreDeleted) {
+  Stage1Run r(SpanishStage1Module());
+  r.Settings(0, true, 1);
+  r.Run("'KA'#SA'\x1b[0I", false);
+  EXPECT_EQ(r.Dump(), "P['KASA]");
+}
+
+// Inline prosody after a phonetic symbol: the numbers go into the symbol's node and are deleted.
+struct ProsodyCase {
+  const char* text;
+  const char* expected;
+  int index;  // of the symbol among the handed-on nodes
+  uint8_t second;
+  uint32_t value;
+  bool relative;
+};
+
+class SpanishPhoneticProsody : public ::testing::TestWithParam<ProsodyCase> {};
+
+TEST_P(SpanishPhoneticProsody, SetsTheSymbolAndDropsTheGroup) {
+  const ProsodyCase& pc = GetParam();
+  for (bool bytewise : {false, true}) {
+    Stage1Run r(SpanishStage1Module());
+    r.Settings(0, true, 1);
+    r.Run(std::string(pc.text) + "\x1b[0I", bytewise);
+    EXPECT_EQ(r.Dump(), pc.expected) << pc.text;
+    const vlmr::StageCursor& s2 = r.ctx().pool.cursors[vlmr::STAGE_2];
+    const SegmentNode* n = s2.first;
+    for (int k = 0; k < pc.index && n != nullptr; ++k) n = n == s2.last ? nullptr : n->next;
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->second, pc.second) << pc.text;
+    EXPECT_EQ(n->value, pc.value) << pc.text;
+    EXPECT_EQ((n->flags & 0x80) != 0, pc.relative) << pc.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpanishPhoneticProsody,
+    ::testing::Values(
+        ProsodyCase{"A150;80!KASA", "P[AKASA]", 0, 25, static_cast<uint32_t>(-20), true},
+        ProsodyCase{"KA120;30/SA", "P[KASA]", 1, 60, 30, false},
+        ProsodyCase{"K'A120/SA", "P[K'ASA]", 1, 60, 0, false},
+        ProsodyCase{"KA0!SA", "P[KASA]", 1, static_cast<uint8_t>(-49), 0, true},
+        ProsodyCase{"KA301!SA", "P[KASA]", 1, 0, 0, true},             // first above 300
+        ProsodyCase{"KA1234567890!SA", "P[KASA]", 1, 0, 0, false},     // more than 9 characters
+        ProsodyCase{"KA120SA", "P[KASA]", 1, 0, 0, false}));          // no closing sign
+
+}  // namespace

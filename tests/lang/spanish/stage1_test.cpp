@@ -12,6 +12,7 @@
 #include "pipeline/engine_context.h"
 #include "pipeline/errors.h"
 #include "pipeline/rings.h"
+#include "support/pipeline_runner.h"
 #include "support/stub_language.h"
 
 namespace {
@@ -89,6 +90,11 @@ class Stage1Run {
   }
 
   bool Stage1Empty() const { return ctx_->pool.cursors[vlmr::STAGE_1].first == nullptr; }
+
+  // Frees what reaches stage 2 after every step, the way the later stages would, keeping only
+  // the kinds and symbols: long texts then never run out of nodes.
+  void DrainStage2() { drain_ = true; }
+  const std::string& Drained() const { return drained_; }
   EngineContext& ctx() { return *ctx_; }
 
  private:
@@ -97,9 +103,25 @@ class Stage1Run {
     for (int idle = 0, guard = 0; idle < idleRounds && guard < 100000; ++guard) {
       bool any = vlmr::ReadInputSymbols(*ctx_);
       while (es::RunTextRules(*ctx_)) any = true;
+      if (drain_) Drain();
       idle = any ? 0 : idle + 1;
     }
   }
+
+  void Drain() {
+    vlmr::StageCursor& s2 = ctx_->pool.cursors[vlmr::STAGE_2];
+    ctx_->pool.current = &s2;
+    while (s2.first != nullptr) {
+      const SegmentNode* n = s2.first;
+      drained_ += n->Kind() == NodeKind::Letter ? 'L' : n->Kind() == NodeKind::Phonetic ? 'P' : n->Kind() == NodeKind::Command ? 'C' : '?';
+      drained_ += static_cast<char>(n->symbol);
+      vlmr::FreeNode(*ctx_, s2.first, vlmr::NODE_AFTER);
+    }
+    ctx_->pool.current = nullptr;
+  }
+
+  bool drain_ = false;
+  std::string drained_;  // kind letter and symbol of every node drained
 
   std::unique_ptr<vlmr::LanguageModule> module_;
   std::unique_ptr<EngineContext> ctx_;
@@ -395,5 +417,153 @@ INSTANTIATE_TEST_SUITE_P(
         ProsodyCase{"KA301!SA", "P[KASA]", 1, 0, 0, true},             // first above 300
         ProsodyCase{"KA1234567890!SA", "P[KASA]", 1, 0, 0, false},     // more than 9 characters
         ProsodyCase{"KA120SA", "P[KASA]", 1, 0, 0, false}));          // no closing sign
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Generated texts: letters with every mark, digit runs with , . : $ -, signs, control sequences
+// and phonetic input, in Windows-1252.
+
+std::string GeneratedText(std::mt19937& rng) {
+  static const char* const kWords[] = {
+      "casa", "Hola", "qu\xE9", "a\xF1o", "ping\xFCino", "canci\xF3n", "r\xE1pidamente", "desde",
+      "M\xC9XICO", "oaxaque\xF1os", "E.U.A.", "Sr.", "y", "o", "ni\xF1" "a", "ARG\xDC\x45LLES",
+      "bytes", "www", "construcci\xF3n", "\xA1" "Ay!", "\xBF" "s\xED?", "~", "`", "'", "''",
+  };
+  static const char kSigns[] = "!\"#$%&()*+,-./:;<=>?@[\\]^_{|}~`'";
+  std::uniform_int_distribution<int> pick(0, 99);
+  std::string text;
+  const int items = 1 + pick(rng) % 40;
+  for (int i = 0; i < items; ++i) {
+    const int kind = pick(rng);
+    if (kind < 25) {
+      text += kWords[pick(rng) % (sizeof kWords / sizeof kWords[0])];
+    } else if (kind < 40) {  // letters, accented letters and marks
+      const int n = 1 + pick(rng) % 9;
+      for (int k = 0; k < n; ++k) {
+        const int c = pick(rng);
+        if (c < 60) text += static_cast<char>('a' + pick(rng) % 26);
+        else if (c < 75) text += static_cast<char>('A' + pick(rng) % 26);
+        else if (c < 92) text += static_cast<char>(0xC0 + pick(rng) % 64);
+        else text += "'`~"[pick(rng) % 3];
+      }
+    } else if (kind < 60) {  // digit runs with separators
+      const int n = 1 + pick(rng) % 5;
+      if (pick(rng) < 20) text += '$';
+      for (int k = 0; k < n; ++k) {
+        const int digits = 1 + pick(rng) % 8;
+        for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + pick(rng) % 10);
+        if (k + 1 < n) text += ",.:-"[pick(rng) % 4];
+      }
+      static const char* const kEndings[] = {"o.", "a.", "er.", " millones", ".5"};
+      if (pick(rng) < 15) text += kEndings[pick(rng) % 5];
+    } else if (kind < 70) {
+      text += kSigns[pick(rng) % (sizeof kSigns - 1)];
+    } else if (kind < 85) {
+      text += pick(rng) < 80 ? " " : "  ";
+    } else if (kind < 93) {  // control sequences: N bits, p, phonetic input on and off, a mark
+      const int c = pick(rng) % 5;
+      if (c == 0) text += "\x1b[" + std::to_string(pick(rng) * 83 % 8192) + "N";
+      if (c == 1) text += "\x1b[" + std::to_string(pick(rng) % 2) + "P";
+      if (c == 2) text += "\x1b[1I KA'SA150;80! BE&LA%L, 'O120/\x1b[0I";
+      if (c == 3) text += "\x1b[" + std::to_string(pick(rng)) + "i";
+      if (c == 4) text += "\x1b[1;" + std::to_string(pick(rng) % 256) + "N";
+    } else {  // any byte
+      text += static_cast<char>(1 + pick(rng) * 255 / 100);
+    }
+  }
+  return text;
+}
+
+int g_pipelineErrors = 0;
+void CountPipelineError(int) { ++g_pipelineErrors; }
+
+// Every Letter word: `&`, then only capitals and `@`; no character left unread.
+void ExpectLetterWordsFolded(const std::string& drained, int textIndex) {
+  for (size_t k = 0; k + 1 < drained.size(); k += 2) {
+    const char kind = drained[k];
+    const uint8_t c = static_cast<uint8_t>(drained[k + 1]);
+    EXPECT_NE(kind, '?') << "text " << textIndex;
+    if (kind != 'L') continue;
+    EXPECT_TRUE(c == '&' || (c >= '@' && c <= 'Z')) << "symbol " << static_cast<int>(c) << " in text " << textIndex;
+  }
+}
+
+TEST(SpanishStage1Corpus, ThousandTextsEndWithFoldedLetterWordsAndNoError) {
+  std::mt19937 rng(20261218);
+  const vlmr::LanguageModule module = SpanishStage1Module();
+  g_pipelineErrors = 0;
+  size_t letters = 0;
+  size_t phonetic = 0;
+  vlmr::SetPipelineErrorObserver(CountPipelineError);
+  for (int t = 0; t < 1000; ++t) {
+    const std::string text = GeneratedText(rng);
+    for (bool bytewise : {false, true}) {
+      if (bytewise && t % 10 != 0) continue;
+      Stage1Run r(module);
+      r.DrainStage2();
+      r.Run(text, bytewise);
+      EXPECT_TRUE(r.Stage1Empty()) << "text " << t;  // nothing stalls
+      EXPECT_EQ(vlmr::CheckNodePool(r.ctx()), nullptr) << "text " << t;
+      ExpectLetterWordsFolded(r.Drained(), t);
+      for (size_t k = 0; k < r.Drained().size(); k += 2) {
+        letters += r.Drained()[k] == 'L';
+        phonetic += r.Drained()[k] == 'P';
+      }
+    }
+  }
+  vlmr::SetPipelineErrorObserver(nullptr);
+  EXPECT_EQ(g_pipelineErrors, 0);  // no call deeper than the stack, no fault of the program
+  EXPECT_GT(letters, 20000u);      // the texts give words and readings
+  EXPECT_GT(phonetic, 20000u);
+}
+
+// Through the whole pipeline (the stub's later stages): long runs never fill the node pool, and
+// every text ends.
+TEST(SpanishStage1Pipeline, LongRunsEndWithoutAFullPoolOrAnError) {
+  const vlmr::LanguageModule module = SpanishStage1Module();
+  std::string ones;
+  for (int i = 0; i < 300; ++i) ones += "1,";
+  std::string groups = "1";
+  for (int i = 0; i < 300; ++i) groups += ",000";
+  std::string points;
+  for (int i = 0; i < 300; ++i) points += "2.5.";
+  std::string times;
+  for (int i = 0; i < 300; ++i) times += "12:";
+  const std::string texts[] = {
+      std::string(1500, '0'),
+      std::string(1500, '7'),
+      ones,
+      groups,
+      points,
+      times,
+      "$" + std::string(1200, '9') + ".99",
+      std::string(600, '~') + "casa",
+      std::string(600, '\'') + "casa",
+      std::string(2000, 'a') + ".",
+      std::string(600, 'b'),
+      "\x1b[1IKA" + std::string(2000, '1') + "!\x1b[0I",
+      "\x1b[1N" + std::string(600, 'x'),
+  };
+  g_pipelineErrors = 0;
+  vlmr::SetPipelineErrorObserver(CountPipelineError);
+  for (const std::string& text : texts) {
+    vlmr::test::TestEngine engine(module, 11025);
+    size_t fed = 0;
+    while (fed < text.size()) {
+      const int took = engine.Feed(std::string_view(text).substr(fed, 1000), fed + 1000 >= text.size());
+      ASSERT_GT(took, 0);
+      fed += static_cast<size_t>(took);
+      engine.RunToEnd(2000, true);
+    }
+    const vlmr::test::RunResult result = engine.RunToEnd(400000, true);
+    EXPECT_TRUE(result.finished) << text.substr(0, 40);
+    EXPECT_EQ(result.invariantFailure, nullptr) << text.substr(0, 40);
+  }
+  vlmr::SetPipelineErrorObserver(nullptr);
+  EXPECT_EQ(g_pipelineErrors, 0);
+}
 
 }  // namespace

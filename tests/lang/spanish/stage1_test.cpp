@@ -262,7 +262,11 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"42", kDigits, "P[&KU'ATrO&D'OS]"},
         DumpCase{"-5", kMinus, "P[&M'ENOS&S'INKO]"},
         DumpCase{"-5", 0, "P[,&S'INKO]"},
-        DumpCase{"5:", 0, "P[&S'INKO,]"}));
+        DumpCase{"5:", 0, "P[&S'INKO,]"},
+        DumpCase{"$1,000.50", 0, "P[&M'IL&D'OLArES&I&SINKU'ENTA&SENT'AbOS]"},
+        DumpCase{"1,0000", 0, "P[&'UNO,&S'ErO&S'ErO&S'ErO&S'ErO]"},          // a fourth digit
+        DumpCase{"1,000,a", 0, "P[&'UNO,&S'ErO&S'ErO&S'ErO,]L[&A]"},         // a letter after `,`
+        DumpCase{"1,000, y", 0, "P[&M'IL,]L[&Y]"}));                          // the `,` is a sign
 
 }  // namespace
 

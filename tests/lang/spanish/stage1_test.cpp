@@ -113,7 +113,9 @@ class Stage1Run {
     ctx_->pool.current = &s2;
     while (s2.first != nullptr) {
       const SegmentNode* n = s2.first;
-      drained_ += n->Kind() == NodeKind::Letter ? 'L' : n->Kind() == NodeKind::Phonetic ? 'P' : n->Kind() == NodeKind::Command ? 'C' : '?';
+      char kind = n->Kind() == NodeKind::Letter ? 'L' : n->Kind() == NodeKind::Phonetic ? 'P' : n->Kind() == NodeKind::Command ? 'C' : '?';
+      if (n->Stress() != 0) kind = static_cast<char>(kind + 32);  // l, p: a stressed node
+      drained_ += kind;
       drained_ += static_cast<char>(n->symbol);
       vlmr::FreeNode(*ctx_, s2.first, vlmr::NODE_AFTER);
     }
@@ -121,7 +123,7 @@ class Stage1Run {
   }
 
   bool drain_ = false;
-  std::string drained_;  // kind letter and symbol of every node drained
+  std::string drained_;  // kind letter (lower case when stressed) and symbol of every node drained
 
   std::unique_ptr<vlmr::LanguageModule> module_;
   std::unique_ptr<EngineContext> ctx_;
@@ -490,7 +492,7 @@ void ExpectLetterWordsFolded(const std::string& drained, int textIndex) {
     const char kind = drained[k];
     const uint8_t c = static_cast<uint8_t>(drained[k + 1]);
     EXPECT_NE(kind, '?') << "text " << textIndex;
-    if (kind != 'L') continue;
+    if (kind != 'L' && kind != 'l') continue;
     EXPECT_TRUE(c == '&' || (c >= '@' && c <= 'Z')) << "symbol " << static_cast<int>(c) << " in text " << textIndex;
   }
 }
@@ -513,8 +515,8 @@ TEST(SpanishStage1Corpus, ThousandTextsEndWithFoldedLetterWordsAndNoError) {
       EXPECT_EQ(vlmr::CheckNodePool(r.ctx()), nullptr) << "text " << t;
       ExpectLetterWordsFolded(r.Drained(), t);
       for (size_t k = 0; k < r.Drained().size(); k += 2) {
-        letters += r.Drained()[k] == 'L';
-        phonetic += r.Drained()[k] == 'P';
+        letters += r.Drained()[k] == 'L' || r.Drained()[k] == 'l';
+        phonetic += r.Drained()[k] == 'P' || r.Drained()[k] == 'p';
       }
     }
   }
@@ -568,6 +570,58 @@ TEST(SpanishStage1Pipeline, LongRunsEndWithoutAFullPoolOrAnError) {
   }
   vlmr::SetPipelineErrorObserver(nullptr);
   EXPECT_EQ(g_pipelineErrors, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The unstressed words of 2 to 7 letters get no stress; a stressed word of the same letters
+// keeps its written accent.
+TEST(SpanishMarkOrthographicStress, UnstressedWordsGetNoStress) {
+  const char* const kUnstressed =
+      "el la al mi ni tu su si de en so me te se lo le os "
+      "del que mis tus sus mas con por sin nos los las les san tan aun "
+      "pero pues sino ante bajo cabe para cada casi tras cual como "
+      "salvo desde entre hacia hasta segun sobre quien donde menos "
+      "aunque contra cuanto porque cuando "
+      "excepto incluso durante";
+  std::string expected = "L[";
+  int words = 0;
+  std::string word;
+  for (const char* p = kUnstressed;; ++p) {
+    if (*p == ' ' || *p == '\0') {
+      std::string upper;
+      for (char c : word) upper += static_cast<char>(c - 32);
+      expected += "&" + upper;
+      ++words;
+      word.clear();
+      if (*p == '\0') break;
+    } else {
+      word += *p;
+    }
+  }
+  expected += "]";
+  EXPECT_EQ(words, 63);
+  Stage1Run r(SpanishStage1Module());
+  r.DrainStage2();
+  r.Run(kUnstressed, false);
+  std::string dump = "L[";
+  for (size_t k = 0; k + 1 < r.Drained().size(); k += 2) {
+    if (r.Drained()[k] == 'L') dump += r.Drained()[k + 1];
+    EXPECT_NE(r.Drained()[k], 'l') << "a stressed " << r.Drained()[k + 1];
+  }
+  dump += "]";
+  EXPECT_EQ(dump, expected);
+  const DumpCase stressed[] = {
+      {"\xE9l t\xFA s\xED m\xE1s a\xFAn qui\xE9n d\xF3nde", 0, "L[&'EL&T'U&S'I&M'AS&A'UN&QUI'EN&D'ONDE]"},
+      {"elote salvavidas", 0, "L[&EL'OTE&SALVAV'IDAS]"},  // longer words are no list words
+  };
+  for (const DumpCase& c : stressed) {
+    Stage1Run one(SpanishStage1Module());
+    one.Run(c.text, false);
+    EXPECT_EQ(one.Dump(), c.expected) << c.text;
+  }
 }
 
 }  // namespace

@@ -227,6 +227,10 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"a $", kReadMarks, "L[&A]P[&D'OLArRRr]"},
         // The end-of-text codes carry two blanks of their own.
         DumpCase{"a y", kReadBlanks, "L[&A]P[&ESP'ASIO,]L[&Y]P[&ESP'ASIO,&ESP'ASIO,]"},
+        DumpCase{"A. Y", kReadMarks, "L[&A]P[&P'UNTO]L[&Y]"},         // an initial's point, named
+        DumpCase{"ab\x1b[1Ncd", kSpell, "P[&'A&B'E,&S'E&D'E,]"},         // spelling stops at a command
+        DumpCase{"\xA1Hola!", 0, "L[&H'OLA]P[.]"},
+        DumpCase{"\"5\"", 0, "P[,&S'INKO,]"},
         DumpCase{"uno dos. tres", 0, "L[&'UNO]P[,]L[&D'OS]P[.]L[&TR'ES]P[,]", 0},
         DumpCase{"21 y", 0, "P[&BEINTI,&'UNO,]L[&Y]P[,]", 0}));
 

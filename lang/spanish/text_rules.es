@@ -141,7 +141,7 @@ number_piece_end:                   ; a `,` in word-by-word mode always
 
 ; ---- blanks -----------------------------------------------------------------------------------
 blank_read:                         ; C = W at a blank
-    if nbit 3 then phonetic "&ESP'ASIO,", delete, call piece_end, return
+    if nbit 3 then phonetic "&ESP'ASIO,", call piece_end, delete, return   ; the blank is what follows
     do delete, return
 
 ; ---- sentence ends ----------------------------------------------------------------------------

@@ -231,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"ab\x1b[1Ncd", kSpell, "P[&'A&B'E,&S'E&D'E,]"},         // spelling stops at a command
         DumpCase{"\xA1Hola!", 0, "L[&H'OLA]P[.]"},
         DumpCase{"\"5\"", 0, "P[,&S'INKO,]"},
+        DumpCase{"a y", kReadBlanks, "L[&A]P[,&ESP'ASIO,,]L[&Y]P[,&ESP'ASIO,,&ESP'ASIO,,]", 0},
         DumpCase{"uno dos. tres", 0, "L[&'UNO]P[,]L[&D'OS]P[.]L[&TR'ES]P[,]", 0},
         DumpCase{"21 y", 0, "P[&BEINTI,&'UNO,]L[&Y]P[,]", 0}));
 
@@ -475,7 +476,7 @@ std::string GeneratedText(std::mt19937& rng) {
       text += pick(rng) < 80 ? " " : "  ";
     } else if (kind < 93) {  // control sequences: N bits, p, phonetic input on and off, a mark
       const int c = pick(rng) % 5;
-      if (c == 0) text += "\x1b[" + std::to_string(pick(rng) * 83 % 8192) + "N";
+      if (c == 0) text += "\x1b[" + std::to_string(1 + pick(rng) % 16) + (pick(rng) < 50 ? "N" : "F");
       if (c == 1) text += "\x1b[" + std::to_string(pick(rng) % 2) + "P";
       if (c == 2) text += "\x1b[1I KA'SA150;80! BE&LA%L, 'O120/\x1b[0I";
       if (c == 3) text += "\x1b[" + std::to_string(pick(rng)) + "i";
@@ -510,9 +511,13 @@ TEST(SpanishStage1Corpus, ThousandTextsEndWithFoldedLetterWordsAndNoError) {
   vlmr::SetPipelineErrorObserver(CountPipelineError);
   for (int t = 0; t < 1000; ++t) {
     const std::string text = GeneratedText(rng);
+    // Half the texts start with random N bits and word-by-word mode.
+    const uint32_t nBits = t % 2 == 0 ? 0 : static_cast<uint32_t>(rng() & 0xFFFF);
+    const int32_t p = t % 4 == 1 ? 0 : 1;
     for (bool bytewise : {false, true}) {
       if (bytewise && t % 10 != 0) continue;
       Stage1Run r(module);
+      r.Settings(nBits, false, p);
       r.DrainStage2();
       r.Run(text, bytewise);
       EXPECT_TRUE(r.Stage1Empty()) << "text " << t;  // nothing stalls

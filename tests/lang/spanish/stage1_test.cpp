@@ -475,12 +475,13 @@ std::string GeneratedText(std::mt19937& rng) {
     } else if (kind < 85) {
       text += pick(rng) < 80 ? " " : "  ";
     } else if (kind < 93) {  // control sequences: N bits, p, phonetic input on and off, a mark
-      const int c = pick(rng) % 5;
+      const int c = pick(rng) % 6;
       if (c == 0) text += "\x1b[" + std::to_string(1 + pick(rng) % 16) + (pick(rng) < 50 ? "N" : "F");
       if (c == 1) text += "\x1b[" + std::to_string(pick(rng) % 2) + "P";
       if (c == 2) text += "\x1b[1I KA'SA150;80! BE&LA%L, 'O120/\x1b[0I";
       if (c == 3) text += "\x1b[" + std::to_string(pick(rng)) + "i";
       if (c == 4) text += "\x1b[1;" + std::to_string(pick(rng) % 256) + "N";
+      if (c == 5) text += pick(rng) < 50 ? "\x1b[1I" : "\x1b[0I";  // phonetic input, maybe to the end
     } else {  // any byte
       text += static_cast<char>(1 + pick(rng) * 255 / 100);
     }

@@ -635,3 +635,43 @@ TEST(SpanishMarkOrthographicStress, UnstressedWordsGetNoStress) {
 }
 
 }  // namespace
+
+namespace {
+
+// InsertRuleSymbol: before the word start, or appended as the span's last (and first) node when
+// there is none; `#` and `*` go in as they are; a stressed node gets level 2.
+TEST(SpanishInsertRuleSymbol, InsertsBeforeTheWordStartOrAtTheEnd) {
+  Stage1Run r(SpanishStage1Module());
+  EngineContext& ctx = r.ctx();
+  vlmr::StageCursor& s1 = ctx.pool.cursors[vlmr::STAGE_1];
+  ctx.pool.current = &s1;
+  SegmentNode* a = es::InsertRuleSymbol(ctx, NodeKind::Phonetic, '#', true);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(s1.first, a);
+  EXPECT_EQ(s1.last, a);
+  EXPECT_EQ(a->symbol, '#');
+  EXPECT_EQ(a->Stress(), 2);
+  EXPECT_EQ(a->flags & 0x08, 0u);  // level 2: bit 3 clear, bit 4 set
+  EXPECT_NE(a->flags & 0x10, 0u);
+  SegmentNode* b = es::InsertRuleSymbol(ctx, NodeKind::Letter, '*', false);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(s1.last, b);
+  EXPECT_EQ(b->Stress(), 0);
+  EXPECT_EQ(b->Kind(), NodeKind::Letter);
+  s1.scan = b;  // a word start: the next node goes before it
+  SegmentNode* c = es::InsertRuleSymbol(ctx, NodeKind::Phonetic, 'X', false);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->next, b);
+  EXPECT_EQ(a->next, c);
+  EXPECT_EQ(s1.last, b);
+  es::InsertStressedString(ctx, "&D'OS'", NodeKind::Phonetic);  // a `'` at the end stresses nothing
+  std::string span;
+  for (const SegmentNode* n = s1.first; n != nullptr; n = n == s1.last ? nullptr : n->next) {
+    if (n->Stress() == 2) span += '\'';
+    span += static_cast<char>(n->symbol);
+  }
+  EXPECT_EQ(span, "'#X&D'OS*");
+  ctx.pool.current = nullptr;
+}
+
+}  // namespace

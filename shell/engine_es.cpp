@@ -1,17 +1,79 @@
 // The Spanish engine library: the shell bound to the Spanish data and, when it is part of the
-// build, the Spanish language module. Its entry points are in engine_exports.cpp.
+// build, the Spanish language module. Its entry points are in engine_exports.cpp. Until the whole
+// module exists, the alphabet's conversions are bound on their own: the engine still refuses to
+// speak (it has no module and no phoneme collector), but its IPA and examples hooks are there.
+// The Spanish engine borrows the French PhonemeToIpa (run over the Spanish string table) and the
+// German FillExamples (reached through es::FillExamples).
 #include "shell/engine_binding.h"
 #include "shell/server.h"
 
 #if VLMR_HAVE_SPANISH_MODULE
 #include "lang/spanish/spanish_module.h"
 #endif
+#if VLMR_HAVE_SPANISH_ALPHABET
+#include "lang/french/alphabet.h"
+#include "lang/spanish/alphabet.h"
+#include "lang/spanish/examples.h"
+#include "shell/blob_array.h"
+#endif
 
 namespace vlmr::shell {
+
+#if VLMR_HAVE_SPANISH_ALPHABET
+namespace {
+
+// The conversions write through their module's sink; the shell collects into TaskBuffers.
+class TaskBufferSink final : public es::PhoneticSink, public fr::PhoneticSink {
+ public:
+  explicit TaskBufferSink(TaskBuffer& buffer) : buffer_(buffer) {}
+  void AppendByte(uint8_t b) override { buffer_.AppendByte(b); }
+
+ private:
+  TaskBuffer& buffer_;
+};
+
+class ExampleListsAdapter final : public es::ExampleLists {
+ public:
+  explicit ExampleListsAdapter(ExampleListTarget& target) : target_(target) {}
+  void InsertString(int listId, int index, const char* text) override {
+    target_.InsertString(listId, index, text);
+  }
+
+ private:
+  ExampleListTarget& target_;
+};
+
+void IpaToPhonemes(const char16_t* text, uint32_t length, uint32_t& pos, TaskBuffer& out,
+                   uint32_t& state) {
+  TaskBufferSink sink(out);
+  es::IpaToPhonemes(text, length, pos, static_cast<es::PhoneticSink&>(sink), state);
+}
+
+void PhonemeToIpa(TaskBuffer& out, uint32_t& pos, const uint8_t* symbols, uint32_t length) {
+  TaskBufferSink sink(out);
+  fr::PhonemeToIpaWithTable(es::IpaStringTable.data(), static_cast<fr::PhoneticSink&>(sink), pos,
+                            symbols, length);
+}
+
+int FillExamples(ExampleListTarget& dialog) {
+  ExampleListsAdapter lists(dialog);
+  return es::FillExamples(lists);
+}
+
+// No phoneme collector yet: it comes with the module's prosody stage.
+const ShellLanguageOps kSpanishOps = {
+    es::UnfoldAccent, IpaToPhonemes, PhonemeToIpa, FillExamples, nullptr,
+};
+
+}  // namespace
+#endif
 
 const EngineBinding& BoundEngine() {
 #if VLMR_HAVE_SPANISH_MODULE
   static const EngineBinding binding{&SpanishEngineConfig(), &es::Module()};
+#elif VLMR_HAVE_SPANISH_ALPHABET
+  // Without its language module the engine lists its voices but refuses to speak.
+  static const EngineBinding binding{&SpanishEngineConfig(), nullptr, &kSpanishOps};
 #else
   // Without its language module the engine lists its voices but refuses to speak.
   static const EngineBinding binding{&SpanishEngineConfig(), nullptr};

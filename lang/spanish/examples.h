@@ -1,0 +1,54 @@
+// The rows of the examples dialog: the Spanish phonemes with an example word each (the letters of
+// the sound in capitals) and the accented letters. The dialog is filled by the German engine's
+// FillExamples, which inserts every row at index 0 of its list in table order; the rows of each
+// list are therefore kept last first, so that the dialog shows them top to bottom.
+#pragma once
+
+#include <cstdint>
+
+#if VLMR_HAVE_GERMAN_FILL_EXAMPLES
+#include "lang/german/fill_examples.h"
+#endif
+
+namespace es {
+
+#if VLMR_HAVE_GERMAN_FILL_EXAMPLES
+using ExampleLists = de::ExampleLists;
+using ExampleList = de::ExampleList;
+using ExampleTable = de::ExampleTable;
+#else
+// The dialog side: inserts `text` (Windows-1252) at `index` of list `listId`.
+class ExampleLists {
+ public:
+  virtual void InsertString(int listId, int index, const char* text) = 0;
+
+ protected:
+  ~ExampleLists() = default;
+};
+
+// One list of the dialog and its rows in the order of insertion.
+struct ExampleList {
+  int listId;
+  const char* const* rows;
+  uint32_t rowCount;
+};
+
+struct ExampleTable {
+  const ExampleList* lists;
+  uint32_t listCount;
+};
+#endif
+
+inline constexpr int kExamplesVowelList = 1051;
+inline constexpr int kExamplesConsonantList = 1048;
+inline constexpr int kExamplesOtherList = 1049;
+inline constexpr int kExamplesFirstLetterList = 1060;  // 1060-1066, one accented letter each
+inline constexpr int kExamplesLetterListCount = 7;
+
+// The Spanish rows, every list last row first.
+const ExampleTable& SpanishExampleTable();
+
+// Fills the lists of the examples dialog with the Spanish rows; returns 0.
+int FillExamples(ExampleLists& dialog);
+
+}  // namespace es

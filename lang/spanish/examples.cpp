@@ -61,17 +61,7 @@ constexpr ExampleTable kTable = {kLists, sizeof kLists / sizeof kLists[0]};
 const ExampleTable& SpanishExampleTable() { return kTable; }
 
 int FillExamples(ExampleLists& dialog) {
-#if VLMR_HAVE_GERMAN_FILL_EXAMPLES
   return de::FillExamples(dialog, kTable);
-#else
-  // Stand-in for the German engine's FillExamples until it is part of the build: every row at
-  // index 0 of its list, in table order.
-  for (uint32_t l = 0; l < kTable.listCount; ++l) {
-    const ExampleList& list = kTable.lists[l];
-    for (uint32_t r = 0; r < list.rowCount; ++r) dialog.InsertString(list.listId, 0, list.rows[r]);
-  }
-  return 0;
-#endif
 }
 
 }  // namespace es

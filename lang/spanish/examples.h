@@ -4,40 +4,13 @@
 // list are therefore kept last first, so that the dialog shows them top to bottom.
 #pragma once
 
-#include <cstdint>
-
-#if VLMR_HAVE_GERMAN_FILL_EXAMPLES
 #include "lang/german/fill_examples.h"
-#endif
 
 namespace es {
 
-#if VLMR_HAVE_GERMAN_FILL_EXAMPLES
 using ExampleLists = de::ExampleLists;
 using ExampleList = de::ExampleList;
 using ExampleTable = de::ExampleTable;
-#else
-// The dialog side: inserts `text` (Windows-1252) at `index` of list `listId`.
-class ExampleLists {
- public:
-  virtual void InsertString(int listId, int index, const char* text) = 0;
-
- protected:
-  ~ExampleLists() = default;
-};
-
-// One list of the dialog and its rows in the order of insertion.
-struct ExampleList {
-  int listId;
-  const char* const* rows;
-  uint32_t rowCount;
-};
-
-struct ExampleTable {
-  const ExampleList* lists;
-  uint32_t listCount;
-};
-#endif
 
 inline constexpr int kExamplesVowelList = 1051;
 inline constexpr int kExamplesConsonantList = 1048;

@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         // the rules would stress these one vowel too late or too early
         ReadingCase{"macchina", "&MA1KKINA"}, ReadingCase{"italiano", "&ITALYA1NO"},
         ReadingCase{"amico", "&AMI1KO"}, ReadingCase{"autobus", "&A1UTOBUS@"},
-        ReadingCase{"telefonano", "&TELE1FONANO"},
+        // telefonano: the entry also opens its stressed e (telèfonano)
+        ReadingCase{"telefonano", "&TELa1FONANO"},
         // function words without stress (a final consonant keeps its transition vowel)
         ReadingCase{"il", "&IL@"}, ReadingCase{"di", "&DI"}, ReadingCase{"che", "&KE"},
         ReadingCase{"la", "&LA"}));

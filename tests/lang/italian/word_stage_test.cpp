@@ -121,7 +121,7 @@ TEST(Stems, APronouncedStemMakesTheFinalVowelAPhoneme) {
   w.state().shared.curLast = w.last();
   ASSERT_TRUE(it::LookUpWord(w.ctx()));
   EXPECT_EQ(w.state().found, 1);
-  EXPECT_EQ(w.Dump(), "&Ko1SE");
+  EXPECT_EQ(w.Dump(), "&Ko1ZE");  // cos- is pronounced with the open o
   EXPECT_EQ(w.last()->Kind(), vlmr::NodeKind::Phonetic);
   EXPECT_EQ(w.last()->symbol, 'E');
   EXPECT_EQ(w.state().agreement, 4);

@@ -61,8 +61,8 @@ TEST(WordClasses, FunctionWordsTakeTheirClass) {
   WordsRun run;
   run.Run("il gatto di Marco che la vede");
   // il article, gatto, di preposition, Marco, che, la (clitic or article: the dictionary
-  // keeps the article), vede
-  EXPECT_EQ(run.Classes(), "1 0 7 0 20 1 0");
+  // keeps the article), vede a finite verb
+  EXPECT_EQ(run.Classes(), "1 0 7 0 20 1 42");
 }
 
 TEST(Trills, PerAtAPhraseEndAndBeforeRoma) {

@@ -78,3 +78,39 @@ TEST(Clitics, ElidedArticle) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ClassCase {
+  const char* text;
+  const char* phonemes;
+  const char* classes;
+};
+
+class TwoReadings : public ::testing::TestWithParam<ClassCase> {};
+
+// The words before a two-reading word choose its stress and class through the grammar rows.
+TEST_P(TwoReadings, ChosenByTheWordsBefore) {
+  const ClassCase& c = GetParam();
+  WordsRun run;
+  run.Run(c.text);
+  EXPECT_EQ(run.Phonemes(), c.phonemes) << c.text;
+  EXPECT_EQ(run.Classes(), c.classes) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dictionary, TwoReadings,
+    ::testing::Values(
+        // capitàno the noun after an article, càpitano the verb otherwise (noun-or-verb class)
+        ClassCase{"il capitano", "&IL@&KAPITA1NO", "1 6"}, ClassCase{"capitano", "&KA1PITANO", "44"},
+        // l'àncora the noun after the elided article, ancóra the adverb otherwise
+        ClassCase{"l'ancora", "%L&A1NKOrRA", "1 6"}, ClassCase{"ancora", "&ANKO1rRA", "22"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Loanwords, RuleReadings,
+    ::testing::Values(
+        // read as Italians say them: kompjùter, wikènd (stage 1 hands week-end on as two words)
+        ReadingCase{"computer", "&KOMPYU1TErR@"}, ReadingCase{"week-end", "&WI1K@&a1ND@"},
+        ReadingCase{"film", "&FI1LM@"}, ReadingCase{"bar", "&BA1rR@"}));
+
+}  // namespace

@@ -214,3 +214,49 @@ TEST(LongWords, EighteenLettersAreNeverFound) {
 }
 
 }  // namespace
+
+namespace {
+
+// A user lexicon that knows one word, casa, said with a voiceless s.
+bool CasaLexicon(vlmr::EngineContext& ctx) {
+  vlmr::StageCursor& cur = ctx.Cursor(vlmr::STAGE_2);
+  std::string word;
+  for (vlmr::SegmentNode* n = cur.work1; n != nullptr; n = n->next) {
+    word += static_cast<char>(n->symbol);
+    if (n == cur.work2) break;
+  }
+  if (word != "CASA") return false;
+  vlmr::SegmentNode* before = cur.work1->prev;
+  for (vlmr::SegmentNode* n = cur.work1;;) {
+    vlmr::SegmentNode* next = n->next;
+    const bool end = n == cur.work2;
+    vlmr::FreeNode(ctx, n, vlmr::NODE_AFTER);
+    if (end) break;
+    n = next;
+  }
+  vlmr::SegmentNode* at = before;
+  for (char c : std::string("KASA")) at = vlmr::AllocNode(ctx, at, vlmr::NODE_AFTER, vlmr::NodeKind::Phonetic, c);
+  before->next->next->SetStress(2);
+  cur.work1 = before->next;
+  cur.work2 = at;
+  it::WordStageState(ctx).shared.curLast = at;
+  return true;
+}
+
+TEST(UserLexicon, ComesBeforeTheDictionaries) {
+  vlmr::SetUserLexiconHook(CasaLexicon);
+  WordsRun run;
+  run.Run("la casa");
+  vlmr::SetUserLexiconHook(nullptr);
+  EXPECT_EQ(run.Phonemes(), "&LA&KA1SA");
+  EXPECT_EQ(run.Classes(), "1 0");
+}
+
+TEST(Clitics, ElidedCiTakesTheClassOfTheCliticPronouns) {
+  // c'è: stage 1 writes the elided ci as %ts
+  WordsRun run;
+  run.Run("c'\xE8");
+  EXPECT_EQ(run.Classes().substr(0, 2), "11");
+}
+
+}  // namespace

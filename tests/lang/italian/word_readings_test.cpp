@@ -60,9 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WordClasses, FunctionWordsTakeTheirClass) {
   WordsRun run;
   run.Run("il gatto di Marco che la vede");
-  // il article, gatto, di preposition, Marco, che, la (clitic or article: the dictionary
+  // il article, gatto a noun, di preposition, Marco, che, la (clitic or article: the dictionary
   // keeps the article), vede a finite verb
-  EXPECT_EQ(run.Classes(), "1 0 7 0 20 1 42");
+  EXPECT_EQ(run.Classes(), "1 6 7 0 20 1 42");
 }
 
 TEST(Trills, PerAtAPhraseEndAndBeforeRoma) {

@@ -162,7 +162,7 @@ TEST(Skim, EveryThirdContentWordIsKept) {
 TEST(Skim, OffKeepsEveryWord) {
   WordsRun run;
   run.Run("il gatto e il cane");
-  EXPECT_EQ(run.Classes(), "1 0 17 1 0");
+  EXPECT_EQ(run.Classes(), "1 6 17 1 6");  // gatto and cane are nouns
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -256,7 +256,8 @@ TEST(Clitics, ElidedCiTakesTheClassOfTheCliticPronouns) {
   // c'è: stage 1 writes the elided ci as %ts
   WordsRun run;
   run.Run("c'\xE8");
-  EXPECT_EQ(run.Classes().substr(0, 2), "11");
+  EXPECT_EQ(run.Classes(), "11 14");
+  EXPECT_EQ(run.Phonemes(), "%ts&a1");  // the open e of the verb
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "lang/italian/alphabet.h"
+#include "lang/italian/letter_lists.h"
 #include "lang/italian/letter_to_sound.h"
 #include "lang/italian/word_stage.h"
 #include "pipeline/engine_context.h"
@@ -338,62 +339,52 @@ constexpr const char* kVoicing2U[] = {"UZZ", "$"};
 constexpr const char* kVoicing2V[] = {"VERZ", "$"};
 constexpr const char* kVoicing2Z[] = {"ZAB", "ZAFFA", "ZAFFE", "ZANNI", "ZANZ", "ZAV", "ZEB", "ZEFIR", "ZEL", "ZEN", "ZEO", "ZER", "ZET", "ZEU", "ZIB", "ZIG", "ZIGZAG", "ZIMA", "ZIMO", "ZINN", "ZIRC", "ZIRO", "ZIZZA", "ZON", "ZONZO", "ZOO", "ZOR", "ZOT", "ZUA", "ZUL", "ZUM", "ZUZZ", "$"};
 
-struct VoicingList {
-  const char* const* byLetter[26];
+constexpr LetterList kVoicing1Pairs[] = {
+    {'A', kVoicing1A},
+    {'B', kVoicing1B},
+    {'C', kVoicing1C},
+    {'D', kVoicing1D},
+    {'E', kVoicing1E},
+    {'F', kVoicing1F},
+    {'G', kVoicing1G},
+    {'I', kVoicing1I},
+    {'L', kVoicing1L},
+    {'M', kVoicing1M},
+    {'N', kVoicing1N},
+    {'O', kVoicing1O},
+    {'P', kVoicing1P},
+    {'Q', kVoicing1Q},
+    {'R', kVoicing1R},
+    {'S', kVoicing1S},
+    {'T', kVoicing1T},
+    {'U', kVoicing1U},
+    {'V', kVoicing1V},
 };
+constexpr LetterList kVoicing2Pairs[] = {
+    {'A', kVoicing2A},
+    {'B', kVoicing2B},
+    {'C', kVoicing2C},
+    {'D', kVoicing2D},
+    {'E', kVoicing2E},
+    {'F', kVoicing2F},
+    {'G', kVoicing2G},
+    {'I', kVoicing2I},
+    {'L', kVoicing2L},
+    {'M', kVoicing2M},
+    {'N', kVoicing2N},
+    {'O', kVoicing2O},
+    {'P', kVoicing2P},
+    {'R', kVoicing2R},
+    {'S', kVoicing2S},
+    {'U', kVoicing2U},
+    {'V', kVoicing2V},
+    {'Z', kVoicing2Z},
+};
+constexpr ListsByLetter kVoicing[2] = {ByLetter(kVoicing1Pairs), ByLetter(kVoicing2Pairs)};
 
-constexpr VoicingList MakeVoicing1() {
-  VoicingList v{};
-  v.byLetter['A' - 'A'] = kVoicing1A;
-  v.byLetter['B' - 'A'] = kVoicing1B;
-  v.byLetter['C' - 'A'] = kVoicing1C;
-  v.byLetter['D' - 'A'] = kVoicing1D;
-  v.byLetter['E' - 'A'] = kVoicing1E;
-  v.byLetter['F' - 'A'] = kVoicing1F;
-  v.byLetter['G' - 'A'] = kVoicing1G;
-  v.byLetter['I' - 'A'] = kVoicing1I;
-  v.byLetter['L' - 'A'] = kVoicing1L;
-  v.byLetter['M' - 'A'] = kVoicing1M;
-  v.byLetter['N' - 'A'] = kVoicing1N;
-  v.byLetter['O' - 'A'] = kVoicing1O;
-  v.byLetter['P' - 'A'] = kVoicing1P;
-  v.byLetter['Q' - 'A'] = kVoicing1Q;
-  v.byLetter['R' - 'A'] = kVoicing1R;
-  v.byLetter['S' - 'A'] = kVoicing1S;
-  v.byLetter['T' - 'A'] = kVoicing1T;
-  v.byLetter['U' - 'A'] = kVoicing1U;
-  v.byLetter['V' - 'A'] = kVoicing1V;
-  return v;
-}
-
-constexpr VoicingList MakeVoicing2() {
-  VoicingList v{};
-  v.byLetter['A' - 'A'] = kVoicing2A;
-  v.byLetter['B' - 'A'] = kVoicing2B;
-  v.byLetter['C' - 'A'] = kVoicing2C;
-  v.byLetter['D' - 'A'] = kVoicing2D;
-  v.byLetter['E' - 'A'] = kVoicing2E;
-  v.byLetter['F' - 'A'] = kVoicing2F;
-  v.byLetter['G' - 'A'] = kVoicing2G;
-  v.byLetter['I' - 'A'] = kVoicing2I;
-  v.byLetter['L' - 'A'] = kVoicing2L;
-  v.byLetter['M' - 'A'] = kVoicing2M;
-  v.byLetter['N' - 'A'] = kVoicing2N;
-  v.byLetter['O' - 'A'] = kVoicing2O;
-  v.byLetter['P' - 'A'] = kVoicing2P;
-  v.byLetter['R' - 'A'] = kVoicing2R;
-  v.byLetter['S' - 'A'] = kVoicing2S;
-  v.byLetter['U' - 'A'] = kVoicing2U;
-  v.byLetter['V' - 'A'] = kVoicing2V;
-  v.byLetter['Z' - 'A'] = kVoicing2Z;
-  return v;
-}
-
-constexpr VoicingList kVoicing[2] = {MakeVoicing1(), MakeVoicing2()};
-
-constexpr int CountVoicing(const VoicingList& v) {
+constexpr int CountVoicing(const ListsByLetter& v) {
   int n = 0;
-  for (const char* const* list : v.byLetter) {
+  for (const char* const* list : v) {
     if (list == nullptr) continue;
     for (; (*list)[0] != '$'; ++list) {
       for (const char* c = *list; *c != 0; ++c) {
@@ -416,7 +407,7 @@ bool WordBeginsWithVoicingEntry(int list, const uint8_t* symbols, int count) {
   int start = 0;
   if (count > 0 && symbols[0] == '1') start = 1;
   if (start >= count || symbols[start] < 'A' || symbols[start] > 'Z') return false;
-  const char* const* entries = kVoicing[list - 1].byLetter[symbols[start] - 'A'];
+  const char* const* entries = kVoicing[list - 1][symbols[start] - 'A'];
   if (entries == nullptr) return false;
   for (; (*entries)[0] != '$'; ++entries) {
     const char* e = *entries;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "lang/italian/letter_lists.h"
 #include "lang/italian/word_stage.h"
 #include "lang/italian/stress_tables.h"
 
@@ -259,34 +260,27 @@ constexpr const char* kEndingU[] = { "E,U,D=2", "$",};
 constexpr const char* kEndingV[] = { "I,V,E,T,AEI=3", "%,V,R,AEIOU=2", "%,V,AEIO=2", "$",};
 constexpr const char* kEndingZ[] = { "%,Z,Z,AEIOU=2", "%,Z,N,AE=2", "%,Z,RL,AEO=2", "%,Z,I=2", "I,Z,AEOU=2", "$",};
 
-struct EndingLists {
-  const char* const* lists[26];
+constexpr LetterList kEndingPairs[] = {
+    {'B', kEndingB},
+    {'C', kEndingC},
+    {'D', kEndingD},
+    {'E', kEndingE},
+    {'F', kEndingF},
+    {'G', kEndingG},
+    {'H', kEndingH},
+    {'I', kEndingI},
+    {'L', kEndingL},
+    {'M', kEndingM},
+    {'N', kEndingN},
+    {'P', kEndingP},
+    {'R', kEndingR},
+    {'S', kEndingS},
+    {'T', kEndingT},
+    {'U', kEndingU},
+    {'V', kEndingV},
+    {'Z', kEndingZ},
 };
-
-constexpr EndingLists MakeEndingLists() {
-  EndingLists e{};
-  e.lists['B' - 'A'] = kEndingB;
-  e.lists['C' - 'A'] = kEndingC;
-  e.lists['D' - 'A'] = kEndingD;
-  e.lists['E' - 'A'] = kEndingE;
-  e.lists['F' - 'A'] = kEndingF;
-  e.lists['G' - 'A'] = kEndingG;
-  e.lists['H' - 'A'] = kEndingH;
-  e.lists['I' - 'A'] = kEndingI;
-  e.lists['L' - 'A'] = kEndingL;
-  e.lists['M' - 'A'] = kEndingM;
-  e.lists['N' - 'A'] = kEndingN;
-  e.lists['P' - 'A'] = kEndingP;
-  e.lists['R' - 'A'] = kEndingR;
-  e.lists['S' - 'A'] = kEndingS;
-  e.lists['T' - 'A'] = kEndingT;
-  e.lists['U' - 'A'] = kEndingU;
-  e.lists['V' - 'A'] = kEndingV;
-  e.lists['Z' - 'A'] = kEndingZ;
-  return e;
-}
-
-constexpr EndingLists kEndings = MakeEndingLists();
+constexpr ListsByLetter kEndings = ByLetter(kEndingPairs);
 
 // A pattern: comma-separated letter sets, `=` and a digit 1-9; the first set `%` or letters.
 constexpr bool WellFormedPattern(const char* p) {
@@ -308,7 +302,7 @@ constexpr bool WellFormedPattern(const char* p) {
 
 constexpr int CheckEndings() {
   int total = 0;
-  for (const char* const* list : kEndings.lists) {
+  for (const char* const* list : kEndings) {
     if (list == nullptr) continue;
     for (; (*list)[0] != '$'; ++list) {
       if (!WellFormedPattern(*list)) throw "malformed ending pattern";
@@ -356,7 +350,7 @@ const char* FindStressWordRow(const char* word, int length) {
 
 const char* const* EndingPatterns(uint8_t letter) {
   if (letter < 'A' || letter > 'Z') return nullptr;
-  return kEndings.lists[letter - 'A'];
+  return kEndings[letter - 'A'];
 }
 
 const char* const* EreStemList(uint8_t consonant) {

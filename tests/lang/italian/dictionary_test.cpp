@@ -202,3 +202,48 @@ TEST(BuiltDictionaries, EveryEntryRoundTrips) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reading of a word by the stress rules and letter-to-sound alone, no dictionary.
+std::string RulesReading(const std::string& letters) {
+  HandWord w("&" + letters);
+  it::ItalianWordStage& st = w.state();
+  st.firstLetter = w.at(1);
+  st.shared.curBoundary = w.first();
+  st.shared.curLast = w.last();
+  w.ctx().Cursor(vlmr::STAGE_2).work1 = w.at(1);
+  w.ctx().Cursor(vlmr::STAGE_2).work2 = w.last();
+  if (!it::StressFromWordTable(w.ctx(), st.firstLetter)) it::PlaceStress(w.ctx());
+  it::RunLetterToSound(w.ctx());
+  it::ApplyStressMarks(w.ctx());
+  return w.Dump();
+}
+
+std::string WholeReading(const std::string& letters) {
+  HandWord w("&" + letters);
+  w.ctx().Cursor(vlmr::STAGE_2).firstMasked = w.first();
+  it::PhonetiseWord(w.ctx());
+  return w.Dump();
+}
+
+// An entry without a class of its own must change what the rules read.
+TEST(BuiltDictionaries, EveryEntryChangesTheReadingOrGivesAClass) {
+  for (int i = 0; i < it::WordDictionaryEntryCount; ++i) {
+    const it::DictionarySourceEntry& e = it::WordDictionaryEntries[i];
+    if ((e.cls & 63) != 0 || e.nibble != 0) continue;
+    EXPECT_NE(RulesReading(e.key), WholeReading(e.key)) << e.key;
+  }
+  for (int i = 0; i < it::StemDictionaryEntryCount; ++i) {
+    const it::DictionarySourceEntry& e = it::StemDictionaryEntries[i];
+    if ((e.cls & 63) != 0 || e.nibble != 0) continue;
+    bool changes = false;
+    for (const char* ending : {"O", "A", "I", "E"}) {
+      const std::string word = std::string(e.key) + ending;
+      changes = changes || RulesReading(word) != WholeReading(word);
+    }
+    EXPECT_TRUE(changes) << e.key;
+  }
+}
+
+}  // namespace

@@ -114,3 +114,21 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"film", "&FI1LM@"}, ReadingCase{"bar", "&BA1rR@"}));
 
 }  // namespace
+
+namespace {
+
+INSTANTIATE_TEST_SUITE_P(
+    Voicing, RuleReadings,
+    ::testing::Values(
+        // z voiced where the lists would read it voiceless: azienda (a single z between vowels is
+        // doubled), brezza, zinco
+        ReadingCase{"azienda", "&AqqZYa1NDA"}, ReadingCase{"brezza", "&B@rRE1qqZA"},
+        ReadingCase{"zinco", "&qZI1nKO"},
+        // s voiceless after a prefix or before the enclitic si: bisestile, affìttasi, girasóle
+        ReadingCase{"bisestile", "&BISESTI1LE"}, ReadingCase{"affittasi", "&AFFI1TTASI"},
+        ReadingCase{"girasole", "&JzIrRASO1LE"},
+        // hard gl: by the rules at the start of a word and after n, by the dictionary's stress
+        ReadingCase{"glicemia", "&GLItsEMI1A"}, ReadingCase{"anglicano", "&AnGLIKA1NO"},
+        ReadingCase{"geroglifico", "&JzErROGLI1FIKO"}));
+
+}  // namespace

@@ -261,3 +261,35 @@ TEST(Clitics, ElidedCiTakesTheClassOfTheCliticPronouns) {
 }
 
 }  // namespace
+
+namespace {
+
+// FinishWord over a hand-made phonetic word: the window is the whole span.
+std::string Finish(const std::string& symbols, int32_t i, uint32_t nBits) {
+  HandWord w(symbols);
+  for (vlmr::SegmentNode* n = w.first(); n != nullptr; n = n == w.last() ? nullptr : n->next) {
+    n->SetKind(vlmr::NodeKind::Phonetic);
+  }
+  vlmr::StageCursor& s2 = w.ctx().Cursor(vlmr::STAGE_2);
+  s2.i = i;
+  s2.nBits = nBits;
+  w.state().shared.prevBoundary = w.first();
+  w.state().shared.prevLast = w.last();
+  w.state().shared.curBoundary = nullptr;
+  it::FinishWord(w.ctx());
+  return w.Dump();
+}
+
+TEST(FinishWord, AffixMarksGoAndTrillsGetTheirVowel) {
+  EXPECT_EQ(Finish("&T[rRE", 0, 0), "&T@rRE");
+  EXPECT_EQ(Finish("&PErR", 0, 0), "&PErR@");
+  EXPECT_EQ(Finish("&PIqtSA", 0, 0), "&PIttSA");
+}
+
+TEST(FinishWord, PhonemeInputLeavesTrillsAlone) {
+  // with the i setting and N bit 8 clear the word is as it was written, but for the marks
+  EXPECT_EQ(Finish("&T[rRE", 1, 0), "&TrRE");
+  EXPECT_EQ(Finish("&PErR", 1, 0x100), "&PErR@");
+}
+
+}  // namespace

@@ -8,8 +8,9 @@
 //   reading    a stress position 0-7 (the stressed vowel counted from the end, 0 none);
 //              ?ROW:C/O for a word with two readings chosen by grammar row ROW (0-15): C the
 //              position of the reading the row confirms, O of the other;
-//              or a pronunciation of 2 to 15 symbols (phoneme symbols; `1` after the
-//              stressed vowel, `2` after a secondary one).
+//              or a pronunciation of 1 to 15 symbols other than a single digit (phoneme
+//              symbols; `1` before the stressed symbol, `2` before a secondary one: the packed
+//              format gives the digit's stress to the symbol after it).
 //   class      0-63.
 //   agreement  0-15, the nibble added to a stem's final-vowel code (default 0).
 #pragma once

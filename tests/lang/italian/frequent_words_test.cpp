@@ -129,3 +129,42 @@ TEST(FrequentWords, StressedWhereMarked) {
 }
 
 }  // namespace
+
+namespace {
+
+// Function words are read without stress and take their class: pronouns, forms of essere and
+// avere, conjunctions and question words (data/function_words.txt: word and class).
+TEST(FunctionWords, UnstressedWithTheirClass) {
+  std::ifstream in(std::string(VLMR_IT_TEST_DATA) + "/function_words.txt");
+  std::string line;
+  int count = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string word;
+    int cls = -1;
+    fields >> word >> cls;
+    // capitals, an accented final vowel as the vowel and the grave mark
+    std::string letters;
+    for (size_t i = 0; i < word.size(); ++i) {
+      const auto c = static_cast<unsigned char>(word[i]);
+      if (c == 0xC3 && i + 1 < word.size()) {
+        const auto d = static_cast<unsigned char>(word[++i]) | 0x20;
+        letters += d == 0xA0 ? 'A' : (d == 0xA8 || d == 0xA9) ? 'E' : d == 0xAC ? 'I' : (d == 0xB2 || d == 0xB3) ? 'O' : 'U';
+        letters += '`';
+      } else {
+        letters += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+      }
+    }
+    it::test::HandWord w("&" + letters);
+    w.ctx().Cursor(vlmr::STAGE_2).firstMasked = w.first();
+    ASSERT_TRUE(it::PhonetiseWord(w.ctx())) << word;
+    const std::string dump = w.Dump();
+    EXPECT_EQ(dump.find_first_of("123"), std::string::npos) << word << " read " << dump;
+    EXPECT_EQ(w.state().wordClass, cls) << word;
+    ++count;
+  }
+  EXPECT_GT(count, 90);
+}
+
+}  // namespace

@@ -103,8 +103,6 @@ void RhoticGlideRule(vlmr::EngineContext& ctx) {
 
 namespace {
 
-constexpr int32_t kMaxSegmentFrames = 60;
-
 void SetStartAndBack(Rule& r, int k, int32_t v) { r.T(k).startValue = r.T(k).backwardTarget = v; }
 
 }  // namespace
@@ -117,15 +115,18 @@ void TransitionLimitRule(vlmr::EngineContext& ctx) {
     r.End(P_F3) = std::max(r.End(P_F3), r.End(P_F2) + 200);
     r.End(P_F4) = std::max(r.End(P_F4), r.End(P_F3) + 200);
   }
-  // A pause keeps its length; no phoneme segment draws more than 60 frames.
-  const bool pause = r.cur == BLANK;
+  // A pause keeps its length; a longer phoneme segment draws 60 frames. Every track loses the
+  // same frames, so that tracks which start early or run on into the next segment stay with the
+  // others. A released stop's frication keeps its burst and loses frames after it.
+  const int32_t excess = r.cur == BLANK ? 0 : std::max(r.Frames() - kMaxSegmentFrames, 0);
+  const bool releasedStop = r.R.language[RELEASED_STOP] != 0;
   for (int k = 0; k < kTracks; ++k) {
     tracks::TrackTransition& t = r.T(k);
     t.forwardTCon = std::clamp(t.forwardTCon, 0, std::max(r.S.thirdLead, 0));
     t.backwardTCon = t.forwardTCon;
-    if (!pause) t.frameCount = std::min(t.frameCount, kMaxSegmentFrames);
-    t.frameCount = std::max(t.frameCount, 0);
+    if (!(k == P_AF && releasedStop)) t.frameCount = std::max(t.frameCount - excess, 0);
   }
+  if (releasedStop) r.R.releaseCount = std::max(r.R.releaseCount - excess, 0);
   for (int k = P_F1; k <= P_F0; ++k) {
     const int32_t weight = r.R.locusWeight[k];
     SetStartAndBack(r, k, FixMulQ15(r.Now(k), kFullWeight - weight) + FixMulQ15(r.End(k), weight));

@@ -40,6 +40,10 @@ using vlmr::P_VQ;
 using vlmr::FixMulQ15;
 
 inline constexpr int kTracks = vlmr::TRACK_COUNT;
+inline constexpr int32_t kMaxSegmentFrames = 60;  // frames a phoneme segment draws at most
+
+// Rule values of the German rules beyond the shared ones (indices into RuleValues::language).
+inline constexpr int RELEASED_STOP = 0;  // the current segment's burst was drawn by StopReleaseRule
 inline constexpr uint8_t BLANK = ' ';
 inline constexpr uint32_t MARK_20 = vlmr::NODE_MARK_20;
 inline constexpr uint32_t MARK_40 = vlmr::NODE_MARK_40;

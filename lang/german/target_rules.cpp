@@ -437,6 +437,7 @@ void StopReleaseRule(vlmr::EngineContext& ctx) {
   r.R.releaseCount = std::max(af.frameCount - burst, 0);
   r.Fill(P_AF, start + burst, r.R.releaseCount, 0);
   af.frameCount = burst;
+  r.R.language[RELEASED_STOP] = 1;
 
   int32_t level = r.R.fricationLevel;
   if (!IsVoiced(r.cur)) level += 6;

@@ -52,6 +52,7 @@ void LoadPhonemeTargets(vlmr::EngineContext& ctx) {
   r.R.currentClass = MannerClassOf(r.cur);
   r.R.voicingLevel = 51;
   r.R.fricationLevel = 57;
+  r.R.language[RELEASED_STOP] = 0;
 
   r.SetEnds(AVtoAB, 0);
   r.End(P_F4) = 3600;
@@ -117,8 +118,8 @@ void RunContextRules(vlmr::EngineContext& ctx, Rule& r) {
     }
     if (IsClosure(r.cur)) {
       ClosureRule(ctx);
-      const bool released = !IsClosure(r.next) || (In(r.cur, "KG") && r.next == 'N');
-      if (IsStop(r.cur) && !r.CurHasMark(MARK_40) && released) StopReleaseRule(ctx);
+      const bool beforeRelease = !IsClosure(r.next) || (In(r.cur, "KG") && r.next == 'N');
+      if (IsStop(r.cur) && !r.CurHasMark(MARK_40) && beforeRelease) StopReleaseRule(ctx);
       if (IsNasal(r.cur)) NasalRule(ctx);
     }
   }
@@ -183,6 +184,12 @@ void RunPhonemeRules(vlmr::EngineContext& ctx) {
     r.S.afterCommandFrames = 0;
   }
   for (int k = 0; k < kTracks; ++k) tracks::DrawTrack(ctx, k);
+  if (r.R.language[RELEASED_STOP] != 0) {
+    // The burst is drawn; the silent frication frames after it still belong to the stop, so
+    // that the frication track ends with the segment like every other track (ending it at the
+    // burst would leave it further behind the others at every stop).
+    r.T(P_AF).frameCount = r.R.burstFrames + r.R.releaseCount;
+  }
 
   if (r.CurHasMark(MARK_40)) {
     // A low-pitched onset.

@@ -116,14 +116,27 @@ TEST_P(GermanTargets, PhonemeSegmentsDrawAtMostSixtyFramesAndPausesTheirLength) 
   }
 }
 
-TEST_P(GermanTargets, FricativeAfterVowelStartsEarlyAndStillDrawsAtMostSixtyFrames) {
-  // Frication starts 2 frames early, aspiration and voicing 1; each track then draws at most 60.
-  GermanTrackContext t(GetParam());
-  t.Triple('a', 'S', 'a', 70);
-  t.RunAndAdvance();
-  for (int k = 0; k < TRACK_COUNT; ++k) {
-    const int32_t early = k == P_AF ? 2 : (k == P_AV || k == P_AH ? 1 : 0);
-    EXPECT_EQ(t.state().trackEnd[k] - t.SegmentStart(k), 60 - early) << "track " << k;
+TEST_P(GermanTargets, LongSegmentsEndAllTracksTogether) {
+  // Frication of S starts 2 frames early and runs 2 frames on into the vowel, aspiration and
+  // voicing start 1 frame early; cut to 60 frames, every track still ends where the others do.
+  // A long stop keeps its burst and ends its silent frication with the segment.
+  struct Case {
+    uint8_t cur;
+    int32_t runOn;  // frication frames into the next segment
+  };
+  for (const Case& c : {Case{'S', 2}, Case{'T', 1}, Case{'a', 0}}) {
+    for (uint32_t frames : {40u, 70u, 120u}) {
+      GermanTrackContext t(GetParam());
+      t.Triple('a', c.cur, 'a', frames);
+      t.Run();
+      const int32_t segmentStart = t.SegmentStart(P_F1);
+      tracks::AdvanceTrackTimes(t.ctx());
+      const int32_t drawn = std::min<int32_t>(frames, 60);
+      for (int k = 0; k < TRACK_COUNT; ++k) {
+        EXPECT_EQ(t.state().trackEnd[k] - segmentStart, drawn + (k == P_AF ? c.runOn : 0))
+            << c.cur << frames << " track " << k;
+      }
+    }
   }
 }
 

@@ -138,6 +138,14 @@ struct Rule {
   void SetEnds(std::initializer_list<int> group, int32_t v) {
     for (int k : group) End(k) = v;
   }
+  // Sets the end targets of a group of tracks to one value each, in order.
+  void SetEach(std::initializer_list<int> group, std::initializer_list<int32_t> values) {
+    const int32_t* v = values.begin();
+    for (int k : group) {
+      if (v == values.end()) break;
+      End(k) = *v++;
+    }
+  }
   void SetShape(std::initializer_list<int> group, int32_t shape) {
     for (int k : group) T(k).shape = shape;
   }

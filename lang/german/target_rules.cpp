@@ -206,10 +206,7 @@ namespace {
 
 // Sets A2-A5 from a spectrum row (an A5 of kThenFifty: 50).
 void SetSpectrum(Rule& r, const VelarSpectrum& s) {
-  r.End(P_A2) = s.a2;
-  r.End(P_A3) = s.a3;
-  r.End(P_A4) = s.a4;
-  r.End(P_A5) = s.a5 == kThenFifty ? 50 : s.a5;
+  r.SetEach({P_A2, P_A3, P_A4, P_A5}, {s.a2, s.a3, s.a4, s.a5 == kThenFifty ? 50 : s.a5});
 }
 
 template <size_t N>
@@ -221,9 +218,7 @@ const VelarSpectrum* FindSpectrum(const VelarSpectrum (&rows)[N], uint8_t symbol
 }
 
 void AddToBandwidths(Rule& r, int32_t b1, int32_t b2, int32_t b3) {
-  r.End(P_B1) += b1;
-  r.End(P_B2) += b2;
-  r.End(P_B3) += b3;
+  r.SetEach(B1toB3, {r.End(P_B1) + b1, r.End(P_B2) + b2, r.End(P_B3) + b3});
 }
 
 void LabialSpectra(Rule& r) {
@@ -241,43 +236,26 @@ void LabialSpectra(Rule& r) {
       AddToBandwidths(r, 148, 166, 180);
     }
   } else if (r.cur == 'P' && r.next == BLANK) {
-    r.End(P_A2) = 60;
-    r.SetEnds({P_A3, P_A4, P_A5}, 45);
-    r.End(P_A6) = 50;
+    r.SetEach(A2toA6, {60, 45, 45, 45, 50});
   }
 }
 
 void AlveolarSpectra(Rule& r) {
-  r.SetEnds({P_A2, P_A3, P_A4}, 0);
-  r.End(P_A5) = 50;
-  r.End(P_A6) = 82;
+  r.SetEach(A2toA6, {0, 0, 0, 50, 82});
   r.End(P_F2) -= 200;
   if (IsStop(r.cur) && (!IsVoiced(r.next) || IsRhotic(r.next))) {
-    r.End(P_A3) = 52;
-    r.End(P_A4) = 60;
-    r.End(P_A5) = 70;
-    r.End(P_A6) = 73;
-    if (IsRhotic(r.next)) {
-      r.End(P_A3) = 67;
-      r.End(P_A5) = 65;
-      r.End(P_A6) = 65;
-    }
+    r.SetEach({P_A3, P_A4, P_A5, P_A6}, {52, 60, 70, 73});
+    if (IsRhotic(r.next)) r.SetEach({P_A3, P_A5, P_A6}, {67, 65, 65});
   }
   if (r.cur == 'D' && r.next != BLANK) {
     r.End(P_AV) = r.prev == 'N' ? r.Now(P_AV) : r.End(P_AV) + 23;
     r.T(P_AV).shape = 6;
-    r.End(P_B1) = 270;
-    r.End(P_B2) = 220;
-    r.End(P_B3) = 260;
+    r.SetEach(B1toB3, {270, 220, 260});
   }
 }
 
 void PalatalSpectra(Rule& r) {
-  r.End(P_A2) = 0;
-  r.End(P_A3) = 73;
-  r.End(P_A4) = 52;
-  r.End(P_A5) = 60;
-  r.End(P_A6) = 63;
+  r.SetEach(A2toA6, {0, 73, 52, 60, 63});
   r.End(P_F4) -= 150;
 }
 
@@ -301,19 +279,9 @@ void KSpectra(Rule& r) {
 }
 
 void VelarSpectra(Rule& r) {
-  r.End(P_A3) = 25;
-  r.End(P_A4) = 25;
-  r.End(P_A5) = 50;
-  r.End(P_A6) = 8;
-  r.End(P_A2) = 72 - r.R.nextTarget[0] / 32;
+  r.SetEach(A2toA6, {72 - r.R.nextTarget[0] / 32, 25, 25, 50, 8});
   if (r.next == '@') r.End(P_A4) = 60;
-  if (IsFrontVowel(r.next)) {
-    r.End(P_A2) = 30;
-    r.End(P_A3) = 60;
-    r.End(P_A4) = 20;
-    r.End(P_A5) = 50;
-    r.End(P_A6) = 5;
-  }
+  if (IsFrontVowel(r.next)) r.SetEach(A2toA6, {30, 60, 20, 50, 5});
   if (r.cur == 'G') {
     const bool between = IsNucleus(r.prev) && IsNucleus(r.next);
     const VelarSpectrum* s = between ? FindSpectrum(GBetweenVowels, r.next) : FindSpectrum(GOtherwise, r.next);
@@ -347,10 +315,7 @@ void ObstruentSourceRule(vlmr::EngineContext& ctx) {
   } else if (IsVelar(r.cur)) {
     VelarSpectra(r);
   } else if (r.cur == 'c') {
-    r.End(P_A2) = 52;
-    r.End(P_A3) = 60;
-    r.End(P_A4) = 70;
-    r.End(P_A5) = 73;
+    r.SetEach({P_A2, P_A3, P_A4, P_A5}, {52, 60, 70, 73});
   }
 
   r.R.fricationOverlap = 0;
@@ -373,19 +338,12 @@ void FricativeRule(vlmr::EngineContext& ctx) {
   Rule r(ctx);
   switch (r.cur) {
     case 'x':
-      r.End(P_A2) = 50;
-      r.End(P_A3) = 52;
-      r.End(P_F1) = 450;
-      r.End(P_F2) = 2440;
-      r.End(P_F3) = 2900;
-      r.End(P_F4) = 3300;
+      r.SetEach({P_A2, P_A3}, {50, 52});
+      r.SetEach({P_F1, P_F2, P_F3, P_F4}, {450, 2440, 2900, 3300});
       r.SetEnds({P_A4, P_A5, P_A6, P_AB}, 0);
       break;
     case 'X':
-      r.End(P_A2) = 72;
-      r.End(P_A3) = 65;
-      r.End(P_A4) = 40;
-      r.End(P_A5) = 20;
+      r.SetEach({P_A2, P_A3, P_A4, P_A5}, {72, 65, 40, 20});
       r.End(P_F1) = 250;
       r.SetEnds({P_AB, P_A6}, 0);
       break;
@@ -458,15 +416,10 @@ void NasalRule(vlmr::EngineContext& ctx) {
   r.T(P_FN).shape = 5;
   r.R.locusWeight[P_FN] = kFullWeight;
   r.T(P_AV).shape = 4;
-  auto formants = [&r](int32_t f1, int32_t f2, int32_t f3) {
-    r.End(P_F1) = f1;
-    r.End(P_F2) = f2;
-    r.End(P_F3) = f3;
-  };
   switch (r.cur) {
-    case 'N': formants(280, 1800, 2400); break;
-    case 'M': formants(300, 1100, 2500); break;
-    case '~': formants(200, 2000, 2400); break;
+    case 'N': r.SetEach(F1toF3, {280, 1800, 2400}); break;
+    case 'M': r.SetEach(F1toF3, {300, 1100, 2500}); break;
+    case '~': r.SetEach(F1toF3, {200, 2000, 2400}); break;
     default: break;
   }
 }

@@ -64,6 +64,32 @@ SegmentNode* GermanTrackContext::Segment(uint8_t symbol, uint32_t frames, uint8_
   return n;
 }
 
+SegmentNode* GermanTrackContext::AppendToSpan(NodeKind kind, uint8_t symbol, uint32_t value, uint8_t second) {
+  EngineContext& c = ctx();
+  c.pool.current = nullptr;
+  SegmentNode* n = AllocNode(c, c.pool.usedEnd, NODE_BEFORE, kind, symbol);
+  if (n == nullptr) return nullptr;
+  n->value = value;
+  n->second = second;
+  n->character = 0;
+  StageCursor& s4 = cursor();
+  s4.last = n;
+  if (s4.first == nullptr) s4.first = s4.boundary = s4.scan = s4.firstMasked = n;
+  return n;
+}
+
+int GermanTrackContext::Play(int limit) {
+  EngineContext& c = ctx();
+  int rendered = 0;
+  while (rendered < limit && !c.frameRing.drained) {
+    if (!c.frameReady && !tracks::FrameRingControl(c, RING_FRAME_READY, 0)) break;
+    if (c.frameReady) ++rendered;
+    SynthesiseNextFrame(c);
+    if (!c.frameReady) break;
+  }
+  return rendered;
+}
+
 void GermanTrackContext::Place(SegmentNode* prev, SegmentNode* cur, SegmentNode* next) {
   StageCursor& s4 = cursor();
   s4.boundary = prev;

@@ -29,6 +29,12 @@ class GermanTrackContext {
 
   // A Segment appended at the end of the node list (not yet placed).
   vlmr::SegmentNode* Segment(uint8_t symbol, uint32_t frames, uint8_t second = 60, uint32_t marks = 0);
+  // A node appended at the end of the stage-4 span, as stage 3 hands it on.
+  vlmr::SegmentNode* AppendToSpan(vlmr::NodeKind kind, uint8_t symbol, uint32_t value, uint8_t second = 0);
+  // Runs the frame converter and renderer until no frame is ready or playback waits; returns the
+  // frames rendered.
+  int Play(int limit = 10000);
+
   // Makes the three nodes the stage-4 previous, current and next segments (any may be NULL).
   void Place(vlmr::SegmentNode* prev, vlmr::SegmentNode* cur, vlmr::SegmentNode* next);
   // Builds and places three Segments (blank for ' '); the current one gets `frames` and `marks`.

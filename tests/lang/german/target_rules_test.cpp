@@ -303,5 +303,56 @@ TEST_P(GermanRules, StopReleaseKeepsAShortBurst) {
   }
 }
 
+TEST_P(GermanRules, VoicelessOnsetStartsAspirationEarly) {
+  struct Case {
+    uint8_t prev, cur, next;
+    int32_t early;   // frames the aspiration starts before the segment
+    int32_t target;  // the aspiration's level (voicing level 51 less attenuation 2 and adjustments)
+  };
+  const Case cases[] = {
+      {'T', 'S', ' ', 3, 49},       // before a pause after T or K
+      {'K', 'F', ' ', 3, 49},
+      {'P', 'S', ' ', 2, 49 - 2},   // after another stop
+      {'S', 'T', ' ', 3, 49 - 6},   // after a fricative
+      {'a', 'S', 'a', 1, 49},       // after a sonorant
+      {'P', 'S', 'a', 2, 49},
+      {'P', 'F', 'a', 2, 49},
+      {'c', 'S', 'a', 3, 49 - 38},
+      {'T', 'S', 'a', 0, 49},       // any other pair: no early aspiration
+      {'a', 'T', 'a', 0, 49},       // a closure after a sonorant
+      {'d', 'S', ' ', 0, 49},       // after a diphthong before a pause
+  };
+  for (const Case& c : cases) {
+    GermanTrackContext t(GetParam());
+    t.cursor().attenuation = 2;
+    t.Triple(c.prev, c.cur, c.next);
+    t.Run();
+    EXPECT_EQ(t.SegmentStart(P_AH) - t.state().trackEnd[P_AH], c.early) << Name(c.prev, c.cur, c.next);
+    EXPECT_EQ(t.rules().aspirationTarget, c.target) << Name(c.prev, c.cur, c.next);
+  }
+}
+
+TEST_P(GermanRules, AStopBurstsIntoTheNextSegment) {
+  struct Case {
+    uint8_t stop, cur;
+    int32_t offset;  // from the stop's burst frames back from the segment start
+    int32_t level;
+  };
+  const Case cases[] = {
+      {'T', 'a', 1, 60}, {'P', 'R', 1, 60}, {'c', 'a', 1, 55}, {'K', 'S', 0, 57}, {'K', 'F', 0, 57},
+      {'K', ' ', 0, 57}, {'T', ' ', 0, 55}, {'P', 'S', 0, 60},
+  };
+  for (const Case& c : cases) {
+    GermanTrackContext t(GetParam());
+    t.Triple('a', c.stop, c.cur, 10);
+    t.RunAndAdvance();
+    const int32_t burst = t.rules().burstFrames;
+    ASSERT_GE(burst, 1);
+    t.Triple(c.stop, c.cur, 'a');
+    t.Run();
+    EXPECT_EQ(t.Ring(P_AB, c.offset - burst), c.level) << Name(c.stop, c.cur, 'a');
+  }
+}
+
 }  // namespace
 }  // namespace de::test

@@ -608,7 +608,7 @@ void DivideSyllables(EngineContext& ctx, int start, int end) {
           i = j;
           continue;
         }
-        for (int k = i + 1; k < j - 1 && boundary < 0; ++k) {
+        for (int k = i; k < j - 1 && boundary < 0; ++k) {
           if (MatchMorpheme(ctx, MORPH_ONSET | MORPH_EXACT, SEARCH_FORWARD, k, j) != 0) boundary = k;
         }
         if (boundary >= 0 && (IsPair(w, boundary - 1, 'C', 'H') || IsPair(w, boundary - 1, 'C', 'K'))) ++boundary;
@@ -618,15 +618,17 @@ void DivideSyllables(EngineContext& ctx, int start, int end) {
         // CH and CK stay together.
         if (boundary > i && (IsPair(w, boundary - 1, 'C', 'H') || IsPair(w, boundary - 1, 'C', 'K'))) --boundary;
       }
-      w.cell[boundary].flags |= CELL_SYLLABLE_START;
-      const LetterCell& before = w.cell[boundary - 1];
-      if (boundary - 1 > i && before.letter == 'S' && !IsVowelCell(w.cell[boundary - 2]) &&
+      // An S after another consonant starts the syllable; an S before T or P starts one of its
+      // own, and the T or P another.
+      if (boundary - 1 > i && w.cell[boundary - 1].letter == 'S' && !IsVowelCell(w.cell[boundary - 2]) &&
           w.cell[boundary - 2].letter != 'S') {
-        w.cell[boundary].flags &= ~CELL_SYLLABLE_START;
-        w.cell[boundary - 1].flags =
-            static_cast<uint8_t>((w.cell[boundary - 1].flags & ~CELL_CLASS_MASK) | CELL_SYLLABLE_START | CELL_CLASS_S_ONSET);
-      } else if (w.cell[boundary].letter == 'S' && boundary + 1 < w.end &&
-                 (w.cell[boundary + 1].letter == 'T' || w.cell[boundary + 1].letter == 'P')) {
+        --boundary;
+        w.cell[boundary].flags =
+            static_cast<uint8_t>((w.cell[boundary].flags & ~CELL_CLASS_MASK) | CELL_CLASS_S_ONSET);
+      }
+      w.cell[boundary].flags |= CELL_SYLLABLE_START;
+      if (w.cell[boundary].letter == 'S' && boundary + 1 < w.end &&
+          (w.cell[boundary + 1].letter == 'T' || w.cell[boundary + 1].letter == 'P')) {
         w.cell[boundary].flags =
             static_cast<uint8_t>((w.cell[boundary].flags & ~CELL_CLASS_MASK) | CELL_SYLLABLE_START | CELL_CLASS_S_ONSET);
         w.cell[boundary + 1].flags |= CELL_SYLLABLE_START;

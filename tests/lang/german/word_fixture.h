@@ -131,12 +131,29 @@ class FixtureDictionaries {
   GermanDictionaries dicts_{};
 };
 
+inline std::string NodeText(const vlmr::SegmentNode* n, bool marks);
 inline bool HoldProsody(vlmr::EngineContext&) { return false; }
+
+// A stage 3 that notes every phoneme it receives (into the running thread's record) and then runs
+// the stub language's stage 3, so that long texts flow through the whole pipeline.
+inline thread_local std::string* g_stage3Record = nullptr;
+inline bool RecordingProsody(vlmr::EngineContext& ctx) {
+  const vlmr::StageCursor& c = ctx.Cursor(vlmr::STAGE_3);
+  if (g_stage3Record != nullptr && c.scan != nullptr) {
+    for (const vlmr::SegmentNode* n = c.scan; n != nullptr; n = n == c.last ? nullptr : n->next) {
+      if (n->Kind() != vlmr::NodeKind::Phonetic || !HasSymbolFeature(n->symbol, FEA_PHONEME)) continue;
+      if (!g_stage3Record->empty()) *g_stage3Record += ' ';
+      *g_stage3Record += NodeText(n, false);
+    }
+  }
+  static const vlmr::LanguageModule stub = vlmr::test::StubLanguage();
+  return stub.RunProsodyStage(ctx);
+}
 
 // The German stages 1 and 2 over the given dictionaries (stage 3 held).
 class GermanWords {
  public:
-  explicit GermanWords(const GermanDictionaries* dicts) {
+  explicit GermanWords(const GermanDictionaries* dicts, bool holdProsody = true) {
     ops_ = WordStageOpsTable();
     ops_.dictionaries = dicts;
     module_ = vlmr::test::StubLanguageWithVoices(9);
@@ -148,7 +165,7 @@ class GermanWords {
     module_.phoneticFeaturePlanes = kFeaturePlanes;
     module_.RunWordStage = vlmr::RunWordStage;
     module_.ResetWordStage = fr::ResetWordStage;
-    module_.RunProsodyStage = HoldProsody;
+    module_.RunProsodyStage = holdProsody ? HoldProsody : RecordingProsody;
     module_.wordStage = &ops_.base;
   }
   const vlmr::LanguageModule& Module() const { return module_; }
@@ -199,6 +216,25 @@ inline std::string ReadWords(const GermanDictionaries* dicts, const std::string&
   EXPECT_TRUE(run.finished) << text;
   EXPECT_EQ(run.invariantFailure, nullptr) << text << ": at step " << run.failedAtStep;
   return HeldPhonemes(engine.ctx(), o);
+}
+
+}  // namespace de::test
+
+namespace de::test {
+
+// Runs the text through the whole pipeline (stub stages after stage 2) and returns every phoneme
+// stage 3 received; empty when the run did not finish or broke a pool invariant. No test
+// assertions: other threads use it.
+inline std::string ReadWordsFlowing(const GermanDictionaries* dicts, const std::string& text) {
+  GermanWords words(dicts, false);
+  std::string record;
+  g_stage3Record = &record;
+  vlmr::test::TestEngine engine(words.Module(), 11025);
+  const bool fed = engine.Feed(text) == static_cast<int>(text.size());
+  const vlmr::test::RunResult run = engine.RunToEnd(400000, true);
+  g_stage3Record = nullptr;
+  if (!fed || !run.finished || run.invariantFailure != nullptr) return {};
+  return record;
 }
 
 }  // namespace de::test

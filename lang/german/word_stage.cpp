@@ -335,7 +335,9 @@ SegmentNode* ApplyPhonemePostRules(EngineContext& ctx, SegmentNode* node) {
     if (next != nullptr) next->flags |= vlmr::NODE_MARK_40;
     return vlmr::NextNode(ctx, node);
   }
-  if (s == 'c' && next != nullptr && next->symbol == 'c') {
+  // The node after the word being finished is never deleted.
+  const SegmentNode* keep = GermanState(ctx).keep;
+  if (s == 'c' && next != nullptr && next->symbol == 'c' && next != keep) {
     vlmr::FreeNode(ctx, next, vlmr::NODE_AFTER);
     next = NextPhoneme(ctx, node);
   }
@@ -352,7 +354,7 @@ SegmentNode* ApplyPhonemePostRules(EngineContext& ctx, SegmentNode* node) {
   // A schwa between an obstruent and a sonorant becomes the syllabic sonorant.
   if (s == '@' && prev != nullptr && next != nullptr &&
       (IsStop(prev->symbol) || std::strchr("FSVZsz", prev->symbol) != nullptr) &&
-      (next->symbol == 'L' || next->symbol == 'M' || next->symbol == 'N')) {
+      (next->symbol == 'L' || next->symbol == 'M' || next->symbol == 'N') && next != keep) {
     if (Stage2(ctx).rateLevel >= 19 || BoundaryAfter(ctx, next)) {
       node->symbol = static_cast<uint8_t>(next->symbol == 'L' ? 'l' : (next->symbol == 'M' ? 'm' : 'n'));
       vlmr::FreeNode(ctx, next, vlmr::NODE_AFTER);
@@ -397,18 +399,16 @@ SegmentNode* FinishWord(EngineContext& ctx) {
   }
 
   if ((cur.nBits & 0x100) != 0 && cur.i == 0 && st.finishedFromUserLexicon == 0) {
-    SegmentNode* nodes[128];
-    int count = 0;
-    for (SegmentNode* x = first; x != nullptr && count < 128; x = vlmr::NextNode(ctx, x)) {
-      nodes[count++] = x;
-      if (x == last) break;
-    }
-    for (int i = 1; i < count; ++i) {
-      SegmentNode* x = nodes[i];
+    // Each rule returns the node to go on from; the node after the word stays.
+    st.keep = after;
+    for (SegmentNode* x = vlmr::NextNode(ctx, first); x != nullptr && x != after;) {
       if (x->Kind() == NodeKind::Phonetic && (IsPhoneme(x->symbol) || HasSymbolFeature(x->symbol, FEA_STRESS_DIGIT))) {
-        ApplyPhonemePostRules(ctx, x);
+        x = ApplyPhonemePostRules(ctx, x);
+      } else {
+        x = vlmr::NextNode(ctx, x);
       }
     }
+    st.keep = nullptr;
     last = after != nullptr ? vlmr::PrevNode(ctx, after) : nullptr;
     if (last == nullptr) {
       last = first;

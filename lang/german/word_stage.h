@@ -63,6 +63,7 @@ struct GermanWordStage {
   uint8_t dictionaryParts;   // morpheme starts set by a dictionary
   uint8_t finishedFromUserLexicon;  // the word in hand (to be finished) came from the user lexicon
   uint64_t levelMask;        // cells whose attribute the lexicon or stress data set as a level
+  vlmr::SegmentNode* keep;   // while FinishWord runs the post-rules: the node after the word
 };
 
 GermanWordStage& GermanState(vlmr::EngineContext& ctx);

@@ -126,3 +126,36 @@ TEST(ThreadsGermanWordStage, TwoContextsPhonetiseAtOnce) {
 
 }  // namespace
 }  // namespace de
+
+namespace de {
+namespace {
+
+// Replaces every word that begins with HAUS by the user's phonemes (its letters become Phonetic
+// nodes of the same symbols).
+bool HausLexicon(vlmr::EngineContext& ctx) {
+  vlmr::StageCursor& cur = ctx.Cursor(vlmr::STAGE_2);
+  std::string key;
+  for (vlmr::SegmentNode* x = cur.work1; x != nullptr && key.size() < 4; x = x->next) {
+    key += static_cast<char>(x->symbol);
+    if (x == cur.work2) break;
+  }
+  if (key != "HAUS") return false;
+  for (vlmr::SegmentNode* x = cur.work1; x != nullptr; x = x->next) {
+    x->SetKind(vlmr::NodeKind::Phonetic);
+    if (x == cur.work2) break;
+  }
+  return true;
+}
+
+TEST(GermanWordCorpus, UserLexiconWordsAmongOthers) {
+  const FixtureDictionaries empty;
+  vlmr::SetUserLexiconHook(HausLexicon);
+  for (const std::string& text : Corpus()) {
+    const std::string with = test::ReadWordsFlowing(&empty.Get(), "Haus " + text + " Hausaufgaben haus");
+    EXPECT_FALSE(with.empty()) << text;
+  }
+  vlmr::SetUserLexiconHook(nullptr);
+}
+
+}  // namespace
+}  // namespace de

@@ -137,3 +137,40 @@ TEST(GermanWordStage, PhoneticWordsTakeTheirStressDigits) {
 
 }  // namespace
 }  // namespace de
+
+namespace de {
+namespace {
+
+// The shared stage-2 reset writes the French state after the shared window: the German state keeps
+// those bytes out of its way.
+static_assert(sizeof(fr::FrenchWordStage) <= offsetof(GermanWordStage, cells),
+              "the shared reset must not write into the German cells");
+
+TEST(GermanWordStageOps, PauseCapRelativeF0AndTheOlderWord) {
+  const vlmr::WordStageOps& ops = WordStageOpsTable().base;
+  EXPECT_EQ(ops.PhonetiseWord, &PhonetiseWord);
+  EXPECT_EQ(ops.FinishWord, &FinishWord);
+  EXPECT_EQ(ops.pauseDurationMax, 100);
+  EXPECT_EQ(ops.relativeF0Min, 50);
+  EXPECT_EQ(ops.relativeF0Max, 200);
+  EXPECT_FALSE(ops.blankDefaultF0);
+  EXPECT_TRUE(ops.trackOlderWord);
+  EXPECT_EQ(WordStageOpsTable().dictionaries, nullptr);  // the built-in ones
+}
+
+// One context reads a skimmed text and then another: the second starts clean.
+TEST(GermanWordStage, ATextAfterAnotherReadsAsAlone) {
+  const FixtureDictionaries empty;
+  const std::string alone = ReadWords(&empty.Get(), "~Haus Verein");
+  test::GermanWords words(&empty.Get());
+  vlmr::test::TestEngine engine(words.Module(), 11025);
+  engine.Feed("\x1b[3f" "~Stra\xDF" "e und");
+  ASSERT_TRUE(engine.RunToEnd(200000, true).finished);
+  vlmr::ResetEngine(engine.ctx());
+  engine.Feed("~Haus Verein");
+  ASSERT_TRUE(engine.RunToEnd(200000, true).finished);
+  EXPECT_EQ(test::HeldPhonemes(engine.ctx(), {}), alone);
+}
+
+}  // namespace
+}  // namespace de

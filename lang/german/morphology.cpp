@@ -128,6 +128,7 @@ int LookupExceptionWord(EngineContext& ctx, int start, int end) {
   }
   int at = start;
   bool boundary = false;
+  bool stressed = false;
   for (const char* p = e->phonemes; *p != 0; ++p) {
     const uint8_t c = static_cast<uint8_t>(*p);
     if (c == '[') {
@@ -136,7 +137,7 @@ int LookupExceptionWord(EngineContext& ctx, int start, int end) {
     }
     if (c >= '0' && c <= '4') {
       if (at > start) w.cell[at - 1].attribute = static_cast<uint8_t>(c - '0');
-      if (c != '0') st.stressApplied = 1;
+      if (c != '0') stressed = true;
       continue;
     }
     st.levelMask |= uint64_t{1} << at;
@@ -153,6 +154,12 @@ int LookupExceptionWord(EngineContext& ctx, int start, int end) {
     w.cell[at].flags |= CELL_FROM_DICTIONARY;
   }
   w.cell[start].flags |= CELL_MORPHEME_START;
+  // Stress digits fix the word's stress; without them its first full vowel takes it.
+  if (stressed) {
+    st.stressApplied = 1;
+  } else if (st.stressApplied == 0) {
+    st.stressFromEntry = 1;
+  }
   return end;
 }
 
@@ -720,10 +727,7 @@ bool DecomposeWord(EngineContext& ctx) {
     const int e = MatchMorpheme(ctx, MORPH_ENDING, SEARCH_BACKWARD, last + 2, w.end);
     if (e != 0) {
       restEnd = e;
-      if (st.dictionaryParts == 0 && LookupMorphDict(ctx, MORPH_STEM_WORD, FIRST_CELL, restEnd) != 0) {
-        if (st.stressApplied == 0) st.stressFromEntry = 1;
-        return false;
-      }
+      if (st.dictionaryParts == 0 && LookupMorphDict(ctx, MORPH_STEM_WORD, FIRST_CELL, restEnd) != 0) return false;
     }
     for (int guard = 0; guard < WORD_CELL_COUNT; ++guard) {
       const int s = MatchMorpheme(ctx, MORPH_SUFFIX, SEARCH_BACKWARD, last + 2, restEnd);

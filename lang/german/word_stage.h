@@ -68,7 +68,9 @@ struct GermanWordStage {
 
 GermanWordStage& GermanState(vlmr::EngineContext& ctx);
 
-// The word-stage operations of the German engine, with the dictionaries they read.
+// The word-stage operations of the German engine, with the dictionaries they read. A module that
+// binds de::PhonetiseWord binds it through one of these (the word stage finds its dictionaries
+// behind the operations).
 struct GermanWordStageOps {
   vlmr::WordStageOps base;
   const GermanDictionaries* dictionaries;

@@ -140,6 +140,7 @@ FixtureDictionaries& ClassLexicon() {
     for (const char* w : {"DER", "DIE", "DAS", "DEN", "DEM", "DES"}) f.AddException(w, "", 1);
     f.AddException("VATER", "Fa1T@r");
     f.AddException("MUTTER", "", 7);
+    f.AddException("GENAU", "G@Nf");  // no stress digit
     f.Rebuild();
     return true;
   }();
@@ -157,6 +158,8 @@ TEST(GermanSkim, SkimThreeKeepsEveryThirdWordOfClassesOneToSix) {
 TEST(GermanLexicon, AWordFoundWholeGetsNoLetterRules) {
   // The letter rules would read VATER as F a T E r.
   EXPECT_EQ(ReadWords(&ClassLexicon().Get(), "Vater"), "F a2 T @ r");
+  // Without a stress digit the first vowel that is not a schwa takes the stress.
+  EXPECT_EQ(ReadWords(&ClassLexicon().Get(), "genau"), "G @ N f2");
 }
 
 }  // namespace

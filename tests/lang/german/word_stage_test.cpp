@@ -174,3 +174,37 @@ TEST(GermanWordStage, ATextAfterAnotherReadsAsAlone) {
 
 }  // namespace
 }  // namespace de
+
+namespace de {
+namespace {
+
+// Stress by morpheme classes: a stressed prefix before its stem, a suffix that takes the stress,
+// a suffix that stresses the vowel before it, a suffix with a tertiary mark.
+TEST(GermanWordStress, FollowsTheMorphemeClasses) {
+  static FixtureDictionaries f;
+  static const bool built = [] {
+    f.AddMorph(MORPH_PREFIX_STEM, {"AN", "", 0x20, {}, {}});
+    f.AddMorph(MORPH_PREFIX_STEM, {"KOMM", "", 0x60, {}, {}});
+    f.AddMorph(MORPH_PREFIX_STEM, {"PART", "", 0x60, {}, {}});
+    f.AddMorph(MORPH_PREFIX_STEM, {"POLIT", "", 0x60, {}, {}});
+    f.AddMorph(MORPH_PREFIX_STEM, {"FREI", "", 0x60, {}, {}});
+    f.AddMorph(MORPH_PREFIX_STEM, {"TELEFON", "", 0x60, {0xE2}, {}});
+    f.AddMorph(MORPH_SUFFIX, {"EI", "", 0x40, {}, {}});
+    f.AddMorph(MORPH_SUFFIX, {"ISCH", "", 0xC0, {}, {}});
+    f.AddMorph(MORPH_SUFFIX, {"HEIT", "", 0x80, {}, {}});
+    f.Rebuild();
+    return true;
+  }();
+  (void)built;
+  const WordCase cases[] = {
+      {"ankomm", "A2 N K O M"},         // prefix p, stem p + 1 (cleared)
+      {"Partei", "P A r T d2"},         // stem p + 1 (cleared), suffix p
+      {"politisch", "P o L i2 T I s"},  // the last vowel before the suffix
+      {"Freiheit", "F R d2 H d 3 T"},   // the stem, and a tertiary mark on the suffix
+      {"Telefon", "T e L E F o2 N"},    // the stem's vowel number 2; a later E of the part is E
+  };
+  for (const WordCase& c : cases) EXPECT_EQ(ReadWords(&f.Get(), c.text), c.phonemes) << c.text;
+}
+
+}  // namespace
+}  // namespace de

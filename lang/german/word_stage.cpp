@@ -171,7 +171,9 @@ void PresegmentCompound(EngineContext& ctx) {
 void ApplyStressMarks(EngineContext& ctx) {
   vlmr::WordStageShared& win = GermanState(ctx).shared;
   if (win.curFirst == nullptr || win.curLast == nullptr) return;
-  SegmentNode* prev = nullptr;
+  // A phonetic word may begin with a phoneme in its start node.
+  SegmentNode* prev = win.curBoundary != nullptr && win.curBoundary->Kind() == NodeKind::Phonetic ? win.curBoundary
+                                                                                                 : nullptr;
   for (SegmentNode* x = win.curFirst; x != nullptr;) {
     const bool last = x == win.curLast;
     SegmentNode* next = last ? nullptr : vlmr::NextNode(ctx, x);

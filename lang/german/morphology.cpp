@@ -526,6 +526,11 @@ int MatchMorpheme(EngineContext& ctx, int cls, int direction, int start, int end
       if ((backward ? CompareBackward(e.key, w, at, length) : CompareForward(e.key, w, at, length)) != 0) break;
       const int ms = backward ? end - length : start;
       const int me = ms + length;
+      // An umlaut or sharp s is one letter: no morpheme starts or ends between its two cells.
+      if ((ms > FIRST_CELL && (w.cell[ms - 1].flags & CELL_FROM_UMLAUT) != 0) ||
+          (w.cell[me - 1].flags & CELL_FROM_UMLAUT) != 0) {
+        break;
+      }
       MorphMatchData data{e.phonemes, e.phonemes != nullptr ? length : 0};
       int vowel = -1;
       if (RunMorphConditionFull(ctx, *d, base, e.condition, e.conditionLength, ms, me, e.attribute, data, &vowel) !=
@@ -748,6 +753,8 @@ bool DecomposeWord(EngineContext& ctx) {
         if (m == 0) break;
         pos = m;
       }
+      // What follows the prefixes and stems found is a morpheme of its own.
+      if (pos > a && pos < b) MarkBoundaryLike(w, pos);
       if (b - pos >= 2) SplitCompoundPart(ctx, pos, b);
     }
     a = b;

@@ -27,7 +27,8 @@ std::string Trim(const std::string& s) {
   return s.substr(a, b - a);
 }
 
-// Lines without comments (`#` to the end of the line), with their numbers; empty lines dropped.
+// Lines without comments (`#` outside quotes to the end of the line), with their numbers; empty
+// lines dropped.
 std::vector<std::pair<int, std::string>> Lines(const std::string& text) {
   std::vector<std::pair<int, std::string>> out;
   std::istringstream in(text);
@@ -35,8 +36,15 @@ std::vector<std::pair<int, std::string>> Lines(const std::string& text) {
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    const size_t hash = line.find('#');
-    if (hash != std::string::npos) line.erase(hash);
+    // A `#` outside quotes starts a comment (inside them it is a pattern character).
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\'') quoted = !quoted;
+      if (line[i] == '#' && !quoted) {
+        line.erase(i);
+        break;
+      }
+    }
     line = Trim(line);
     if (!line.empty()) out.emplace_back(number, line);
   }

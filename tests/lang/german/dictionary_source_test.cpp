@@ -134,6 +134,8 @@ TEST(GermanDictionarySources, ReadersRefuseMalformedLinesWithFileAndLine) {
       {1, "class stem\nprogram a = nextvowel\nprogram a = nextvowel\n",
        "f.txt:3: expected: program NAME = condition, with a new name"},
       {1, "class stem\nV3R\n", "f.txt:2: 'V3R' is not a key of letters"},
+      {1, "class stem  # a comment\nVER | | 0 | next '#' # a comment\nVER | | 0 | next '#\n",
+       "f.txt:3: a pattern without its closing quote"},
       {1, "class stem\nA | | | | | x\n", "f.txt:2: expected: key | phonemes | stress class | condition | stress"},
       {2, "gprefix: ANG\nprefix: X\n", "f.txt:2: expected: gprefix:, stem:, st: or sp: and words"},
       {2, "gprefix: AN\n", "f.txt:1: a G-prefix ends in G: 'AN'"},

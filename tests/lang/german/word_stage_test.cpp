@@ -87,6 +87,12 @@ TEST(GermanMorphology, AnEndingIsReadAsAnEnding) {
   EXPECT_EQ(ReadWords(&Fixture().Get(), "singen", {true, false}), "& Z I2 ~ [ @ N");
 }
 
+TEST(GermanMorphology, NoMorphemeSplitsAnUmlaut) {
+  // SCHÖN is S C H O E N: the ending EN may not take the E of the umlaut.
+  EXPECT_EQ(ReadWords(&Fixture().Get(), "sch\xF6n"), "s p2 N");
+  EXPECT_EQ(ReadWords(&Fixture().Get(), "sch\xF6nen"), "s p2 N @ N");
+}
+
 TEST(GermanMorphology, SchwaAndNMergeBeforeAWordBoundary) {
   // At the end of the text (and before the next word) HABEN ends in the syllabic n.
   EXPECT_EQ(ReadWords(&Fixture().Get(), "haben"), "H a2 B n");
@@ -198,6 +204,7 @@ TEST(GermanWordStress, FollowsTheMorphemeClasses) {
   (void)built;
   const WordCase cases[] = {
       {"ankomm", "A2 N K O M"},         // prefix p, stem p + 1 (cleared)
+      {"Ankunft", "A2 N K U N F T"},    // what follows a prefix is a stem of its own
       {"Partei", "P A r T d2"},         // stem p + 1 (cleared), suffix p
       {"politisch", "P o L i2 T I s"},  // the last vowel before the suffix
       {"Freiheit", "F R d2 H d 3 T"},   // the stem, and a tertiary mark on the suffix

@@ -14,6 +14,7 @@ namespace {
 using test::FixtureDictionaries;
 using test::FixtureMorph;
 using vlmr::EngineContext;
+using Bytes = std::vector<uint8_t>;
 
 class CellsTest : public ::testing::Test {
  protected:
@@ -123,6 +124,17 @@ const ConditionCase kConditionCases[] = {
     {"ending with a vowel follows", "HAUS@TUER", "", 1, 5, {0xC0}, 0},
     {"two tests: both must hold", "HAUSTUER", "", 1, 5, {0x40, 'T', 0x66}, 0},
     {"no test holds", "HAUSTUER", "", 1, 5, {}, 1},
+    // Context checks (the dictionary of these cases is a suffix dictionary, not class 5).
+    {"ctx end at the word's end", "HAUSTUER", "", 5, 9, {0x01}, 1},
+    {"ctx end at a syllable", "HAUSTUER", "5", 1, 5, {0x01}, 1},
+    {"ctx end inside a syllable", "HAUSTUER", "", 1, 5, {0x01}, 0},
+    {"ctx start at the word's start", "HAUSTUER", "", 1, 5, {0x02}, 0},
+    {"ctx after: two runs follow", "HAUSTUER", "", 1, 3, {0x04}, 1},
+    {"ctx before at the word's start", "HAUSTUER", "", 1, 5, {0x08}, 0},
+    {"ctx onset: one consonant", "HAUSTUER", "", 1, 5, {0x10}, 1},
+    {"ctx onset: two consonants, no onset", "HAUSTUER", "", 1, 4, {0x10}, 0},
+    {"ctx coda: no syllable start among them", "HAUSTUER", "", 6, 9, {0x20}, 1},
+    {"ctx coda: a syllable start, no coda", "HAUSTUER", "5", 6, 9, {0x20}, 0},
     // Malformed programs fail without reading past their end.
     {"pattern without its letters", "HAUSTUER", "", 1, 5, {0x41, 'T'}, -1},
     {"pattern op alone", "HAUSTUER", "", 1, 5, {0x40}, -1},
@@ -136,6 +148,23 @@ const ConditionCase kConditionCases[] = {
 
 TEST_F(ConditionTest, EachFormOnFixtureWords) {
   for (const ConditionCase& c : kConditionCases) EXPECT_EQ(Run(c), c.expected) << c.name;
+}
+
+// Random bytes as programs: each gives holds, fails or malformed, and the sanitizer builds see
+// that no read leaves the program (each is held in a vector of its exact size).
+TEST_F(ConditionTest, RandomProgramsNeverReadPastTheirEnd) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<uint8_t>(seed >> 16);
+  };
+  for (int i = 0; i < 5000; ++i) {
+    Bytes program(next() % 13);
+    for (uint8_t& b : program) b = next();
+    const ConditionCase c{"random", "HAUS@TUER", "37", 1 + next() % 4, 6 + next() % 4, program, 0};
+    const int result = Run(c);
+    EXPECT_TRUE(result == 1 || result == 0 || result == -1);
+  }
 }
 
 TEST_F(ConditionTest, AnEndingWithAVowelAfterTheMatch) {

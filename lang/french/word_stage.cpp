@@ -395,22 +395,6 @@ void PhoneticWord(EngineContext& ctx, SegmentNode* n) {
 
 }  // namespace
 
-FrenchWordStage& WordStageState(EngineContext& ctx) { return ctx.wordStageStorage.As<FrenchWordStage>(); }
-
-void ResetWordStage(EngineContext& ctx) {
-  Stage2(ctx).kindMask = vlmr::STAGE2_KIND_MASK;
-  FrenchWordStage& st = WordStageState(ctx);
-  vlmr::WordStageShared& w = st.shared;
-  w.curBoundary = w.curFirst = w.curLast = nullptr;
-  w.prevBoundary = w.prevLast = w.olderLast = nullptr;
-  w.lookahead = nullptr;
-  w.lookaheadCount = 0;
-  w.skimCounter = 0;
-  w.schwaState = 0;
-  w.liaison = 0;
-  st.quatreBefore = 0;
-}
-
 const AffixRecord* const* PrefixList(uint8_t letter) { return kPrefixTable.lists[letter & 127]; }
 const AffixRecord* const* SuffixList(uint8_t letter) { return kSuffixTable.lists[letter & 127]; }
 

@@ -1,0 +1,765 @@
+// German morphology on the word's letter cells: the exception lexicon, the morpheme dictionaries
+// with their condition programs, the decomposition of a word into endings, suffixes, prefixes and
+// stems, and the division of consonant clusters between syllables.
+#include <cstring>
+
+#include "lang/german/word_stage.h"
+#include "pipeline/engine_context.h"
+
+namespace de {
+
+using vlmr::EngineContext;
+
+namespace {
+
+WordCells& Cells(EngineContext& ctx) { return GermanState(ctx).cells; }
+
+bool IsVowelLetter(uint8_t c) { return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U' || c == 'Y'; }
+
+bool StartsSyllableOrMorpheme(const LetterCell& c) {
+  return (c.flags & (CELL_SYLLABLE_START | CELL_MORPHEME_START)) != 0;
+}
+bool IsVowelCell(const LetterCell& c) { return (c.flags & CELL_VOWEL) != 0; }
+
+// ---------------------------------------------------------------------------------------------
+// Dictionary search.
+
+// Compares a key with L letters of the cells from `from` (forward) or ending before `to`
+// (backward, keys compared from their last letter).
+int CompareForward(const char* key, const WordCells& w, int from, int length) {
+  for (int i = 0; i < length; ++i) {
+    const uint8_t k = static_cast<uint8_t>(key[i]);
+    const uint8_t c = w.cell[from + i].letter;
+    if (k == 0) return -1;
+    if (k != c) return k < c ? -1 : 1;
+  }
+  return key[length] == 0 ? 0 : 1;
+}
+
+int CompareBackward(const char* key, const WordCells& w, int to, int length) {
+  const int klen = static_cast<int>(std::strlen(key));
+  for (int i = 0; i < length; ++i) {
+    if (i >= klen) return -1;
+    const uint8_t k = static_cast<uint8_t>(key[klen - 1 - i]);
+    const uint8_t c = w.cell[to - 1 - i].letter;
+    if (k != c) return k < c ? -1 : 1;
+  }
+  return klen == length ? 0 : 1;
+}
+
+// First index position whose key is not below the letters, in the forward or backward index.
+int LowerBound(const MorphDictionary& d, const uint16_t* index, const WordCells& w, int at, int length,
+               bool backward) {
+  int lo = 0;
+  int hi = d.count;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    const uint16_t e = index[mid];
+    if (e >= d.count) return d.count;
+    const char* key = d.entries[e].key;
+    const int c = backward ? CompareBackward(key, w, at, length) : CompareForward(key, w, at, length);
+    if (c < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+void MarkBoundaryLike(WordCells& w, int at) { w.cell[at].flags |= CELL_MORPHEME_START; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Exception lexicon.
+
+namespace {
+
+// The number of cells a phoneme string fills (boundaries and stress digits take none).
+int PhonemeCells(const char* p) {
+  int n = 0;
+  for (; *p != 0; ++p) {
+    if (*p != '[' && !(*p >= '0' && *p <= '4')) ++n;
+  }
+  return n;
+}
+
+const ExceptionEntry* FindException(const ExceptionLexicon& lex, const WordCells& w, int start, int end) {
+  size_t lo = 0;
+  size_t hi = lex.count;
+  const int length = end - start;
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    const int c = CompareForward(lex.entries[mid].word, w, start, length);
+    if (c < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  if (lo < lex.count && CompareForward(lex.entries[lo].word, w, start, length) == 0) return &lex.entries[lo];
+  return nullptr;
+}
+
+}  // namespace
+
+int LookupExceptionWord(EngineContext& ctx, int start, int end) {
+  GermanWordStage& st = GermanState(ctx);
+  WordCells& w = st.cells;
+  const ExceptionLexicon& lex = Dictionaries(ctx).lexicon;
+  if (lex.entries == nullptr || start < FIRST_CELL || end > w.end || start >= end) return 0;
+  const ExceptionEntry* e = FindException(lex, w, start, end);
+  if (e == nullptr) return 0;
+  if (e->phonemes == nullptr || e->phonemes[0] == 0) {
+    if (st.wordAttribute == 0) st.wordAttribute = e->attribute;
+    return 0;
+  }
+  const int need = PhonemeCells(e->phonemes);
+  const int have = end - start;
+  if (need > have) {
+    // More phonemes than letters: cells are inserted, unless the word would outgrow its cells.
+    const int grow = need - have;
+    if (w.end - FIRST_CELL + grow > WORD_CELL_COUNT) return 0;
+    std::memmove(&w.cell[end + grow], &w.cell[end], sizeof(LetterCell) * static_cast<size_t>(w.end + 1 - end));
+    for (int i = end; i < end + grow; ++i) w.cell[i] = LetterCell{w.cell[end - 1].letter, 0, 0, 0};
+    w.end += grow;
+    end += grow;
+  }
+  int at = start;
+  bool boundary = false;
+  bool stressed = false;
+  for (const char* p = e->phonemes; *p != 0; ++p) {
+    const uint8_t c = static_cast<uint8_t>(*p);
+    if (c == '[') {
+      boundary = true;
+      continue;
+    }
+    if (c >= '0' && c <= '4') {
+      if (at > start) w.cell[at - 1].attribute = static_cast<uint8_t>(c - '0');
+      if (c != '0') stressed = true;
+      continue;
+    }
+    st.levelMask |= uint64_t{1} << at;
+    LetterCell& cell = w.cell[at++];
+    cell.phoneme = c;
+    cell.flags |= CELL_FROM_DICTIONARY;
+    cell.attribute = 0;
+    if (boundary && at - 1 != start) cell.flags |= CELL_MORPHEME_START;
+    boundary = false;
+  }
+  for (; at < end; ++at) {
+    w.cell[at].phoneme = 0;
+    w.cell[at].attribute = 0;
+    w.cell[at].flags |= CELL_FROM_DICTIONARY;
+  }
+  w.cell[start].flags |= CELL_MORPHEME_START;
+  // Stress digits fix the word's stress; without them its first full vowel takes it.
+  if (stressed) {
+    st.stressApplied = 1;
+  } else if (st.stressApplied == 0) {
+    st.stressFromEntry = 1;
+  }
+  return end;
+}
+
+int LookupMorphDict(EngineContext& ctx, int cls, int start, int end) {
+  if (cls == MORPH_WHOLE_WORD || cls == MORPH_STEM_WORD) {
+    const int e = LookupExceptionWord(ctx, start, end);
+    if (e != 0) Cells(ctx).cell[start].flags |= CELL_MORPHEME_START;
+    return e;
+  }
+  return MatchMorpheme(ctx, cls | MORPH_EXACT, SEARCH_FORWARD, start, end);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Condition programs.
+
+namespace {
+
+struct ConditionRun {
+  EngineContext& ctx;
+  const MorphDictionary& dict;
+  int cls;
+  int start;  // the match's first cell
+  int end;    // the cell after the match
+  uint8_t stressClass;
+  MorphMatchData& data;
+  int vowelNumber;  // -1: not set
+  int depth;
+};
+
+// The Part's syllable-division test of context checks 1 and 2 at cell `at`.
+bool DivisionAt(ConditionRun& r, int at, bool firstCell) {
+  const WordCells& w = Cells(r.ctx);
+  if (at >= w.end) return r.cls != MORPH_PREFIX_STEM || r.stressClass == 0x60;
+  if (at <= FIRST_CELL) return !firstCell || r.cls == MORPH_PREFIX_STEM;
+  if (StartsSyllableOrMorpheme(w.cell[at])) return true;
+  int s = at;
+  while (s > FIRST_CELL && (w.cell[s].flags & CELL_SYLLABLE_START) == 0) --s;
+  const bool vowel = IsVowelCell(w.cell[at]);
+  for (int i = s; i <= at; ++i) {
+    if (IsVowelCell(w.cell[i]) != vowel) return false;
+    if (i > s && (w.cell[i].flags & CELL_MORPHEME_START) != 0) return false;
+  }
+  return true;
+}
+
+// Two runs (vowels then consonants or the reverse) of together three letters or more from `at`
+// in direction `step`, up to the next boundary.
+bool SyllableRuns(const WordCells& w, int at, int step) {
+  int runs = 0;
+  int letters = 0;
+  int prev = -1;
+  for (int i = at; i >= FIRST_CELL && i < w.end; i += step) {
+    if (i != at && step > 0 && StartsSyllableOrMorpheme(w.cell[i])) break;
+    const int v = IsVowelCell(w.cell[i]) ? 1 : 0;
+    if (v != prev) ++runs;
+    prev = v;
+    ++letters;
+    if (step < 0 && StartsSyllableOrMorpheme(w.cell[i])) break;
+  }
+  return runs >= 2 && letters >= 3;
+}
+
+bool ContextChecks(ConditionRun& r, uint8_t bits) {
+  const WordCells& w = Cells(r.ctx);
+  if ((bits & COND_CTX_END_DIVISION) != 0 && !DivisionAt(r, r.end, false)) return false;
+  if ((bits & COND_CTX_START_DIVISION) != 0 && !DivisionAt(r, r.start, true)) return false;
+  if ((bits & COND_CTX_SYLLABLE_AFTER) != 0) {
+    bool ok;
+    if (r.end >= w.end) {
+      ok = r.cls != MORPH_PREFIX_STEM || r.stressClass == 0x60;
+    } else {
+      ok = StartsSyllableOrMorpheme(w.cell[r.end]) || (w.end - r.end >= 3 && SyllableRuns(w, r.end, 1));
+    }
+    if (!ok) return false;
+  }
+  if ((bits & COND_CTX_SYLLABLE_BEFORE) != 0) {
+    bool ok;
+    if (r.start <= FIRST_CELL) {
+      ok = r.cls == MORPH_PREFIX_STEM;
+    } else {
+      ok = StartsSyllableOrMorpheme(w.cell[r.start]) ||
+           (r.start - FIRST_CELL >= 3 && SyllableRuns(w, r.start - 1, -1));
+    }
+    if (!ok) return false;
+  }
+  if ((bits & COND_CTX_ONSET_AFTER) != 0 && r.end < w.end) {
+    const LetterCell& next = w.cell[r.end];
+    bool ok = false;
+    if ((next.flags & CELL_SYLLABLE_START) != 0) {
+      ok = true;
+    } else if ((next.flags & CELL_MORPHEME_START) != 0) {
+      ok = r.cls != MORPH_PREFIX_STEM || (next.flags & CELL_CLASS_MASK) != 0;
+    } else {
+      int i = r.end;
+      while (i < w.end && !IsVowelCell(w.cell[i])) {
+        if (i > r.end && StartsSyllableOrMorpheme(w.cell[i])) break;
+        ++i;
+      }
+      if (i < w.end && !IsVowelCell(w.cell[i])) {
+        ok = false;  // crossed a boundary
+      } else {
+        ok = i - r.end < 2 || MatchMorpheme(r.ctx, MORPH_ONSET | MORPH_EXACT, SEARCH_FORWARD, r.end, i) != 0;
+      }
+    }
+    if (!ok) return false;
+  }
+  if ((bits & COND_CTX_CODA_BEFORE) != 0 && r.start > FIRST_CELL) {
+    int i = r.start - 1;
+    bool crossed = false;
+    bool syllable = false;
+    while (i >= FIRST_CELL && !IsVowelCell(w.cell[i])) {
+      if ((w.cell[i + 1].flags & CELL_MORPHEME_START) != 0 && i + 1 < r.start) crossed = true;
+      if ((w.cell[i + 1].flags & CELL_SYLLABLE_START) != 0 && i + 1 < r.start) syllable = true;
+      --i;
+    }
+    if (crossed) return false;
+    const int from = i + 1;
+    if (r.start - from >= 2 && syllable &&
+        MatchMorpheme(r.ctx, MORPH_CODA | MORPH_EXACT, SEARCH_FORWARD, from, r.start) == 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool PatternCharHolds(const WordCells& w, int at, uint8_t p, bool before) {
+  const LetterCell& c = w.cell[at];
+  const LetterCell& boundaryCell = before ? w.cell[at + 1] : c;
+  switch (p) {
+    case '&': return IsVowelCell(c);
+    case '$': return !IsVowelCell(c) && c.letter != 0;
+    case '-': return StartsSyllableOrMorpheme(boundaryCell);
+    case '#': return (boundaryCell.flags & CELL_MORPHEME_START) != 0;
+    case '+': return (boundaryCell.flags & CELL_SYLLABLE_START) != 0;
+    case '"': return c.letter == 'A' || c.letter == 'O' || c.letter == 'U';
+    case '%':
+      return c.letter == 'B' || c.letter == 'D' || c.letter == 'G' || c.letter == 'T' || c.letter == 'K' ||
+             c.letter == 'P';
+    case '?': {
+      if (!IsVowelCell(c)) return false;
+      auto letterAt = [&](int i) -> uint8_t { return i >= FIRST_CELL && i < w.end ? w.cell[i].letter : 0; };
+      auto diphthong = [](uint8_t a, uint8_t b) {
+        return (a == 'A' && (b == 'I' || b == 'U')) || (a == 'E' && (b == 'I' || b == 'U'));
+      };
+      if (before) return !diphthong(letterAt(at - 1), c.letter);
+      const uint8_t n1 = letterAt(at + 1);
+      const uint8_t n2 = letterAt(at + 2);
+      if (diphthong(c.letter, n1)) return false;
+      if ((c.letter == 'A' || c.letter == 'E') && n1 == 'E' && n2 == 'U') return false;
+      return true;
+    }
+    default: return c.letter == p;
+  }
+}
+
+bool PatternHolds(ConditionRun& r, const uint8_t* pat, int n, bool before) {
+  const WordCells& w = Cells(r.ctx);
+  const int from = before ? r.start - n : r.end;
+  if (from < FIRST_CELL || from + n > w.end) return false;
+  for (int i = 0; i < n; ++i) {
+    if (!PatternCharHolds(w, from + i, pat[i], before)) return false;
+  }
+  return true;
+}
+
+bool FlagHolds(ConditionRun& r, uint8_t op) {
+  const WordCells& w = Cells(r.ctx);
+  const bool before = (op & COND_BEFORE) != 0;
+  const int code = op & 7;
+  if (code == 7) {
+    const int at = before ? r.start : r.end;
+    return at >= w.end || StartsSyllableOrMorpheme(w.cell[at]);
+  }
+  const int at = before ? r.start - 1 : r.end;
+  if (at < 0 || at > w.end) return false;
+  const LetterCell& c = w.cell[at];
+  if (code <= 4) return (c.flags & CELL_CLASS_MASK) == code;
+  if (code == 5) return !IsVowelCell(c);
+  return IsVowelCell(c);
+}
+
+bool EndingWithVowelFollows(ConditionRun& r) {
+  const WordCells& w = Cells(r.ctx);
+  if (r.end >= w.end) return false;
+  const int code = w.cell[r.end].flags & CELL_CLASS_MASK;
+  if (code != CELL_CLASS_ENDING && code != CELL_CLASS_SUFFIX) return false;
+  for (int i = r.end; i < w.end; ++i) {
+    if (i > r.end && (w.cell[i].flags & CELL_MORPHEME_START) != 0) break;
+    if (IsVowelCell(w.cell[i])) return true;
+  }
+  return false;
+}
+
+int RunProgram(ConditionRun& r, const uint8_t* code, int length);
+
+// Evaluates the test at code[pc] (pc moves past it). 1 holds, 0 fails, -1 malformed.
+int EvalTest(ConditionRun& r, const uint8_t* code, int length, int& pc) {
+  if (pc >= length) return -1;
+  const uint8_t op = code[pc++];
+  const int kind = op >> 5;
+  switch (kind) {
+    case 0:
+    case 1: return ContextChecks(r, op) ? 1 : 0;
+    case 2: {
+      const int n = (op & 7) + 1;
+      const bool before = (op & COND_BEFORE) != 0;
+      if (pc >= length) return -1;
+      int patterns = 1;
+      if ((code[pc] & 0x80) != 0) {
+        patterns = code[pc] & 0x7F;
+        ++pc;
+        if (patterns == 0) return -1;
+      }
+      if (pc + patterns * n > length) return -1;
+      bool held = false;
+      for (int i = 0; i < patterns; ++i) {
+        if (!held && PatternHolds(r, code + pc + i * n, n, before)) held = true;
+      }
+      pc += patterns * n;
+      return (held != ((op & COND_INVERT) != 0)) ? 1 : 0;
+    }
+    case 3: return (FlagHolds(r, op) != ((op & COND_INVERT) != 0)) ? 1 : 0;
+    case 4:
+    case 5: {
+      const int number = op & 63;
+      if (r.dict.programs == nullptr || number >= r.dict.programCount || r.depth >= 8) return -1;
+      const ConditionProgram& p = r.dict.programs[number];
+      ++r.depth;
+      const int result = RunProgram(r, p.code, p.length);
+      --r.depth;
+      return result;
+    }
+    case 6: return (EndingWithVowelFollows(r) != ((op & COND_INVERT) != 0)) ? 1 : 0;
+    default: break;
+  }
+  if (op <= 0xE7) {
+    r.vowelNumber = op & 7;
+    return 1;
+  }
+  if (op <= 0xEB) {
+    // Nested group: its body, then a shared program number (bit 1) and a phoneme field (bit 0),
+    // which take the entry's place when the body holds.
+    if (pc >= length) return -1;
+    const int bodyLength = code[pc++];
+    if (pc + bodyLength > length) return -1;
+    const int held = RunProgram(r, code + pc, bodyLength);
+    if (held < 0) return -1;
+    pc += bodyLength;
+    int program = -1;
+    if ((op & 2) != 0) {
+      if (pc >= length) return -1;
+      program = code[pc++];
+    }
+    const uint8_t* phonemes = nullptr;
+    int count = 0;
+    if ((op & 1) != 0) {
+      if (pc >= length) return -1;
+      count = code[pc++];
+      if (pc + count > length) return -1;
+      phonemes = code + pc;
+      pc += count;
+    }
+    if (held == 0) return 1;
+    if (phonemes != nullptr) {
+      r.data.phonemes = phonemes;
+      r.data.phonemeCount = count;
+    }
+    if (program >= 0) {
+      if (r.dict.programs == nullptr || program >= r.dict.programCount || r.depth >= 8) return -1;
+      ++r.depth;
+      const int result = RunProgram(r, r.dict.programs[program].code, r.dict.programs[program].length);
+      --r.depth;
+      return result;
+    }
+    return 1;
+  }
+  if (op == COND_NOT || op == COND_NOT_ALT) {
+    const int result = EvalTest(r, code, length, pc);
+    if (result < 0) return -1;
+    return result == 0 ? 1 : 0;
+  }
+  // Groups.
+  if (pc >= length) return -1;
+  const int bodyLength = code[pc++];
+  if (pc + bodyLength > length) return -1;
+  const uint8_t* body = code + pc;
+  pc += bodyLength;
+  int bpc = 0;
+  if (op == COND_ALL) {
+    int result = 1;
+    while (bpc < bodyLength) {
+      const int t = EvalTest(r, body, bodyLength, bpc);
+      if (t < 0) return -1;
+      if (t == 0) {
+        result = 0;
+        break;
+      }
+    }
+    return result;
+  }
+  int result = bodyLength == 0 ? 1 : 0;
+  while (bpc < bodyLength) {
+    const int t = EvalTest(r, body, bodyLength, bpc);
+    if (t < 0) return -1;
+    if (t == 1) {
+      result = 1;
+      break;
+    }
+  }
+  return result;
+}
+
+// A program: every test must hold.
+int RunProgram(ConditionRun& r, const uint8_t* code, int length) {
+  if (code == nullptr) return length == 0 ? 1 : -1;
+  int pc = 0;
+  while (pc < length) {
+    const int t = EvalTest(r, code, length, pc);
+    if (t != 1) return t;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int RunMorphCondition(EngineContext& ctx, const MorphDictionary& dict, int cls, const uint8_t* code, int length,
+                      int start, int end, MorphMatchData& data) {
+  return RunMorphConditionFull(ctx, dict, cls, code, length, start, end, 0, data, nullptr);
+}
+
+int RunMorphConditionFull(EngineContext& ctx, const MorphDictionary& dict, int cls, const uint8_t* code,
+                          int length, int start, int end, uint8_t stressClass, MorphMatchData& data,
+                          int* vowelNumber) {
+  ConditionRun r{ctx, dict, cls & 0x7F, start, end, stressClass, data, -1, 0};
+  const int result = RunProgram(r, code, length);
+  if (vowelNumber != nullptr) *vowelNumber = r.vowelNumber;
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Morpheme matching.
+
+int MatchMorpheme(EngineContext& ctx, int cls, int direction, int start, int end) {
+  GermanWordStage& st = GermanState(ctx);
+  WordCells& w = st.cells;
+  const int base = cls & 0x7F;
+  const bool exact = (cls & MORPH_EXACT) != 0;
+  if (base < 0 || base > 7) return 0;
+  const MorphDictionary* d = Dictionaries(ctx).morph[base];
+  if (d == nullptr || d->count == 0 || start < FIRST_CELL || end > w.end || start >= end) return 0;
+  const bool backward = direction == SEARCH_BACKWARD;
+  const uint16_t* index = backward ? d->backward : d->forward;
+  if (index == nullptr) return 0;
+  const int span = end - start;
+  if (span < d->shortestKey || (exact && span > d->longestKey)) return 0;
+  const int longest = span < d->longestKey ? span : d->longestKey;
+  for (int length = longest; length >= d->shortestKey; --length) {
+    if (exact && length != span) continue;
+    const int at = backward ? end : start;
+    for (int pos = LowerBound(*d, index, w, at, length, backward); pos < d->count; ++pos) {
+      const uint16_t number = index[pos];
+      if (number >= d->count) break;
+      const MorphEntry& e = d->entries[number];
+      if ((backward ? CompareBackward(e.key, w, at, length) : CompareForward(e.key, w, at, length)) != 0) break;
+      const int ms = backward ? end - length : start;
+      const int me = ms + length;
+      // An umlaut or sharp s is one letter: no morpheme starts or ends between its two cells.
+      if ((ms > FIRST_CELL && (w.cell[ms - 1].flags & CELL_FROM_UMLAUT) != 0) ||
+          (w.cell[me - 1].flags & CELL_FROM_UMLAUT) != 0) {
+        break;
+      }
+      MorphMatchData data{e.phonemes, e.phonemes != nullptr ? length : 0};
+      int vowel = -1;
+      if (RunMorphConditionFull(ctx, *d, base, e.condition, e.conditionLength, ms, me, e.attribute, data, &vowel) !=
+          1) {
+        continue;
+      }
+      if (exact || base < MORPH_ENDING) return backward ? ms : me;
+      // Accepted: the cells become a morpheme of the entry.
+      const uint8_t code = static_cast<uint8_t>(base - 3);
+      w.cell[ms].flags |= CELL_MORPHEME_START;
+      for (int i = ms; i < me; ++i) {
+        LetterCell& c = w.cell[i];
+        c.flags = static_cast<uint8_t>((c.flags & ~CELL_CLASS_MASK) | code);
+        if (data.phonemes != nullptr && (c.flags & CELL_FROM_DICTIONARY) == 0) {
+          c.phoneme = i - ms < data.phonemeCount ? data.phonemes[i - ms] : 0;
+          c.flags |= CELL_FROM_DICTIONARY;
+        }
+      }
+      w.cell[ms].attribute = e.attribute;
+      if (vowel >= 0 && length >= 2 && st.stressApplied == 0) w.cell[ms + 1].attribute = static_cast<uint8_t>(vowel);
+      if (e.stress != nullptr && e.stressLength >= 2 && st.stressApplied == 0) {
+        for (int k = 0; k + 1 < e.stressLength; k += 2) {
+          const int at = ms + e.stress[k];
+          if (at < w.end) {
+            w.cell[at].attribute = e.stress[k + 1];
+            st.levelMask |= uint64_t{1} << at;
+          }
+        }
+        st.stressApplied = 1;
+      }
+      return backward ? ms : me;
+    }
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Syllables.
+
+namespace {
+
+bool IsPair(const WordCells& w, int i, uint8_t a, uint8_t b) {
+  return i >= FIRST_CELL && i + 1 < w.end && w.cell[i].letter == a && w.cell[i + 1].letter == b;
+}
+
+// The nucleus length of the vowel run at i (run letters n).
+int NucleusLength(const WordCells& w, int i, int n) {
+  if (n >= 3 && w.cell[i].letter == 'A' && w.cell[i + 1].letter == 'E' && w.cell[i + 2].letter == 'U') return 3;
+  if (n < 2) return 1;
+  const uint8_t a = w.cell[i].letter;
+  const uint8_t b = w.cell[i + 1].letter;
+  if (a == 'A' && b != 'O') return 2;
+  if (a == 'E' && b != 'O' && b != 'A' && !(b == 'E' && n >= 3 && w.cell[i + 2].letter == 'I')) return 2;
+  if ((a == 'O' && (b == 'E' || b == 'O')) || (a == 'I' && b == 'E') || (a == 'U' && b == 'E')) return 2;
+  return 1;
+}
+
+}  // namespace
+
+void DivideSyllables(EngineContext& ctx, int start, int end) {
+  WordCells& w = Cells(ctx);
+  if (start < FIRST_CELL) start = FIRST_CELL;
+  if (end > w.end) end = w.end;
+  int i = start;
+  bool vowelSeen = false;
+  while (i < end) {
+    const bool vowel = IsVowelCell(w.cell[i]);
+    int j = i;
+    while (j < end && IsVowelCell(w.cell[j]) == vowel) ++j;
+    const int n = j - i;
+    if (vowel) {
+      if (n >= 2) {
+        // Vowel letters after the nucleus start syllables of their own.
+        int k = i;
+        while (k < j) {
+          const int nucleus = NucleusLength(w, k, j - k);
+          k += nucleus;
+          if (k < j) w.cell[k].flags |= CELL_SYLLABLE_START;
+        }
+      }
+      vowelSeen = true;
+    } else if (vowelSeen && j < end) {
+      // A consonant run between two vowels.
+      int boundary = -1;
+      if (n >= 2) {
+        if (MatchMorpheme(ctx, MORPH_CODA | MORPH_EXACT, SEARCH_FORWARD, i, j) != 0) {
+          i = j;
+          continue;
+        }
+        for (int k = i; k < j - 1 && boundary < 0; ++k) {
+          if (MatchMorpheme(ctx, MORPH_ONSET | MORPH_EXACT, SEARCH_FORWARD, k, j) != 0) boundary = k;
+        }
+        if (boundary >= 0 && (IsPair(w, boundary - 1, 'C', 'H') || IsPair(w, boundary - 1, 'C', 'K'))) ++boundary;
+      }
+      if (boundary < 0) {
+        boundary = j - 1;
+        // CH and CK stay together.
+        if (boundary > i && (IsPair(w, boundary - 1, 'C', 'H') || IsPair(w, boundary - 1, 'C', 'K'))) --boundary;
+      }
+      // An S after another consonant starts the syllable; an S before T or P starts one of its
+      // own, and the T or P another.
+      if (boundary - 1 > i && w.cell[boundary - 1].letter == 'S' && !IsVowelCell(w.cell[boundary - 2]) &&
+          w.cell[boundary - 2].letter != 'S') {
+        --boundary;
+        w.cell[boundary].flags =
+            static_cast<uint8_t>((w.cell[boundary].flags & ~CELL_CLASS_MASK) | CELL_CLASS_S_ONSET);
+      }
+      w.cell[boundary].flags |= CELL_SYLLABLE_START;
+      if (w.cell[boundary].letter == 'S' && boundary + 1 < w.end &&
+          (w.cell[boundary + 1].letter == 'T' || w.cell[boundary + 1].letter == 'P')) {
+        w.cell[boundary].flags =
+            static_cast<uint8_t>((w.cell[boundary].flags & ~CELL_CLASS_MASK) | CELL_SYLLABLE_START | CELL_CLASS_S_ONSET);
+        w.cell[boundary + 1].flags |= CELL_SYLLABLE_START;
+      }
+    }
+    i = j;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decomposition.
+
+namespace {
+
+bool SetByDictionary(const WordCells& w, int at) { return (w.cell[at].flags & CELL_FROM_DICTIONARY) != 0; }
+
+// The end of the morpheme part that starts at `at`.
+int PartEnd(const WordCells& w, int at) {
+  int i = at + 1;
+  while (i < w.end && (w.cell[i].flags & CELL_MORPHEME_START) == 0) ++i;
+  return i;
+}
+
+// Tries the compound joints of [from, to): returns after marking what it found.
+void SplitCompoundPart(EngineContext& ctx, int from, int to) {
+  WordCells& w = Cells(ctx);
+  int partStart = from;
+  for (int j = from + 1; j < to; ++j) {
+    if ((w.cell[j].flags & CELL_SYLLABLE_START) == 0) continue;
+    // An umlaut or sharp s is one letter: no joint between its two cells.
+    if ((w.cell[j - 1].flags & CELL_FROM_UMLAUT) != 0) continue;
+    bool split = false;
+    if (MatchMorpheme(ctx, MORPH_PREFIX_STEM, SEARCH_BACKWARD, partStart, j) != 0 ||
+        MatchMorpheme(ctx, MORPH_SUFFIX, SEARCH_BACKWARD, partStart, j) != 0) {
+      split = true;
+    }
+    if (MatchMorpheme(ctx, MORPH_SUFFIX, SEARCH_FORWARD, j, to) != 0 ||
+        MatchMorpheme(ctx, MORPH_PREFIX_STEM, SEARCH_FORWARD, j, to) != 0) {
+      split = true;
+    }
+    int joint = j;
+    if (!split) {
+      if (j - partStart < 5) continue;
+      const uint8_t c = w.cell[joint].letter;
+      if (c == 'Q' && IsVowelCell(w.cell[joint - 1])) {
+        ++joint;
+      } else if (c == 'G' && w.cell[joint - 1].letter == 'N') {
+        ++joint;
+      } else if (c == 'C') {
+        ++joint;
+        if (joint < to && (w.cell[joint].letter == 'H' || w.cell[joint].letter == 'K')) ++joint;
+      } else if ((c == 'H' || c == 'K') && w.cell[joint - 1].letter == 'C') {
+        ++joint;
+      }
+      if (joint >= to) continue;
+    }
+    MarkBoundaryLike(w, joint);
+    partStart = joint;
+    j = joint;
+  }
+}
+
+}  // namespace
+
+bool DecomposeWord(EngineContext& ctx) {
+  GermanWordStage& st = GermanState(ctx);
+  WordCells& w = st.cells;
+  st.dictionaryParts = 0;
+  for (int i = FIRST_CELL; i < w.end; ++i) {
+    LetterCell& c = w.cell[i];
+    if (SetByDictionary(w, i)) {
+      if ((c.flags & CELL_MORPHEME_START) != 0) ++st.dictionaryParts;
+      continue;
+    }
+    const bool afterQ = c.letter == 'U' && i > FIRST_CELL && w.cell[i - 1].letter == 'Q';
+    if (IsVowelLetter(c.letter) && !afterQ) c.flags |= CELL_VOWEL;
+  }
+  if (st.dictionaryParts == 0 && LookupMorphDict(ctx, MORPH_WHOLE_WORD, FIRST_CELL, w.end) != 0) return true;
+
+  for (int a = FIRST_CELL; a < w.end; a = PartEnd(w, a)) {
+    if (!SetByDictionary(w, a)) DivideSyllables(ctx, a, PartEnd(w, a));
+  }
+
+  // The last part: one inflection ending, then derivational suffixes, off its end.
+  int last = FIRST_CELL;
+  for (int a = FIRST_CELL; a < w.end; a = PartEnd(w, a)) last = a;
+  int restEnd = w.end;
+  if (!SetByDictionary(w, last)) {
+    const int e = MatchMorpheme(ctx, MORPH_ENDING, SEARCH_BACKWARD, last + 2, w.end);
+    if (e != 0) {
+      restEnd = e;
+      if (st.dictionaryParts == 0 && LookupMorphDict(ctx, MORPH_STEM_WORD, FIRST_CELL, restEnd) != 0) return false;
+    }
+    for (int guard = 0; guard < WORD_CELL_COUNT; ++guard) {
+      const int s = MatchMorpheme(ctx, MORPH_SUFFIX, SEARCH_BACKWARD, last + 2, restEnd);
+      if (s == 0) break;
+      restEnd = s;
+    }
+  }
+
+  // Prefixes and stems from the front of every part, then compound joints in what is left.
+  for (int a = FIRST_CELL; a < w.end;) {
+    if (a >= restEnd) break;
+    int b = PartEnd(w, a);
+    if (b > restEnd) b = restEnd;
+    if (!SetByDictionary(w, a)) {
+      int pos = a;
+      while (pos < b) {
+        const int m = MatchMorpheme(ctx, MORPH_PREFIX_STEM, SEARCH_FORWARD, pos, b);
+        if (m == 0) break;
+        pos = m;
+      }
+      // What follows the prefixes and stems found is a morpheme of its own.
+      if (pos > a && pos < b) MarkBoundaryLike(w, pos);
+      if (b - pos >= 2) SplitCompoundPart(ctx, pos, b);
+    }
+    a = b;
+  }
+  return false;
+}
+
+}  // namespace de

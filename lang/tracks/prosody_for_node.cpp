@@ -31,6 +31,10 @@ void ProsodyForNode(EngineContext& ctx) {
   const ProsodyHooks& hooks = ProsodyHooksOf(ctx);
   vlmr::StageCursor& cur = ctx.Cursor(vlmr::STAGE_3);
   if (cur.scan == nullptr) return;
+  // An absolute length written in the text is read back as a signed byte when it is 128 or more;
+  // the written value is kept to put back a length that comes out negative.
+  const uint32_t written = cur.scan->value;
+  const bool relative = (cur.scan->flags & vlmr::NODE_MARK_80) != 0;
   vlmr::ApplyProsodyOverrides(ctx, vlmr::OVERRIDE_CAPTURE);
   if (hooks.SetSegmentContext != nullptr) hooks.SetSegmentContext(ctx);
   if (hooks.ProsodyForSegment != nullptr) hooks.ProsodyForSegment(ctx);
@@ -46,6 +50,7 @@ void ProsodyForNode(EngineContext& ctx) {
       HasFeature(ctx, n, hooks.phoneme, 0)) {
     n->SetKind(vlmr::NodeKind::Segment);
     vlmr::ApplyProsodyOverrides(ctx, vlmr::OVERRIDE_APPLY);
+    if (static_cast<int32_t>(n->value) < 0) n->value = relative ? 1 : written;
   }
 }
 

@@ -355,8 +355,11 @@ TEST_F(GermanProsody, EmphasisedVowelIsDoubled) {
   Feed("&Ba\"T.");
   Run();
   EXPECT_EQ(SegmentSymbols(), "BaaT  ");
-  for (SegmentNode* n : Used())
-    if (n->Kind() == NodeKind::Segment && n->symbol == 'a') EXPECT_EQ(n->Stress(), 3);
+  for (SegmentNode* n : Used()) {
+    if (n->Kind() == NodeKind::Segment && n->symbol == 'a') {
+      EXPECT_EQ(n->Stress(), 3);
+    }
+  }
 }
 
 TEST_F(GermanProsody, TertiaryMarkIsTakenIntoItsVowel) {

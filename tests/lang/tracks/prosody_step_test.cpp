@@ -222,14 +222,32 @@ TEST_F(ProsodyStep, PhonemeBecomesASegmentAfterTheHooks) {
   EXPECT_EQ(nodes[0]->value, 7u);
 }
 
-TEST_F(ProsodyStep, ExplicitDurationReplacesTheLanguagesOwn) {
+struct ExplicitCase {
+  uint32_t value;
+  uint32_t flags;
+  uint32_t frames;
+};
+
+class ExplicitDuration : public ProsodyStep, public ::testing::WithParamInterface<ExplicitCase> {};
+
+TEST_P(ExplicitDuration, ReplacesTheLanguagesOwn) {
   std::vector<SegmentNode*> nodes = Feed("BA");
-  nodes[1]->value = 12;  // written in the text
+  nodes[1]->value = GetParam().value;  // written in the text
+  nodes[1]->flags |= GetParam().flags;
   At(nodes[1]);
   tracks::ProsodyForNode(*ctx_);
   EXPECT_EQ(nodes[1]->Kind(), NodeKind::Segment);
-  EXPECT_EQ(nodes[1]->value, 12u);
+  EXPECT_EQ(nodes[1]->value, GetParam().frames);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, ExplicitDuration,
+    ::testing::Values(ExplicitCase{0, 0, 7}, ExplicitCase{12, 0, 12},
+                      // 128 and more: the written length, not a negative one.
+                      ExplicitCase{200, 0, 200}, ExplicitCase{302, 0, 302},
+                      // Relative: added to the language's 7 frames, held to 2-60.
+                      ExplicitCase{static_cast<uint32_t>(-6), vlmr::NODE_MARK_80, 2},
+                      ExplicitCase{10, vlmr::NODE_MARK_80, 17}, ExplicitCase{90, vlmr::NODE_MARK_80, 60}));
 
 TEST_F(ProsodyStep, PunctuationGetsItsPausesAndStaysPhonetic) {
   std::vector<SegmentNode*> nodes = Feed("BA.&");

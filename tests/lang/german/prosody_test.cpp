@@ -239,7 +239,20 @@ INSTANTIATE_TEST_SUITE_P(
                       // Rate 0 (175 %): P = 72 -> 126 -> (10 + 302 + 9) / 10 = 32.
                       DurationCase{"&Ha'T@N&BA'.", 2, 0, 32},
                       // Rate 25 (26 %): 72 -> 18 -> (10 + 43 + 9) / 10 = 6.
-                      DurationCase{"&Ha'T@N&BA'.", 2, 25, 6}));
+                      DurationCase{"&Ha'T@N&BA'.", 2, 25, 6},
+                      // `L` (60/10 ms) at rate 0 (175 %): after `P` 75 -> 131 -> 8; after another
+                      // stop 50 -> 87 -> 6; after a vowel 100 -> 175 -> 10.
+                      DurationCase{"&BA'PL@N&BA'.", 4, 0, 8}, DurationCase{"&BA'BL@N&BA'.", 4, 0, 6},
+                      DurationCase{"&BA'AL@N&BA'.", 4, 0, 10},
+                      // `N` after `K`: 230 -> 138 -> (10 + 69 + 9) / 10 = 8.
+                      DurationCase{"&BA'KN@&BA'.", 4, 13, 8},
+                      // `N` before a word boundary: 200 -> 120 -> 7.
+                      DurationCase{"&BA'N&BA'.", 3, 13, 7},
+                      // `S` (150/20 ms) before punctuation: 130 -> 78 -> (20 + 101 + 9) / 10 = 13.
+                      DurationCase{"&BA'S.", 3, 13, 13},
+                      // The first half of an emphasised `a`: 85 x 85, long word 95, word-initial
+                      // 105, next to stress 3 70 -> 49 -> 29 -> (10 + 69 + 9) / 10 = 8.
+                      DurationCase{"&Ba\"T.", 2, 13, 8}));
 
 TEST_F(GermanProsody, EveryPhonemeBecomesASegmentOfAtLeastOneFrame) {
   FrameRingStarted();

@@ -311,57 +311,47 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // Phoneme collection and stress-3 doubling.
 
-TEST_F(GermanProsody, CollectedPhonemesOfHaus) {
+struct CollectCase {
+  std::string text;
+  bool collecting;
+  std::string collected;
+  std::string segments;
+};
+
+class Collection : public GermanProsody, public ::testing::WithParamInterface<CollectCase> {};
+
+TEST_P(Collection, PhonemesWithStressBoundariesAndSentenceMarks) {
+  const CollectCase& c = GetParam();
   FrameRingStarted();
   StringSink sink;
   de::SetPhonemeSink(ctx(), &sink);
-  ctx().collectPhonemes = 1;
-  Feed("&Hf'S.");
+  ctx().collectPhonemes = c.collecting ? 1 : 0;
+  Feed(c.text);
   Run();
-  EXPECT_EQ(sink.text, "&Hf1S.");
+  EXPECT_EQ(sink.text, c.collected);
+  if (!c.segments.empty()) {
+    EXPECT_EQ(SegmentSymbols(), c.segments);
+  }
 }
 
-TEST_F(GermanProsody, CollectionMarksSecondaryStressAndSkipsMorphemeBoundaries) {
-  FrameRingStarted();
-  StringSink sink;
-  de::SetPhonemeSink(ctx(), &sink);
-  ctx().collectPhonemes = 1;
-  Feed("&Ha'[Ff`@N?");
-  Run();
-  EXPECT_EQ(sink.text, "&Ha1Ff2@N?");
-}
-
-TEST_F(GermanProsody, NothingIsCollectedWithoutTheSwitch) {
-  FrameRingStarted();
-  StringSink sink;
-  de::SetPhonemeSink(ctx(), &sink);
-  Feed("&Hf'S.");
-  Run();
-  EXPECT_EQ(sink.text, "");
-}
-
-TEST_F(GermanProsody, CutPhraseCollectsEveryPhonemeOnce) {
-  FrameRingStarted();
-  StringSink sink;
-  de::SetPhonemeSink(ctx(), &sink);
-  ctx().collectPhonemes = 1;
+std::string LongPhrase() {
   std::string text;
   for (int i = 0; i < 70; ++i) text += "&BAT";
-  Feed(text + ".");
-  Run();
-  EXPECT_EQ(sink.text, text + ".");
+  return text;
 }
 
-TEST_F(GermanProsody, EmphasisedDiphthongIsSplitIntoItsVowels) {
-  FrameRingStarted();
-  StringSink sink;
-  de::SetPhonemeSink(ctx(), &sink);
-  ctx().collectPhonemes = 1;
-  Feed("&Hf\"S.");
-  Run();
-  EXPECT_EQ(sink.text, "&HA1U1S.");
-  EXPECT_EQ(SegmentSymbols(), "HAUS  ");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Collection,
+    ::testing::Values(
+        // "Haus."
+        CollectCase{"&Hf'S.", true, "&Hf1S.", "HfS  "},
+        // A secondary stress gives 2; the morpheme boundary is not collected.
+        CollectCase{"&Ha'[Ff`@N?", true, "&Ha1Ff2@N?", "HaFf@N  "},
+        CollectCase{"&Hf'S.", false, "", "HfS  "},
+        // A phrase cut by its length: every phoneme once.
+        CollectCase{LongPhrase() + ".", true, LongPhrase() + ".", ""},
+        // An emphasised diphthong is split into its two vowels.
+        CollectCase{"&Hf\"S.", true, "&HA1U1S.", "HAUS  "}));
 
 TEST_F(GermanProsody, EmphasisedVowelIsDoubled) {
   FrameRingStarted();

@@ -118,7 +118,7 @@ void TransitionLimitRule(vlmr::EngineContext& ctx) {
   // A pause keeps its length; a longer phoneme segment draws 60 frames. Every track loses the
   // same frames, so that tracks which start early or run on into the next segment stay with the
   // others. A released stop's frication keeps its burst and loses frames after it.
-  const int32_t excess = r.cur == BLANK ? 0 : std::max(r.Frames() - kMaxSegmentFrames, 0);
+  const int32_t excess = r.cur == BLANK ? 0 : std::max(r.Frames() - kMaxDrawnFrames, 0);
   const bool releasedStop = r.R.language[RELEASED_STOP] != 0;
   for (int k = 0; k < kTracks; ++k) {
     tracks::TrackTransition& t = r.T(k);

@@ -40,7 +40,7 @@ using vlmr::P_VQ;
 using vlmr::FixMulQ15;
 
 inline constexpr int kTracks = vlmr::TRACK_COUNT;
-inline constexpr int32_t kMaxSegmentFrames = 60;  // frames a phoneme segment draws at most
+inline constexpr int32_t kMaxDrawnFrames = 60;  // frames a phoneme segment draws at most
 
 // Rule values of the German rules beyond the shared ones (indices into RuleValues::language).
 inline constexpr int RELEASED_STOP = 0;  // the current segment's burst was drawn by StopReleaseRule

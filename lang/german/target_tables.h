@@ -3,6 +3,8 @@
 // per-voice source bytes and the velar burst spectra. All values are in track units.
 #pragma once
 
+#include "lang/german/durations.h"
+
 #include <array>
 #include <cstdint>
 
@@ -232,16 +234,9 @@ inline constexpr VelarSpectrum KRBefore[] = {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Inherent duration (10 ms frames) of the diphthongs, which the glide of a diphthong is measured
-// against. Provisional values, to be read from the German duration table once it exists.
+// Inherent duration (10 ms frames) of a diphthong, which its glide is measured against: the
+// German duration table's value.
 
-inline constexpr int32_t DiphthongDuration(uint8_t symbol) {
-  switch (symbol) {
-    case 'd': return 27;
-    case 'f': return 27;
-    case 'g': return 27;
-    default: return 0;
-  }
-}
+inline int32_t DiphthongDuration(uint8_t symbol) { return symbol < 128 ? InherentDuration[symbol] : 0; }
 
 }  // namespace de

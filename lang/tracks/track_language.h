@@ -10,6 +10,7 @@
 
 namespace vlmr {
 struct EngineContext;
+struct SegmentNode;
 }
 
 namespace tracks {
@@ -26,6 +27,19 @@ struct CurveTable {
 
 // A phonetic feature: plane x 256 + bit mask of the language's PhoneticFeatureTable.
 using FeatureCode = uint16_t;
+
+// The language's stage-3 hooks that the shared segment step and the feature scans call.
+struct ProsodyHooks {
+  void (*SetSegmentContext)(vlmr::EngineContext& ctx);
+  void (*ProsodyForSegment)(vlmr::EngineContext& ctx);
+  void (*InsertPunctuationPause)(vlmr::EngineContext& ctx);
+  // Neighbours of a node within the stage's span (NULL: none). NULL hooks: the core's
+  // FindNextPhonetic and FindPrevPhonetic.
+  vlmr::SegmentNode* (*FindNextPhonetic)(vlmr::EngineContext& ctx, vlmr::SegmentNode* node);
+  vlmr::SegmentNode* (*FindPrevPhonetic)(vlmr::EngineContext& ctx, vlmr::SegmentNode* node);
+  FeatureCode phoneme;      // a symbol that becomes a Segment
+  FeatureCode punctuation;  // a symbol that gets punctuation pauses
+};
 
 struct TrackLanguage {
   // Fills the 22 TrackTransitions of the current segment and draws them (DrawTrack).
@@ -61,6 +75,9 @@ struct TrackLanguage {
   FeatureCode closure;
   FeatureCode pauseOrGlottal;
   FeatureCode breakSymbol;
+
+  // Stage 3: the hooks of the shared segment step (NULL in languages that do not use it).
+  const ProsodyHooks* prosody = nullptr;
 };
 
 }  // namespace tracks

@@ -405,9 +405,12 @@ bool RunWordStage(EngineContext& ctx) {
   if (!vlmr::BeginStage(ctx, cur)) return vlmr::EndStage(ctx);
   if (cur.scan == nullptr) return Finish(ctx);
 
-  // A phoneme at the span's start gets a word boundary in front of it.
+  // A phoneme at the span's start gets a word boundary in front of it, unless it goes on a
+  // phonetic word whose start went downstream already.
   SegmentNode* s = cur.scan;
-  if (s == cur.first && s->Kind() == NodeKind::Phonetic && HasFeature(s->symbol, FEA_PHONEME) &&
+  const uint8_t handedOn = PrevSymbol(s);
+  const bool continues = handedOn != ' ' && HasFeature(handedOn, FEA_PHONEME);
+  if (s == cur.first && !continues && s->Kind() == NodeKind::Phonetic && HasFeature(s->symbol, FEA_PHONEME) &&
       !IsBoundary(s->symbol)) {
     SegmentNode* copy = vlmr::AllocNode(ctx, s, vlmr::NODE_AFTER, NodeKind::Phonetic, s->symbol);
     if (copy != nullptr) {

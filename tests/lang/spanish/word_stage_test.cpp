@@ -51,6 +51,16 @@ class WordRun {
     es::ResetWordStage(*ctx_);
   }
 
+  void PhoneticInput(bool on) {
+    for (auto& c : ctx_->pool.cursors) c.i = on ? 1 : 0;
+    ctx_->phonemeInput = on ? 1 : 0;
+  }
+
+  // Frees what reaches stage 3 after every step, the way the later stages would, keeping the
+  // kind letter and symbol of each node: long texts then never run out of nodes.
+  void DrainStage3() { drain_ = true; }
+  const std::string& Drained() const { return drained_; }
+
   void Run(const std::string& text, bool bytewise) {
     const std::string all = text + vlmr::END_OF_TEXT_CODES;
     for (char c : all) {
@@ -92,11 +102,26 @@ class WordRun {
       bool any = vlmr::ReadInputSymbols(*ctx_);
       while (es::RunTextRules(*ctx_)) any = true;
       for (int k = 0; k < 1000 && es::RunWordStage(*ctx_); ++k) any = true;
+      if (drain_) Drain();
       idle = any ? 0 : idle + 1;
     }
   }
 
  private:
+  void Drain() {
+    vlmr::StageCursor& s3 = ctx_->pool.cursors[vlmr::STAGE_3];
+    ctx_->pool.current = &s3;
+    while (s3.first != nullptr) {
+      const SegmentNode* n = s3.first;
+      drained_ += n->Kind() == NodeKind::Phonetic ? 'P' : n->Kind() == NodeKind::Command ? 'C' : '?';
+      drained_ += static_cast<char>(n->symbol);
+      vlmr::FreeNode(*ctx_, s3.first, vlmr::NODE_AFTER);
+    }
+    ctx_->pool.current = nullptr;
+  }
+
+  bool drain_ = false;
+  std::string drained_;
   std::unique_ptr<vlmr::LanguageModule> module_;
   std::unique_ptr<EngineContext> ctx_;
 };
@@ -314,6 +339,192 @@ TEST(SpanishLoanwords, RecordsAreSortedWellFormedAndStressAVowel) {
 TEST(SpanishLoanwords, IndexIsBuiltOnce) {
   es::InitLoanwordIndex();
   EXPECT_TRUE(es::InitLoanwordIndex());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Marks that stage 1 leaves for the later stages.
+
+// The stress marker `"` of phonetic input reaches stage 3 as a Phonetic node; a phonetic word cut
+// into pieces by the steps gets no boundary inside it.
+TEST(SpanishWordStage, PhoneticInputKeepsStressMarkersAndWords) {
+  std::string whole;
+  for (bool bytewise : {false, true}) {
+    WordRun run;
+    run.PhoneticInput(true);
+    run.Run("KASA \"SI PERO\x1b[0I", bytewise);
+    const std::string dump = run.Dump();
+    EXPECT_NE(dump.find("& K A S A"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\" S I"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("& P E R O"), std::string::npos) << dump;
+    EXPECT_TRUE(run.Stage2Empty());
+    if (bytewise) EXPECT_EQ(dump, whole);
+    whole = dump;
+  }
+}
+
+// The diaeresis flag of a U is read by the G rule and then cleared: later stages give the flag
+// another meaning. No node that reaches stage 3 keeps it.
+TEST(SpanishWordStage, DiaeresisFlagIsClearedOnceRead) {
+  for (const char* text : {"ping\xFCino", "ag\xFC" "ero", "verg\xFC\x65nza"}) {
+    WordRun run;
+    run.Run(text, false);
+    const vlmr::StageCursor& s3 = run.ctx().pool.cursors[vlmr::STAGE_3];
+    int us = 0;
+    for (const SegmentNode* n = s3.first; n != nullptr; n = n == s3.last ? nullptr : n->next) {
+      if (n->Kind() != NodeKind::Phonetic) continue;
+      EXPECT_EQ(n->flags & vlmr::NODE_MARK_40, 0u) << text << " symbol " << n->symbol;
+      us += n->symbol == 'U';
+    }
+    EXPECT_EQ(us, 1) << text;  // the U is kept and spoken
+  }
+}
+
+// The H rule: HU before A, E, O is g; HUI is g only after a phoneme; HI before a vowel is Y.
+INSTANTIATE_TEST_SUITE_P(
+    SilentH, SpanishWords,
+    ::testing::Values(
+        WordCase{"huir", "U I r R R r", kNotChecked},
+        WordCase{"ahuizote", "A g U I S O T E", kNotChecked},
+        WordCase{"hueso", "g U E S O", kNotChecked},
+        WordCase{"huaraches", "g U A r A C E S", kNotChecked},
+        WordCase{"hierba", "Y E r R R r b A", kNotChecked},
+        WordCase{"hijo", "I X O", kNotChecked},
+        WordCase{"hoy", "O I", kNotChecked},
+        WordCase{"buho", "B U O", kNotChecked},
+        WordCase{"bah, no", "B A , N O", kNotChecked}));
+
+// ---------------------------------------------------------------------------------------------
+// The user lexicon: every word is offered with its key running from its first to its last
+// letter, after the loanword lexicon and before the letter rules.
+
+std::string g_keys;
+
+bool RecordKey(EngineContext& ctx) {
+  vlmr::StageCursor& cur = ctx.pool.cursors[vlmr::STAGE_2];
+  for (SegmentNode* n = cur.work1; n != nullptr; n = n->next) {
+    g_keys += static_cast<char>(n->symbol);
+    if (n == cur.work2) break;
+  }
+  g_keys += '|';
+  return false;
+}
+
+// Reads every word spelt PAN as K K K (the letters rewritten in place).
+bool ReplacePan(EngineContext& ctx) {
+  vlmr::StageCursor& cur = ctx.pool.cursors[vlmr::STAGE_2];
+  std::string key;
+  for (SegmentNode* n = cur.work1; n != nullptr; n = n->next) {
+    key += static_cast<char>(n->symbol);
+    if (n == cur.work2) break;
+  }
+  if (key != "PAN") return false;
+  for (SegmentNode* n = cur.work1;; n = n->next) {
+    n->symbol = 'K';
+    n->SetKind(NodeKind::Phonetic);
+    if (n == cur.work2) break;
+  }
+  return true;
+}
+
+TEST(SpanishWordStage, UserLexiconSeesEachWordWhole) {
+  for (bool bytewise : {false, true}) {
+    g_keys.clear();
+    vlmr::SetUserLexiconHook(RecordKey);
+    WordRun run;
+    run.Run("la casa grande, chef y mar.", bytewise);
+    vlmr::SetUserLexiconHook(nullptr);
+    // CHEF is taken by the loanword lexicon first.
+    EXPECT_EQ(g_keys, "LA|CASA|GRANDE|Y|MAR|");
+    EXPECT_EQ(Symbols(run.Dump()), "L A K A S A G r A N D E , C E F I M A r R R r .");
+  }
+}
+
+TEST(SpanishWordStage, UserLexiconReplacesAWord) {
+  vlmr::SetUserLexiconHook(ReplacePan);
+  WordRun run;
+  run.Run("pan y pan", false);
+  vlmr::SetUserLexiconHook(nullptr);
+  EXPECT_EQ(Symbols(run.Dump()), "K K K I K K K");
+  EXPECT_TRUE(run.Stage2Empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Generated texts through stages 1 and 2: nothing stalls, the pool holds, and only Phonetic
+// nodes of the Spanish alphabet, boundaries, phrase marks and stress markers reach stage 3.
+
+std::string MixedText(std::mt19937& rng) {
+  static const char* const kWords[] = {
+      "casa", "guerra", "ping\xFCino", "hielo", "huevo", "conllevar", "examen", "rey", "mar",
+      "azul", "a\xF1o", "chef", "handicap", "walkman", "hobby", "ahuizote", "hh", "llll", "rrr",
+      "xxx", "qu", "gu", "g\xFC", "desde", "MUY", "Hoy", "y", "h", "c", "r", "x", "q",
+  };
+  std::uniform_int_distribution<int> pick(0, 99);
+  std::string text;
+  const int items = 1 + pick(rng) % 30;
+  for (int i = 0; i < items; ++i) {
+    const int kind = pick(rng);
+    if (kind < 40) {
+      text += kWords[pick(rng) % static_cast<int>(std::size(kWords))];
+    } else if (kind < 55) {
+      const int n = 1 + pick(rng) % 12;
+      for (int k = 0; k < n; ++k) text += static_cast<char>(pick(rng) < 80 ? 'a' + pick(rng) % 26 : 0xC0 + pick(rng) % 64);
+    } else if (kind < 75) {
+      text += pick(rng) < 70 ? " " : "   ";
+    } else if (kind < 85) {
+      text += ",.;:?!()\"'-"[pick(rng) % 12];
+    } else if (kind < 90) {
+      text += std::to_string(pick(rng) * 37);
+    } else if (kind < 94) {
+      text += pick(rng) < 50 ? "\x1b[1I KA1SA \"BE&LA%L, 'O2\x1b[0I" : "\x1b[1I";
+    } else {
+      text += static_cast<char>(1 + pick(rng) * 255 / 100);
+    }
+  }
+  return text;
+}
+
+int g_errors = 0;
+void CountError(int) { ++g_errors; }
+
+TEST(SpanishWordStageCorpus, GeneratedTextsEndCleanly) {
+  std::mt19937 rng(34);
+  g_errors = 0;
+  vlmr::SetPipelineErrorObserver(CountError);
+  size_t phonemes = 0;
+  for (int t = 0; t < 1000; ++t) {
+    const std::string text = MixedText(rng) + "\x1b[0I";
+    for (bool bytewise : {false, true}) {
+      if (bytewise && t % 10 != 0) continue;
+      WordRun run;
+      run.DrainStage3();
+      run.Run(text, bytewise);
+      EXPECT_TRUE(run.Stage2Empty()) << "text " << t;
+      EXPECT_EQ(vlmr::CheckNodePool(run.ctx()), nullptr) << "text " << t;
+      const std::string& d = run.Drained();
+      for (size_t k = 0; k + 1 < d.size(); k += 2) {
+        if (d[k] == 'C') continue;
+        const auto s = static_cast<uint8_t>(d[k + 1]);
+        EXPECT_EQ(d[k], 'P') << "text " << t << " symbol " << static_cast<int>(s);
+        const bool known = es::PhonemeIndex(s) != es::kNoPhoneme || es::HasFeature(s, es::FEA_BOUNDARY) ||
+                           es::HasFeature(s, es::FEA_PHRASE_MARK) || s == '"' || s == '1' || s == '2';
+        EXPECT_TRUE(known) << "text " << t << " symbol " << static_cast<int>(s);
+        phonemes += es::PhonemeIndex(s) != es::kNoPhoneme;
+      }
+    }
+  }
+  vlmr::SetPipelineErrorObserver(nullptr);
+  EXPECT_EQ(g_errors, 0);
+  EXPECT_GT(phonemes, 20000u);
+}
+
+// A word cut by a step boundary: stage 1 handed on MAR before the word after it was known; the
+// final r waits for it and becomes a tap before a vowel.
+TEST(SpanishWordStage, FinalRWaitsForTheNextWord) {
+  WordRun run;
+  for (char c : std::string("mar ")) vlmr::PutParseChar(run.ctx(), static_cast<uint8_t>(c));
+  run.Steps(3);
+  run.Run("azul", false);
+  EXPECT_EQ(Symbols(run.Dump()), "M A r A S U L");
 }
 
 }  // namespace

@@ -155,7 +155,6 @@ bool ApplyLetterRule(EngineContext& ctx) {
   const bool softens = prevClass == kClassLateral || prevClass == kClassOther;
   uint8_t m = LetterMap[n->symbol & 127];
   uint32_t cls = kClassOther;
-  SegmentNode* last = n;  // the last node this letter became
 
   // The follower `f.next` is dropped (a silent letter); false when what comes after it is not
   // there yet (nothing changed).
@@ -278,14 +277,14 @@ bool ApplyLetterRule(EngineContext& ctx) {
       }
       m = 'r';
       if (trill) {
-        last = InsertAfter(ctx, n, "RrRr");
+        InsertAfter(ctx, n, "RrRr");
       } else if (f.result == kContextLetter && HasFeature(f.next->symbol, FEA_VOWEL_NUCLEUS)) {
         // a tap
       } else if (f.result == kContextWordEnd && HasFeature(before, FEA_VOWEL) &&
                  NextWordStartsWithVowelSound(ctx, f.next)) {
         // a tap: the r is linked to the vowel of the next word
       } else {
-        last = InsertAfter(ctx, n, "RRr");
+        InsertAfter(ctx, n, "RRr");
       }
       break;
     }
@@ -309,7 +308,8 @@ bool ApplyLetterRule(EngineContext& ctx) {
 
   n->symbol = m;
   n->SetKind(NodeKind::Phonetic);
-  (void)last;
+  // A diaeresis has no reading outside GÜ; the later stages give the flag another meaning.
+  n->flags &= ~kFlagDiaeresis;
   if (f.result != kContextEnd) {
     cur.scan = f.next;
     st.PrevLetterClass = cls;

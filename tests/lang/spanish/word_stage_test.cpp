@@ -357,15 +357,18 @@ TEST(SpanishWordStage, PhoneticInputKeepsStressMarkersAndWords) {
     EXPECT_NE(dump.find("\" S I"), std::string::npos) << dump;
     EXPECT_NE(dump.find("& P E R O"), std::string::npos) << dump;
     EXPECT_TRUE(run.Stage2Empty());
-    if (bytewise) EXPECT_EQ(dump, whole);
+    if (bytewise) {
+      EXPECT_EQ(dump, whole);
+    }
     whole = dump;
   }
 }
 
 // The diaeresis flag of a U is read by the G rule and then cleared: later stages give the flag
-// another meaning. No node that reaches stage 3 keeps it.
+// another meaning. No node that reaches stage 3 keeps it, not even a U with a diaeresis after
+// another letter.
 TEST(SpanishWordStage, DiaeresisFlagIsClearedOnceRead) {
-  for (const char* text : {"ping\xFCino", "ag\xFC" "ero", "verg\xFC\x65nza"}) {
+  for (const char* text : {"ping\xFCino", "ag\xFC" "ero", "verg\xFC\x65nza", "b\xFC" "ho", "\xFC"}) {
     WordRun run;
     run.Run(text, false);
     const vlmr::StageCursor& s3 = run.ctx().pool.cursors[vlmr::STAGE_3];

@@ -62,6 +62,28 @@ std::string ToUtf8(const WCHAR* text) {
   return out;
 }
 
+std::u16string PhonemeResult(const SDATA& out) {
+  return std::u16string(static_cast<const char16_t*>(out.pData), out.dwSize / 2);
+}
+
+std::u16string Sounds(const std::u16string& ipa) {
+  std::u16string out;
+  for (char16_t u : ipa) {
+    if (u == 0 || u == u' ' || u == 0x02C8 || u == 0x02CC || u == u'.' || u == u',') continue;
+    out.push_back(u);
+  }
+  return out;
+}
+
+std::u16string SoundsOf(ITTSCentralW* central, const std::u16string& text) {
+  SDATA in{const_cast<char16_t*>(text.data()), static_cast<DWORD>(text.size() * 2)};
+  SDATA out{nullptr, 0};
+  if (central->Phoneme(CHARSET_IPAPHONETIC, 0, in, &out) != S_OK) return u"";
+  std::u16string sounds = Sounds(PhonemeResult(out));
+  CoTaskMemFree(out.pData);
+  return sounds;
+}
+
 // ---- Journal ------------------------------------------------------------------------------------
 
 void Journal::Add(const std::string& event) {

@@ -135,3 +135,33 @@ TEST(SpeakSlowly, TextDoneComesAtEverySpeed) {
     }
   }
 }
+
+// A pause tag longer than one control sequence carries is spoken whole: five seconds of it
+// lengthen the audio by five seconds.
+TEST(SpeakPauses, FiveSecondPauseTag) {
+  auto audioBytes = [](const std::u16string& text) -> size_t {
+    UseFreshRegistry();
+    OpenMode open;
+    Open(open);
+    if (open.selected != S_OK) return 0;
+    open.audio->playBookmarks = true;
+    FakeBufSink sink;
+    const SDATA data{const_cast<char16_t*>(text.data()), static_cast<DWORD>(text.size() * 2)};
+    if (open.central->TextData(CHARSET_TEXT, TTSDATAFLAG_TAGGED, data, &sink, IID_ITTSBufNotifySink) != S_OK) return 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < limit && !(sink.done.load() > 0 && sink.refs.load() == 1)) {
+      Pump();
+      Sleep(1);
+    }
+    for (int i = 0; i < 20; ++i) {
+      Pump();
+      Sleep(1);
+    }
+    return open.audio->received.size();
+  };
+  const size_t plain = audioBytes(u"Un. Deux.");
+  const size_t paused = audioBytes(u"Un. \\pau=5000\\ Deux.");
+  ASSERT_GT(plain, 0u);
+  const double added = (static_cast<double>(paused) - static_cast<double>(plain)) / (2.0 * 11025.0);
+  EXPECT_NEAR(added, 5.0, 0.3);
+}

@@ -661,8 +661,14 @@ namespace {
 
 struct TagCase {
   const char* text;
-  const char* expected;  // "^" stands for ESC
+  std::string expected;  // "^" stands for ESC
 };
+
+std::string Pieces(int n, const std::string& piece) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += piece;
+  return out;
+}
 
 std::string Escaped(const char* text) {
   std::string s = text;
@@ -693,7 +699,9 @@ TEST(ControlTags, TranslationTable) {
       {"\\pau=10\\", "^[1s"},
       {"\\pau=250\\", "^[25s"},
       {"\\pau=1000\\", "^[100s"},
-      {"\\pau=60000\\", "^[255s"},  // longer than one sequence carries: clamped, not dropped
+      {"\\pau=5000\\", "^[255s^[245s"},  // longer than one sequence carries: several
+      {"\\pau=60000\\", Pieces(23, "^[255s") + "^[135s"},
+      {"\\pau=4294967295\\", Pieces(25, "^[255s") + "^[178s"},  // held to 65.53 s
       {"\\mrk=0\\", ""},
       {"\\mrk=1\\", "^[1;0;0;0i"},
       {"\\mrk=258\\", "^[2;1;0;0i"},
@@ -728,7 +736,7 @@ TEST(ControlTags, TranslationTable) {
     SCOPED_TRACE(c.text);
     char out[256];
     ASSERT_TRUE(access->TranslateTagged(c.text, 2, out, sizeof out));
-    EXPECT_EQ(std::string(out), Escaped(c.expected));
+    EXPECT_EQ(std::string(out), Escaped(c.expected.c_str()));
   }
   // Only the second pass turns an escaped backslash into one.
   char out[64];

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -45,10 +47,30 @@ void Pump() {
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
 }
 
+namespace {
+
+// Scratch folders made by this process, removed with their contents when it exits.
+std::vector<std::string>& ScratchDirs() {
+  static auto* dirs = new std::vector<std::string>();
+  return *dirs;
+}
+
+void RemoveScratchDirs() {
+  for (const std::string& dir : ScratchDirs()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+}
+
+}  // namespace
+
 std::string ScratchDir() {
   char pattern[] = "/tmp/vlmr-shell-XXXXXX";
   const char* dir = mkdtemp(pattern);
-  return dir != nullptr ? dir : "/tmp";
+  if (dir == nullptr) return "/tmp";
+  if (ScratchDirs().empty()) std::atexit(&RemoveScratchDirs);
+  ScratchDirs().push_back(dir);
+  return dir;
 }
 
 void UseFreshRegistry() {

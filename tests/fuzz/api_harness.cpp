@@ -76,11 +76,13 @@ void OpenApiMode(shelltest::OpenMode& open, uint8_t index) {
 }
 
 const std::string& ScratchFile() {
-  static const std::string path = [] {
+  // Never destroyed: it is still needed by the exit handler that removes the file.
+  static const std::string* path = [] {
+    auto* p = new std::string("/tmp/vlmr-fuzz-" + std::to_string(getpid()) + ".dat");
     std::atexit(&RemoveScratchFile);
-    return "/tmp/vlmr-fuzz-" + std::to_string(getpid()) + ".dat";
+    return p;
   }();
-  return path;
+  return *path;
 }
 
 void WriteScratchFile(const uint8_t* data, size_t size) {

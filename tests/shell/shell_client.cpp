@@ -150,7 +150,7 @@ ULONG FakeAudio::Release() {
 #define LOG_CALL(text)                            \
   do {                                            \
     std::lock_guard<std::mutex> hold(lock_);      \
-    log_.push_back(text);                         \
+    if (keepRecords) log_.push_back(text);        \
   } while (0)
 
 HRESULT FakeAudio::Flush() {
@@ -221,7 +221,7 @@ HRESULT FakeAudio::DataSet(PVOID data, DWORD size) {
   if (journal != nullptr) journal->Add("DataSet:" + std::to_string(size));
   std::lock_guard<std::mutex> hold(lock_);
   const auto* bytes = static_cast<const uint8_t*>(data);
-  received.insert(received.end(), bytes, bytes + size);
+  if (keepRecords) received.insert(received.end(), bytes, bytes + size);
   total += size;
   return S_OK;
 }
@@ -231,7 +231,7 @@ HRESULT FakeAudio::BookMark(DWORD mark) {
   if (refuseBookmarks) return E_FAIL;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    bookmarks.push_back(mark);
+    if (keepRecords) bookmarks.push_back(mark);
   }
   if (playBookmarks && notify != nullptr) notify->BookMark(mark, FALSE);
   return S_OK;

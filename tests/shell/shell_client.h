@@ -97,6 +97,7 @@ class FakeAudio final : public IAudio, public IAudioDest {
   // Reports every bookmark as played as soon as it is handed over (a destination with no delay).
   bool playBookmarks = false;
   Journal* journal = nullptr;  // DataSet calls go here too when set
+  bool keepRecords = true;     // false: received, bookmarks and the call log are not kept
   IAudioDestNotifySink* notify = nullptr;
   std::vector<uint8_t> received;   // every byte handed to DataSet
   std::vector<DWORD> bookmarks;    // ids handed to BookMark

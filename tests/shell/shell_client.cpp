@@ -14,6 +14,9 @@
 namespace shelltest {
 
 const Engine& LoadEngine(const char* fileName) {
+  // Modes are opened from several threads at once.
+  static std::mutex* lock = new std::mutex();
+  std::lock_guard<std::mutex> hold(*lock);
   static std::map<std::string, Engine>* engines = new std::map<std::string, Engine>();
   auto it = engines->find(fileName);
   if (it != engines->end()) return it->second;

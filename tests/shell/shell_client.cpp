@@ -176,11 +176,13 @@ HRESULT FakeAudio::PosnGet(QWORD* position) {
 
 HRESULT FakeAudio::Claim() {
   LOG_CALL("Claim");
+  claimed = true;
   return S_OK;
 }
 
 HRESULT FakeAudio::UnClaim() {
   LOG_CALL("UnClaim");
+  claimed = false;
   return S_OK;
 }
 

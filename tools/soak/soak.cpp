@@ -137,10 +137,11 @@ void SpeakMode(int index, Clock::time_point end, uint32_t seed, Figures& fig) {
       Pumps(static_cast<int>(random() % 60));
       open.central->AudioReset();
     }
-    // Every text ends once, and the run ends.
+    // Every text ends once, and the run ends: its end marker, behind all of its audio, gives
+    // the claim on the audio back.
     const auto limit = Clock::now() + std::chrono::seconds(120);
     for (;;) {
-      bool all = access == nullptr || !access->Speaking();
+      bool all = (access == nullptr || !access->Speaking()) && !open.audio->claimed.load();
       for (const auto& s : sinks) all = all && s->done.load() > 0 && s->refs.load() == 1;
       if (all) break;
       if (Clock::now() > limit) {
@@ -149,7 +150,6 @@ void SpeakMode(int index, Clock::time_point end, uint32_t seed, Figures& fig) {
       }
       Pumps(1);
     }
-    Pumps(5);  // the drain hands on what the run left in the queue
     bool reset = false;
     for (size_t k = 0; k < sinks.size(); ++k) {
       FakeBufSink& s = *sinks[k];

@@ -41,7 +41,9 @@ const ApiEngine& Engine() {
   return *g_engine;
 }
 
-void RemoveScratchFile() { unlink(ScratchFile().c_str()); }
+void RemoveScratchFile() {
+  for (const char* suffix : {"", ".src", ".log", ".out", ".out2"}) unlink((ScratchFile() + suffix).c_str());
+}
 
 }  // namespace
 

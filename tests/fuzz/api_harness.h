@@ -15,7 +15,8 @@ namespace vlmr::fuzz {
 void ReadApiLanguageArgument(int argc, char** argv);
 // Opens mode `index` (taken modulo the engine's modes) of the engine under test.
 void OpenApiMode(shelltest::OpenMode& open, uint8_t index);
-// A file of this process for inputs that must be read from a file.
+// A file of this process for inputs that must be read from a file (it and the files named by it
+// plus a suffix are removed at exit).
 const std::string& ScratchFile();
 // Writes the bytes to the scratch file.
 void WriteScratchFile(const uint8_t* data, size_t size);

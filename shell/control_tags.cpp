@@ -269,12 +269,11 @@ bool TranslateTags(const char* text, char** out, const TtsMode& mode) {
       // Tens of milliseconds; a pause longer than one sequence can carry goes as several.
       const uint64_t asked = DigitValue(v.substr(0, digits - 1));
       uint32_t units = asked > MAX_TAG_PAUSE_UNITS ? MAX_TAG_PAUSE_UNITS : static_cast<uint32_t>(asked);
-      if (units == 0) continue;
-      while (units > 0) {
+      do {
         const uint32_t piece = units > MAX_PAUSE_UNITS ? MAX_PAUSE_UNITS : units;
         b.Put(Sequence(piece, 's'));
         units -= piece;
-      }
+      } while (units > 0);
     } else if (k == "pit") {
       uint32_t hz = 0;
       if (PitchValue(v, &hz)) b.Put(Sequence(hz / 2, 'p'));

@@ -52,10 +52,6 @@ const char* FindString(HINSTANCE module, UINT id) {
     return nullptr;
 }
 
-}  // namespace
-
-namespace {
-
 std::string AnsiToUtf8(const std::string& text) {
     if (text.empty()) return text;
     std::vector<WCHAR> wide(text.size());

@@ -114,6 +114,8 @@ int32_t RenderLoop(EngineContext& ctx) {
 // A stage could not run for lack of free nodes: rendering what stage 4 has written is then the
 // only way to free nodes, so do that instead of waiting.
 int32_t Refused(EngineContext& ctx) {
+  // Nodes are freed only by rendering: a hold that keeps the pool full is released.
+  ctx.hold = 0;
   if (FramesRemain(ctx)) return RenderLoop(ctx);
   return STEP_NOTHING;
 }
@@ -125,7 +127,12 @@ int32_t StepPipeline(EngineContext& ctx) {
   if (ctx.resetRequest) ResetEngine(ctx);
   if (ctx.retireResult != RETIRE_DONE) ctx.retireResult = RunRetireStage(ctx);
   if (ctx.ringFull) {
-    if (lang.FrameRingControl(ctx, RING_HAS_ROOM, ctx.frameRing.framesNeeded)) ctx.ringFull = 0;
+    if (lang.FrameRingControl(ctx, RING_HAS_ROOM, ctx.frameRing.framesNeeded)) {
+      ctx.ringFull = 0;
+    } else if (ctx.hold) {
+      // Held frames are not rendered, so a full ring would never make room: let them play.
+      ctx.hold = 0;
+    }
   }
   if (!ctx.ringFull && ctx.stage4Pending) {
     int32_t r = lang.RunSynthesisByRule(ctx);

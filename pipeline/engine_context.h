@@ -84,6 +84,7 @@ struct EngineContext {
   int32_t savedRateLevel{};  // rate level kept while skimming (`f` command)
   int32_t lineState{};       // FeedText's line-mode state
   int32_t parseState{};      // PARSE_TEXT, PARSE_AFTER_ESC, PARSE_PARAMS
+  int32_t digitRun{};        // digits parsed in a row
   uint8_t draining{};
   uint8_t paramIndex{};
   uint8_t paramOverflow{};

@@ -81,8 +81,9 @@ bool FeedLines(EngineContext& ctx, const char* text, int32_t length, int32_t* po
 
     const int32_t room = InputRoom(ctx);
     if (content + suffixLength > room) {
-      if (content + suffixLength <= MAX_LINE_ROOM || room == 0) break;  // waits for room
-      // Longer than the ring can ever hold: what fits now, the rest later.
+      // A line that fits the ring waits for room; the rest of a line longer than the ring goes
+      // on in pieces as room comes, never waiting for room the ring cannot make.
+      if ((content + suffixLength <= MAX_LINE_ROOM && !inside) || room == 0) break;
       const int32_t part = content < room ? content : room;
       PutAll(ctx, text + start, part);
       *position = start + part;
@@ -100,6 +101,33 @@ bool FeedLines(EngineContext& ctx, const char* text, int32_t length, int32_t* po
 }
 
 }  // namespace
+
+bool FrontEndHolds(const EngineContext& ctx) {
+  const TextFrontEnd* fe = ctx.frontEnd;
+  if (!ctx.normaliserOn || fe == nullptr) return false;
+  return fe->First() != nullptr || fe->emitToken != nullptr;
+}
+
+bool BlockPassed(const EngineContext& ctx) {
+  return ctx.textComplete && ctx.noInput && ctx.inputExhausted && !FrontEndHolds(ctx);
+}
+
+bool FeedPass(EngineContext& ctx, const char* text, int32_t length, int32_t* position, int32_t minRoom) {
+  if (!ctx.textComplete) {
+    bool moved = false;
+    if (GetInputRingSpace(ctx) > minRoom) {
+      const int32_t before = *position;
+      FeedText(ctx, text, length, position);
+      moved = *position != before || ctx.textComplete;
+    }
+    // Only the front end makes room in the input ring: it runs whenever nothing could be fed.
+    if (!moved && ctx.noInput) RunFrontEnd(ctx, false);
+    return false;
+  }
+  if (BlockPassed(ctx)) return true;
+  if (ctx.noInput) RunFrontEnd(ctx, false);
+  return false;
+}
 
 void FeedText(EngineContext& ctx, const char* text, int32_t length, int32_t* position) {
   if (text == nullptr || length < 0) length = 0;

@@ -295,6 +295,7 @@ void ResetInputRings(EngineContext& ctx) {
 
 void ResetEscapeParser(EngineContext& ctx) {
   ctx.parseState = PARSE_TEXT;
+  ctx.digitRun = 0;
   ctx.draining = 0;
 }
 
@@ -389,7 +390,15 @@ void ParseNextChar(EngineContext& ctx) {
     default:
       break;
   }
-  // Plain text.
+  // Plain text. A run of more than MAX_DIGIT_RUN digits is cut by a blank: the later stages
+  // hold the reading of a whole number in the node pool, and a longer one (read digit by digit)
+  // fills the pool before its end arrives. Letter runs are cut by the language's own rules.
+  if (ctx.phonemeInput || c < '0' || c > '9') {
+    ctx.digitRun = 0;
+  } else if (++ctx.digitRun > MAX_DIGIT_RUN) {
+    PutCodeByte(ctx, ' ');
+    ctx.digitRun = 1;
+  }
   if (ctx.phonemeInput) {
     PutCodeByte(ctx, c);
     return;

@@ -26,6 +26,8 @@ inline constexpr int END_OF_TEXT_LENGTH = 9;
 // PutInputChar keeps this much room free behind each character so that the end codes always fit
 // (PutEndOfText needs 10 free bytes: the 9 codes plus the byte a ring always leaves empty).
 inline constexpr int END_OF_TEXT_ROOM = END_OF_TEXT_LENGTH + 1;
+// Digits in a row the parser passes on before it cuts the run with a blank.
+inline constexpr int MAX_DIGIT_RUN = 32;
 
 // Parser states.
 inline constexpr int PARSE_TEXT = 1;

@@ -198,8 +198,20 @@ int32_t ReadTokenShared(TextFrontEnd& fe, TextToken** out);
 
 // Pushes the text from *position on into the input ring (whole, or in line mode line by line)
 // and advances *position; once everything is in, the end-of-text codes follow and the context's
-// textComplete is set. Nothing is dropped: what does not fit waits for the next call.
+// textComplete is set. Nothing is dropped: what does not fit waits for the next call (the rest of
+// a line longer than the ring goes in piece by piece).
 void FeedText(EngineContext& ctx, const char* text, int32_t length, int32_t* position);
+
+// Whether the front end still holds text of the current block (tokens waiting or being sent).
+bool FrontEndHolds(const EngineContext& ctx);
+// Whether the current block is completely fed and has wholly passed the front end and stage 0.
+bool BlockPassed(const EngineContext& ctx);
+// One pass of a speaking thread's feeding of the current block (`text`, `length`, *position):
+// more of the block goes into the input ring while the ring has more than `minRoom` bytes free;
+// the front end runs whenever stage 0 has run dry and nothing could be fed. True when the block
+// has passed (BlockPassed): the next block may be taken, or the run may end once the pipeline
+// has reported finished since the last text moved.
+bool FeedPass(EngineContext& ctx, const char* text, int32_t length, int32_t* position, int32_t minRoom);
 
 // Makes the context's front end with the owner's current text mode (0 without an owner). False
 // (the context then runs without a normaliser) when memory runs out or the language has no

@@ -266,10 +266,14 @@ bool TranslateTags(const char* text, char** out, const TtsMode& mode) {
       if (v.size() < 2 || !IsDigit(v[0]) || !IsDigit(v[1])) continue;
       size_t digits = 0;
       while (digits < v.size() && IsDigit(v[digits])) ++digits;
-      // Tens of milliseconds; a pause longer than one sequence can carry is clamped to the
-      // longest one rather than dropped.
-      const uint64_t units = DigitValue(v.substr(0, digits - 1));
-      b.Put(Sequence(units > MAX_PAUSE_UNITS ? MAX_PAUSE_UNITS : static_cast<uint32_t>(units), 's'));
+      // Tens of milliseconds; a pause longer than one sequence can carry goes as several.
+      const uint64_t asked = DigitValue(v.substr(0, digits - 1));
+      uint32_t units = asked > MAX_TAG_PAUSE_UNITS ? MAX_TAG_PAUSE_UNITS : static_cast<uint32_t>(asked);
+      do {
+        const uint32_t piece = units > MAX_PAUSE_UNITS ? MAX_PAUSE_UNITS : units;
+        b.Put(Sequence(piece, 's'));
+        units -= piece;
+      } while (units > 0);
     } else if (k == "pit") {
       uint32_t hz = 0;
       if (PitchValue(v, &hz)) b.Put(Sequence(hz / 2, 'p'));

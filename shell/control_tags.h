@@ -15,6 +15,8 @@ uint32_t VolumeCode(uint32_t volume);
 
 // The longest pause one `s` control sequence carries, in units of 10 ms.
 inline constexpr uint32_t MAX_PAUSE_UNITS = 255;
+// The longest pause a tag asks for, in units of 10 ms (65.53 s): longer ones are held to it.
+inline constexpr uint32_t MAX_TAG_PAUSE_UNITS = 6553;
 
 // First pass over tagged text (zero-terminated, Windows-1252): every tag but the context tags
 // becomes its control sequence or is dropped. On true *out holds a zero-terminated heap block

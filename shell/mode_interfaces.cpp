@@ -169,9 +169,19 @@ HRESULT TtsCentralW::TextData(VOICECHARSET charset, DWORD flags, SDATA text, PVO
     // The previous run's thread has cleared the flag and is ending: collect it first, so that
     // one mode never has two speech threads.
     mode.JoinSpeechThread();
-    mode.speechThread = CreateThread(nullptr, SPEECH_THREAD_STACK, &SpeechThreadProc, &mode, 0, nullptr);
+    if (mode.refuseThreadStart.load()) {
+      mode.speechThread = nullptr;
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    } else {
+      mode.speechThread = CreateThread(nullptr, SPEECH_THREAD_STACK, &SpeechThreadProc, &mode, 0, nullptr);
+    }
     if (mode.speechThread == nullptr) {
       const DWORD error = GetLastError();
+      // Nothing speaks the block: it is taken back with its sink, so that a later run does not
+      // speak it for a call that failed. (Only this block is queued: no thread was running.)
+      mode.textQueue->RemoveAt(mode.textQueue->Count() - 1);
+      mode.bufSinkQueue->RemoveAt(mode.bufSinkQueue->Count() - 1);
+      if (sink != nullptr) sink->Release();
       LeaveCriticalSection(&mode.textQueueLock);
       mode.AudioUnclaim();
       // A failure is never reported as success, whatever the system says.

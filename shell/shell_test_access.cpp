@@ -142,6 +142,7 @@ class ShellTestAccess final : public IVlmrShellTest {
     std::free(result);
     return TRUE;
   }
+  void STDMETHODCALLTYPE RefuseThreadStart(BOOL refuse) override { mode_->refuseThreadStart.store(refuse ? 1 : 0); }
   HRESULT STDMETHODCALLTYPE TestWord(const char* text, char** phonemes) override {
     return SpeakTestWord(text, phonemes, *mode_);
   }

@@ -192,13 +192,9 @@ class CollectingRun {
 void RunThroughFrontEnd(EngineContext& ctx, const char* text, int32_t length, int32_t& position) {
   int64_t budget = StepBudget(static_cast<size_t>(length));
   for (;;) {
-    if (!ctx.textComplete && GetInputRingSpace(ctx) > FEED_MIN_ROOM) {
-      FeedText(ctx, text, length, &position);
-    } else if (ctx.noInput && !ctx.inputExhausted) {
-      RunFrontEnd(ctx, false);
-    }
+    FeedPass(ctx, text, length, &position, FEED_MIN_ROOM);
     const int32_t r = StepPipeline(ctx);
-    if ((r & STEP_FINISHED) && ctx.textComplete && ctx.inputExhausted) break;
+    if ((r & STEP_FINISHED) && BlockPassed(ctx)) break;
     if (--budget <= 0) break;
   }
 }
@@ -358,14 +354,12 @@ DWORD SpeechThreadProc(LPVOID parameter) {
     if (mode.paused.load()) WaitForSingleObject(mode.notPausedEvent, INFINITE);
     if (mode.abort.load()) break;
 
-    if (!ctx.textComplete) {
-      if (GetInputRingSpace(ctx) > FEED_MIN_ROOM) {
-        FeedText(ctx, block, blockLength, &position);
-        if (ctx.textComplete) RemoveFirstBlock(mode);
-      } else if (ctx.noInput) {
-        RunFrontEnd(ctx, false);
-      }
-    } else if (ctx.noInput && ctx.inputExhausted) {
+    const bool wasComplete = ctx.textComplete != 0;
+    const bool passed = FeedPass(ctx, block, blockLength, &position, FEED_MIN_ROOM);
+    if (!wasComplete && ctx.textComplete) RemoveFirstBlock(mode);
+    // Text reached the parse ring: the pipeline has work again, whatever it reported before.
+    if (!ctx.noInput) active = true;
+    if (passed) {
       EnterCriticalSection(&mode.textQueueLock);
       if (mode.textQueue->Count() == 0) {
         if (!active) {
@@ -398,8 +392,6 @@ DWORD SpeechThreadProc(LPVOID parameter) {
         RunFrontEnd(ctx, true);
         active = true;
       }
-    } else if (ctx.noInput) {
-      RunFrontEnd(ctx, false);
     }
 
     ApplyLiveSettings(ctx, mode);

@@ -134,6 +134,8 @@ class TtsMode final : public IUnknown, public EngineOwner {
   IAudioDest* audioDest = nullptr;
   CRITICAL_SECTION audioQueueLock;
   HANDLE speechThread = nullptr;
+  // Set only by the test build's access interface: the next speech-thread starts fail.
+  std::atomic<uint32_t> refuseThreadStart{0};
   HANDLE audioDrainedEvent = nullptr;
   HANDLE dialogReadyEvent = nullptr;
   std::atomic<uint16_t> pitch{0};

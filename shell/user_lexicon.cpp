@@ -137,6 +137,29 @@ long ReadField(std::FILE* file, char* out) {
   return length + 1;
 }
 
+// Opens `path` for reading when it is a regular file, without ever blocking (a FIFO or a device
+// named by the registry is refused with a message); *size is its length.
+std::FILE* OpenRegularFile(const char* path, long* size) {
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    const std::string text = "The lexicon " + std::string(path) + " is not a regular file and is not read!";
+    MessageBoxA(nullptr, text.c_str(), nullptr, MB_ICONEXCLAMATION | MB_TASKMODAL);
+    return nullptr;
+  }
+  // Reads of a regular file do not block; the flag is cleared all the same.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) {
+    ::close(fd);
+    return nullptr;
+  }
+  *size = static_cast<long>(st.st_size);
+  return file;
+}
+
 bool WriteAll(int fd, const char* data, size_t n) {
   while (n > 0) {
     const ssize_t w = ::write(fd, data, n);
@@ -301,20 +324,33 @@ int LexReadEntry(std::FILE* file, char* key, char* pronunciation) {
       static_cast<size_t>(pronLength) > LEXICON_FIELD_MAX + 1) {
     return 0;
   }
+  // The key is made as an added word's key is: an older file's plain upper-case key gives
+  // itself; a key written with ', - or accents gives the form words are looked up by.
+  char made[2 * LEXICON_FIELD_READ + 2];
+  MakeLexiconKey(key, made, sizeof made);
+  if (std::strlen(made) > LEXICON_FIELD_READ) return 0;
+  std::memcpy(key, made, std::strlen(made) + 1);
   return LexIsValidRecord(key, pronunciation) ? 1 : 0;
 }
 
 bool LexLoadFile(const char* path) {
   if (path == nullptr || path[0] == 0) return false;
-  std::FILE* file = std::fopen(path, "rb");
+  long size = 0;
+  std::FILE* file = OpenRegularFile(path, &size);
   if (file == nullptr) return false;
   std::lock_guard<std::recursive_mutex> hold(LexiconLock());
   UserLexicon& lex = Lexicon();
   ClearTable();
   bool warned = false;
+  bool tooLarge = size > LEXICON_MAX_FILE_BYTES;
   char key[LEXICON_FIELD_READ + 1];
   char pronunciation[LEXICON_FIELD_READ + 1];
   for (;;) {
+    if (std::ftell(file) >= LEXICON_MAX_FILE_BYTES) {
+      // A file that grew while it was read is cut here as well.
+      tooLarge = tooLarge || std::fgetc(file) != EOF;
+      break;
+    }
     const int r = LexReadEntry(file, key, pronunciation);
     if (r < 0) break;
     if (r == 0) {
@@ -326,9 +362,6 @@ bool LexLoadFile(const char* path) {
         MessageBoxA(nullptr, text.c_str(), nullptr, MB_ICONEXCLAMATION | MB_TASKMODAL);
       }
       continue;
-    }
-    for (char* p = key; *p != 0; ++p) {
-      if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
     }
     char* keyCopy = CopyString(key);
     char* pronCopy = CopyString(pronunciation);
@@ -342,6 +375,11 @@ bool LexLoadFile(const char* path) {
   }
   SortTable();
   std::fclose(file);
+  if (tooLarge) {
+    const std::string text = "The lexicon " + std::string(path) + " is larger than " +
+                             std::to_string(LEXICON_MAX_FILE_BYTES) + " bytes: the rest of it is ignored!";
+    MessageBoxA(nullptr, text.c_str(), nullptr, MB_ICONEXCLAMATION | MB_TASKMODAL);
+  }
   return true;
 }
 

@@ -23,6 +23,8 @@ inline constexpr size_t LEXICON_PATH_SIZE = 256;
 inline constexpr size_t LEXICON_FIELD_READ = 100;
 // Longest key and pronunciation that a valid record holds.
 inline constexpr size_t LEXICON_FIELD_MAX = 39;
+// The largest lexicon file: every record at its longest. More is refused.
+inline constexpr long LEXICON_MAX_FILE_BYTES = 2L * LEXICON_MAX_ENTRIES * (LEXICON_FIELD_MAX + 1);
 // Longest word (in nodes) that ApplyUserLexicon looks up.
 inline constexpr int LEXICON_MAX_WORD_NODES = 40;
 

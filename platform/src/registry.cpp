@@ -13,7 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <cerrno>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,9 @@ using vlmr::platform::NewHandle;
 namespace {
 
 constexpr DWORD kMaxValueBytes = 1 << 20;
+// The largest registry file read; a bigger one (or anything that is not a regular file) is
+// treated as an empty registry.
+constexpr off_t kMaxFileBytes = 1 << 20;
 
 struct Value {
     std::string name;   // as first written
@@ -59,6 +63,7 @@ struct Store {
     std::mutex mutex;
     bool loaded = false;
     std::string path;                 // empty: nothing is persisted
+    bool refused = false;             // the file is no registry file: never written over
     Key roots[kRootCount];
     std::unordered_map<HKEY, OpenKey> handles;
     // Answers that live only in this process: full lower-case key path -> default value.
@@ -199,14 +204,52 @@ Key* Walk(Key* key, const std::vector<std::string>& parts, const std::vector<std
     return key;
 }
 
+// The whole file at `path` into *content; a missing file reads as empty. False for a file that
+// is not a regular file or is larger than kMaxFileBytes (opened without blocking, so a FIFO or a
+// device never stalls the reader).
+bool ReadRegistryFile(const std::string& path, std::string* content) {
+    content->clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes) {
+        close(fd);
+        return false;
+    }
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        content->append(buffer, static_cast<size_t>(n));
+        if (content->size() > static_cast<size_t>(kMaxFileBytes)) {
+            ok = false;  // it grew while it was read
+            content->clear();
+            break;
+        }
+    }
+    close(fd);
+    return ok;
+}
+
 void LoadFile(Store& store) {
     for (auto& root : store.roots) {
         root.values.clear();
         root.subkeys.clear();
     }
+    store.refused = false;
     if (store.path.empty()) return;
-    std::ifstream in(store.path, std::ios::binary);
-    if (!in) return;
+    std::string content;
+    if (!ReadRegistryFile(store.path, &content)) {
+        store.refused = true;
+        std::fprintf(stderr,
+                     "vlmr: warning: the registry file %s is not a regular file of at most %ld bytes; "
+                     "using an empty registry\n",
+                     store.path.c_str(), static_cast<long>(kMaxFileBytes));
+        return;
+    }
+    std::istringstream in(content);
     std::string line;
     Key* current = nullptr;
     while (std::getline(in, line)) {
@@ -283,6 +326,7 @@ void MakeParentDirectories(const std::string& path) {
 // Writes the whole store: a new file beside the old one, then renamed over it.
 bool Save(Store& store) {
     if (store.path.empty()) return true;
+    if (store.refused) return false;
     std::string text = "# vlmr registry\n";
     for (int r = 0; r < kRootCount; ++r) WriteKey(text, kRootNames[r], store.roots[r]);
     MakeParentDirectories(store.path);

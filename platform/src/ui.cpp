@@ -52,6 +52,20 @@ const char* FindString(HINSTANCE module, UINT id) {
     return nullptr;
 }
 
+std::string AnsiToUtf8(const std::string& text) {
+    if (text.empty()) return text;
+    std::vector<WCHAR> wide(text.size());
+    const int units = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                          static_cast<int>(wide.size()));
+    if (units <= 0) return text;
+    std::string out(static_cast<size_t>(units) * 3, '\0');
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, out.data(), static_cast<int>(out.size()),
+                                          nullptr, nullptr);
+    if (bytes <= 0) return text;
+    out.resize(static_cast<size_t>(bytes));
+    return out;
+}
+
 }  // namespace
 
 VLMR_PLATFORM_API int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
@@ -66,7 +80,8 @@ VLMR_PLATFORM_API int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) 
         }
         state.boxLog.push_back(record);
     }
-    std::fprintf(stderr, "[%s] %s\n", record.caption.c_str(), record.text.c_str());
+    // The texts are in the ANSI code page (Windows-1252); the terminal reads UTF-8.
+    std::fprintf(stderr, "[%s] %s\n", AnsiToUtf8(record.caption).c_str(), AnsiToUtf8(record.text).c_str());
     return record.answer;
 }
 

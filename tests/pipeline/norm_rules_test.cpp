@@ -442,6 +442,8 @@ std::string RunAssembler(const std::string& source, int* status) {
   char buf[256];
   while (f != nullptr && std::fgets(buf, sizeof buf, f) != nullptr) text += buf;
   *status = f != nullptr ? pclose(f) : -1;
+  std::error_code ignored;
+  std::filesystem::remove_all(base, ignored);
   return text;
 }
 

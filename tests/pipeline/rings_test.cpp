@@ -433,5 +433,40 @@ TEST_F(Stage0, RecycledNodesCarryNoStaleSink) {
   EXPECT_EQ(first->cookie, 0u);
 }
 
+// A run of digits longer than a number the later stages can hold is cut by blanks every 32
+// digits; letters and phonetic input are left to the language's own cuts.
+TEST(ParseRing, CutsLongDigitRuns) {
+  struct Case {
+    std::string text;
+    std::string codes;
+  };
+  const std::string d32(32, '7');
+  const std::vector<Case> cases = {
+      {d32, d32},
+      {d32 + "12", d32 + " 12"},
+      {d32 + d32 + "9", d32 + " " + d32 + " 9"},
+      {std::string(20, '1') + "a" + std::string(20, '1'), std::string(20, '1') + "a" + std::string(20, '1')},
+      {std::string(40, 'a'), std::string(40, 'a')},
+      {"\x1b[1I" + d32 + "5", d32 + "5"},
+  };
+  for (const Case& c : cases) {
+    EngineContext ctx(StubLanguage());
+    SetEngineDefaults(ctx);
+    for (char ch : c.text) PutParseChar(ctx, static_cast<uint8_t>(ch));
+    std::string out;
+    for (int b; (b = GetCodeByte(ctx)) >= 0;) {
+      if (b != ESC) {
+        out.push_back(static_cast<char>(b));
+        continue;
+      }
+      // A control record: its letter, count and arguments.
+      GetCodeByte(ctx);
+      const int n = GetCodeByte(ctx);
+      for (int k = 0; k < n; ++k) GetCodeByte(ctx);
+    }
+    EXPECT_EQ(out, c.codes) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace vlmr::test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -175,3 +177,63 @@ TEST_F(Registry, MalformedLinesAreSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scratch folder removed with everything in it when the test ends.
+struct ScratchFolder {
+    ScratchFolder() {
+        char pattern[] = "/tmp/vlmr_registry_dir_XXXXXX";
+        path = mkdtemp(pattern) != nullptr ? pattern : "";
+    }
+    ~ScratchFolder() {
+        if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
+    }
+    std::string path;
+};
+
+}  // namespace
+
+// Anything but a regular file of at most 1 MiB is an empty registry with a warning: it is never
+// read without end, never blocks, and is never written over.
+TEST(RegistryFile, OnlyABoundedRegularFileIsRead) {
+    ScratchFolder scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string fifo = scratch.path + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = scratch.path + "/big";
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << "key \"HKEY_CURRENT_USER\\\\Software\\\\Velmora\"\nvalue \"Big\" sz \"yes\"\n";
+        out << std::string((1 << 20), '#') << "\n";
+    }
+    for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/urandom"), fifo, scratch.path, big}) {
+        const std::string command = "VLMR_REGISTRY='" + path + "' '" VLMR_REGISTRY_PROBE
+                                    "' HKCU 'Software\\Velmora' Big 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buf[512];
+        while (fgets(buf, sizeof buf, pipe) != nullptr) out += buf;
+        const int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << path << ": " << out;
+        EXPECT_NE(out.find("not a regular file of at most 1048576 bytes"), std::string::npos) << path << ": " << out;
+
+        // In this process too; a write is refused rather than written over the file.
+        VlmrRegistryUseFile(path.c_str());
+        HKEY key = nullptr;
+        EXPECT_NE(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Velmora", 0, KEY_READ, &key), 0) << path;
+        EXPECT_NE(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Velmora\\New", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                  0)
+            << path;
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(stat(big.c_str(), &st), 0);
+    EXPECT_GT(st.st_size, 1 << 20);
+    ASSERT_EQ(stat("/dev/zero", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    VlmrRegistryUseFile(nullptr);
+}

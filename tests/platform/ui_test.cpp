@@ -31,6 +31,20 @@ TEST(Ui, MessageBoxIsLoggedAndAnswered) {
     EXPECT_TRUE(VlmrTakeMessageBoxLog().empty());
 }
 
+// What a headless message box prints goes to a UTF-8 terminal: its Windows-1252 text is converted
+// (the log keeps the text as it was given).
+TEST(Ui, MessageBoxPrintsUtf8) {
+    VlmrTakeMessageBoxLog();
+    testing::internal::CaptureStderr();
+    MessageBoxA(nullptr, "Le dictionnaire est peut-\xEAtre endommag\xE9 \x80 \x9C", "Lexique \xE9t\xE9", MB_OK);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, "[Lexique \xC3\xA9t\xC3\xA9] Le dictionnaire est peut-\xC3\xAAtre endommag\xC3\xA9 "
+                       "\xE2\x82\xAC \xC5\x93\n");
+    const auto log = VlmrTakeMessageBoxLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text, "Le dictionnaire est peut-\xEAtre endommag\xE9 \x80 \x9C");
+}
+
 TEST(Ui, SaveDialogIsScripted) {
     char file[32] = "francais.dic";
     OPENFILENAMEA ofn{};

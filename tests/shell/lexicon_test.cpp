@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -238,4 +239,60 @@ TEST_F(Lexicon, LoadedAgainOnlyWhenNoOtherModeIsAlive) {
   Session c;
   ASSERT_NE(c.access, nullptr);
   EXPECT_EQ(c.access->LexEntries(), 2);
+}
+
+// Keys in a file are made as the keys of added words are: a key written with ' or - (or with
+// accents) matches the word it spells, and a plain upper-case key of an older file still does.
+TEST_F(Lexicon, FileKeysAreMadeLikeAddedKeys) {
+  const std::string path = dir_ + "/keys.dic";
+  WriteFile(path, Record("AUJOURD'HUI", "PAPA") + Record("PEUT-\xCATRE", "MAMA") + Record("BONJOUR", "TATA") +
+                      Record("arc-en-ciel", "PAPI"));
+  SetRegisteredPath(path);
+  Session s;
+  ASSERT_NE(s.access, nullptr);
+  EXPECT_TRUE(VlmrTakeMessageBoxLog().empty());
+  struct Case {
+    std::u16string text;
+    std::u16string sounds;
+  };
+  const Case cases[] = {
+      {u"aujourd'hui", u"papa"}, {u"Aujourd\u2019hui", u"papa"}, {u"peut-\u00eatre", u"mama"},
+      {u"bonjour", u"tata"},     {u"arc-en-ciel", u"papi"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SoundsOf(s.open.central, c.text), c.sounds) << ToUtf8(c.text.c_str());
+}
+
+// A registry value that names something endless or blocking (or a folder) is refused with a
+// message: nothing is read from it, the mode opens and speaks without the user's lexicon.
+TEST_F(Lexicon, OnlyRegularFilesAreRead) {
+  const std::string fifo = dir_ + "/fifo.dic";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/urandom"), fifo, dir_}) {
+    SetRegisteredPath(path);
+    Session s;
+    ASSERT_NE(s.access, nullptr) << path;
+    const auto boxes = VlmrTakeMessageBoxLog();
+    ASSERT_EQ(boxes.size(), 1u) << path;
+    EXPECT_EQ(boxes[0].text, "The lexicon " + path + " is not a regular file and is not read!");
+    EXPECT_EQ(SoundsOf(s.open.central, u"bonjour"), u"b\u0254\u0303\u0292u\u0281") << path;
+  }
+}
+
+// A file larger than 5000 records at their longest: what lies within that size loads, the rest is
+// refused with a message.
+TEST_F(Lexicon, OversizedFileLoadsItsFirstPartOnly) {
+  const std::string path = dir_ + "/big.dic";
+  std::string bytes = Record("CHAT", "Sa");
+  const std::string filler = Record(std::string(39, 'K'), "a");
+  while (bytes.size() < 400000) bytes += filler;  // the same key again and again
+  bytes += Record("CHIEN", "SiI");                // beyond the limit
+  WriteFile(path, bytes);
+  SetRegisteredPath(path);
+  Session s;
+  ASSERT_NE(s.access, nullptr);
+  EXPECT_GE(s.access->LexFindWord("chat"), 0);
+  EXPECT_LT(s.access->LexFindWord("chien"), 0);
+  const auto boxes = VlmrTakeMessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "The lexicon " + path + " is larger than 400000 bytes: the rest of it is ignored!");
 }

@@ -5,13 +5,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 namespace shelltest {
 
 const Engine& LoadEngine(const char* fileName) {
+  // Modes are opened from several threads at once.
+  static std::mutex* lock = new std::mutex();
+  std::lock_guard<std::mutex> hold(*lock);
   static std::map<std::string, Engine>* engines = new std::map<std::string, Engine>();
   auto it = engines->find(fileName);
   if (it != engines->end()) return it->second;
@@ -45,10 +50,30 @@ void Pump() {
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
 }
 
+namespace {
+
+// Scratch folders made by this process, removed with their contents when it exits.
+std::vector<std::string>& ScratchDirs() {
+  static auto* dirs = new std::vector<std::string>();
+  return *dirs;
+}
+
+void RemoveScratchDirs() {
+  for (const std::string& dir : ScratchDirs()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+}
+
+}  // namespace
+
 std::string ScratchDir() {
   char pattern[] = "/tmp/vlmr-shell-XXXXXX";
   const char* dir = mkdtemp(pattern);
-  return dir != nullptr ? dir : "/tmp";
+  if (dir == nullptr) return "/tmp";
+  if (ScratchDirs().empty()) std::atexit(&RemoveScratchDirs);
+  ScratchDirs().push_back(dir);
+  return dir;
 }
 
 void UseFreshRegistry() {
@@ -60,6 +85,28 @@ std::string ToUtf8(const WCHAR* text) {
   char out[1024];
   if (WideCharToMultiByte(CP_UTF8, 0, text, -1, out, sizeof out, nullptr, nullptr) == 0) return "";
   return out;
+}
+
+std::u16string PhonemeResult(const SDATA& out) {
+  return std::u16string(static_cast<const char16_t*>(out.pData), out.dwSize / 2);
+}
+
+std::u16string Sounds(const std::u16string& ipa) {
+  std::u16string out;
+  for (char16_t u : ipa) {
+    if (u == 0 || u == u' ' || u == 0x02C8 || u == 0x02CC || u == u'.' || u == u',') continue;
+    out.push_back(u);
+  }
+  return out;
+}
+
+std::u16string SoundsOf(ITTSCentralW* central, const std::u16string& text) {
+  SDATA in{const_cast<char16_t*>(text.data()), static_cast<DWORD>(text.size() * 2)};
+  SDATA out{nullptr, 0};
+  if (central->Phoneme(CHARSET_IPAPHONETIC, 0, in, &out) != S_OK) return u"";
+  std::u16string sounds = Sounds(PhonemeResult(out));
+  CoTaskMemFree(out.pData);
+  return sounds;
 }
 
 // ---- Journal ------------------------------------------------------------------------------------
@@ -106,7 +153,7 @@ ULONG FakeAudio::Release() {
 #define LOG_CALL(text)                            \
   do {                                            \
     std::lock_guard<std::mutex> hold(lock_);      \
-    log_.push_back(text);                         \
+    if (keepRecords) log_.push_back(text);        \
   } while (0)
 
 HRESULT FakeAudio::Flush() {
@@ -129,11 +176,13 @@ HRESULT FakeAudio::PosnGet(QWORD* position) {
 
 HRESULT FakeAudio::Claim() {
   LOG_CALL("Claim");
+  claimed = true;
   return S_OK;
 }
 
 HRESULT FakeAudio::UnClaim() {
   LOG_CALL("UnClaim");
+  claimed = false;
   return S_OK;
 }
 
@@ -177,7 +226,7 @@ HRESULT FakeAudio::DataSet(PVOID data, DWORD size) {
   if (journal != nullptr) journal->Add("DataSet:" + std::to_string(size));
   std::lock_guard<std::mutex> hold(lock_);
   const auto* bytes = static_cast<const uint8_t*>(data);
-  received.insert(received.end(), bytes, bytes + size);
+  if (keepRecords) received.insert(received.end(), bytes, bytes + size);
   total += size;
   return S_OK;
 }
@@ -187,7 +236,7 @@ HRESULT FakeAudio::BookMark(DWORD mark) {
   if (refuseBookmarks) return E_FAIL;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    bookmarks.push_back(mark);
+    if (keepRecords) bookmarks.push_back(mark);
   }
   if (playBookmarks && notify != nullptr) notify->BookMark(mark, FALSE);
   return S_OK;

@@ -42,6 +42,13 @@ void UseFreshRegistry();
 
 std::string ToUtf8(const WCHAR* text);
 
+// The text of a Phoneme result (its units, the closing zero included).
+std::u16string PhonemeResult(const SDATA& out);
+// IPA text without stress marks, blanks and punctuation.
+std::u16string Sounds(const std::u16string& ipa);
+// The sounds of `text` read by the mode's Phoneme call in IPA ("" when the call fails).
+std::u16string SoundsOf(ITTSCentralW* central, const std::u16string& text);
+
 // One ordered record of what the audio object and the sinks of a test saw (thread-safe).
 class Journal {
  public:
@@ -90,6 +97,8 @@ class FakeAudio final : public IAudio, public IAudioDest {
   // Reports every bookmark as played as soon as it is handed over (a destination with no delay).
   bool playBookmarks = false;
   Journal* journal = nullptr;  // DataSet calls go here too when set
+  bool keepRecords = true;     // false: received, bookmarks and the call log are not kept
+  std::atomic<bool> claimed{false};  // between Claim and UnClaim
   IAudioDestNotifySink* notify = nullptr;
   std::vector<uint8_t> received;   // every byte handed to DataSet
   std::vector<DWORD> bookmarks;    // ids handed to BookMark

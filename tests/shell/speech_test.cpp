@@ -431,20 +431,7 @@ TEST(Speak, InjectChangesTheModeAtOnce) {
 
 namespace {
 
-std::u16string Result(const SDATA& out) {
-  std::u16string text(static_cast<const char16_t*>(out.pData), out.dwSize / 2);
-  return text;
-}
-
-// The IPA text without stress marks, blanks and punctuation.
-std::u16string Sounds(const std::u16string& ipa) {
-  std::u16string out;
-  for (char16_t u : ipa) {
-    if (u == 0 || u == u' ' || u == 0x02C8 || u == 0x02CC || u == u'.' || u == u',') continue;
-    out.push_back(u);
-  }
-  return out;
-}
+std::u16string Result(const SDATA& out) { return PhonemeResult(out); }
 
 }  // namespace
 
@@ -626,6 +613,35 @@ TEST(ThreadsSpeak, ReleasingTheModeAfterTheLastTextDoneLosesNothing) {
   EXPECT_EQ(French().canUnloadNow(), S_OK);
 }
 
+// A speech thread that cannot be started: the call fails, and the text and the reference on its
+// sink are taken back, so the next text speaks alone.
+TEST(Speak, FailedThreadStartTakesTheTextBack) {
+  UseFreshRegistry();
+  OpenMode open;
+  OpenForTests(open);
+  ASSERT_EQ(open.selected, S_OK);
+  open.audio->playBookmarks = true;
+  IVlmrShellTest* access = Access(open.central);
+  FakeBufSink lost;
+  access->RefuseThreadStart(TRUE);
+  EXPECT_TRUE(FAILED(open.central->TextData(CHARSET_TEXT, 0, Wide(u"Premier."), &lost, IID_ITTSBufNotifySink)));
+  EXPECT_EQ(lost.refs.load(), 1u);
+  EXPECT_FALSE(access->Speaking());
+  access->RefuseThreadStart(FALSE);
+
+  FakeBufSink spoken;
+  ASSERT_EQ(open.central->TextData(CHARSET_TEXT, 0, Wide(u"Second."), &spoken, IID_ITTSBufNotifySink), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return spoken.done.load() > 0 && spoken.refs.load() == 1 && !access->Speaking(); }));
+  for (int i = 0; i < 20; ++i) {
+    Pump();
+    Sleep(1);
+  }
+  EXPECT_EQ(spoken.TakeEvents(), (std::vector<std::string>{"Started", "Done:0"}));
+  EXPECT_TRUE(lost.TakeEvents().empty());
+  EXPECT_EQ(lost.refs.load(), 1u);
+  access->Release();
+}
+
 TEST(Speak, DialogOpenersWithoutADialog) {
   OpenMode open;
   Open(open);
@@ -645,8 +661,14 @@ namespace {
 
 struct TagCase {
   const char* text;
-  const char* expected;  // "^" stands for ESC
+  std::string expected;  // "^" stands for ESC
 };
+
+std::string Pieces(int n, const std::string& piece) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += piece;
+  return out;
+}
 
 std::string Escaped(const char* text) {
   std::string s = text;
@@ -677,7 +699,9 @@ TEST(ControlTags, TranslationTable) {
       {"\\pau=10\\", "^[1s"},
       {"\\pau=250\\", "^[25s"},
       {"\\pau=1000\\", "^[100s"},
-      {"\\pau=60000\\", "^[255s"},  // longer than one sequence carries: clamped, not dropped
+      {"\\pau=5000\\", "^[255s^[245s"},  // longer than one sequence carries: several
+      {"\\pau=60000\\", Pieces(23, "^[255s") + "^[135s"},
+      {"\\pau=4294967295\\", Pieces(25, "^[255s") + "^[178s"},  // held to 65.53 s
       {"\\mrk=0\\", ""},
       {"\\mrk=1\\", "^[1;0;0;0i"},
       {"\\mrk=258\\", "^[2;1;0;0i"},
@@ -712,7 +736,7 @@ TEST(ControlTags, TranslationTable) {
     SCOPED_TRACE(c.text);
     char out[256];
     ASSERT_TRUE(access->TranslateTagged(c.text, 2, out, sizeof out));
-    EXPECT_EQ(std::string(out), Escaped(c.expected));
+    EXPECT_EQ(std::string(out), Escaped(c.expected.c_str()));
   }
   // Only the second pass turns an escaped backslash into one.
   char out[64];

@@ -91,13 +91,8 @@ RunResult TestEngine::SpeakBlocks(const std::vector<std::string_view>& blocks, i
   c.noInput = 1;
   c.inputExhausted = 1;
   while (result.steps < maxSteps) {
-    if (!c.textComplete) {
-      if (GetInputRingSpace(c) > TEST_FEED_MIN_ROOM) {
-        FeedText(c, block, length, &position);
-      } else if (c.noInput) {
-        RunFrontEnd(c, false);
-      }
-    } else if (c.noInput && c.inputExhausted) {
+    const bool passed = FeedPass(c, block, length, &position, TEST_FEED_MIN_ROOM);
+    if (passed) {
       // The previous block has passed the front end and stage 0: take the next one.
       if (next < blocks.size()) {
         block = blocks[next].data();
@@ -109,11 +104,9 @@ RunResult TestEngine::SpeakBlocks(const std::vector<std::string_view>& blocks, i
         FeedText(c, block, length, &position);
         RunFrontEnd(c, true);
       }
-    } else if (c.noInput) {
-      RunFrontEnd(c, false);
     }
     const int32_t r = Step(result, checkInvariants);
-    if ((r & STEP_FINISHED) && next == blocks.size() && c.textComplete && c.noInput && c.inputExhausted) {
+    if ((r & STEP_FINISHED) && next == blocks.size() && BlockPassed(c)) {
       result.finished = true;
       break;
     }

@@ -1,0 +1,16 @@
+// Bytes as text through a language's whole pipeline to PCM; the leading bytes choose the settings.
+#include <cstddef>
+#include <cstdint>
+
+#include "harness.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  vlmr::fuzz::ReadLanguageArgument(*argc, *argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 8192) return 0;  // longer texts only repeat what shorter ones reach
+  vlmr::fuzz::SpeakBytes(data, size);
+  return 0;
+}

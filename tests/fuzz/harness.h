@@ -1,0 +1,32 @@
+// What every fuzz target shares: the language under test (named by the VLMR_FUZZ_LANGUAGE
+// environment variable or a --language=xx argument, French by default), a run of bytes as text
+// through that language's whole pipeline, and the checks a run must pass. A failed check prints
+// what broke and aborts, which both the fuzzer and the replay program report as a find.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "pipeline/language_module.h"
+
+namespace vlmr::fuzz {
+
+// The language named by `code` ("fr"); NULL when no engine of that language speaks yet.
+const LanguageModule* LanguageByCode(const char* code);
+// The language under test (set once from the arguments or the environment).
+const LanguageModule& Language();
+const char* LanguageCode();
+// Reads --language=xx from the arguments (left in place for the fuzzer, which ignores it).
+void ReadLanguageArgument(int argc, char** argv);
+
+// Prints the message and aborts.
+[[noreturn]] void Fail(const char* what, const char* detail = nullptr);
+
+// Speaks `data` through the whole pipeline of the language under test, the leading bytes
+// choosing the settings (rate, normaliser, line mode, e-mail mode, phoneme input, speed, voice,
+// pitch, volume, a change of settings in the middle of the run); the text is cut into blocks at
+// zero bytes. Fails on a run that does not finish within its step budget, a block without exactly
+// one text-done, or a broken node-pool invariant.
+void SpeakBytes(const uint8_t* data, size_t size);
+
+}  // namespace vlmr::fuzz

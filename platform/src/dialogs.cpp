@@ -844,11 +844,21 @@ BOOL PostToDialog(HWND dialog, UINT message, WPARAM wParam) {
 VLMR_PLATFORM_API BOOL VlmrClick(HWND dialog, int id) { return PostScript(dialog, Action::Click, id); }
 
 VLMR_PLATFORM_API BOOL VlmrKey(HWND dialog, UINT virtualKey, bool shift) {
-    if (shift && !PostToDialog(dialog, WM_KEYDOWN, VK_SHIFT)) return FALSE;
-    if (!PostToDialog(dialog, WM_KEYDOWN, virtualKey) || !PostToDialog(dialog, WM_KEYUP, virtualKey)) {
+    DialogRecord record;
+    if (!FindRecord(dialog, &record)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    return shift ? PostToDialog(dialog, WM_KEYUP, VK_SHIFT) : TRUE;
+    if (shift && !PostToDialog(dialog, WM_KEYDOWN, VK_SHIFT)) return FALSE;
+    if (!PostToDialog(dialog, WM_KEYDOWN, virtualKey)) return FALSE;
+    // The key may close the dialog before it is released: the release then goes to its thread,
+    // so that the thread's key state does not keep the key down.
+    auto release = [&](UINT key) {
+        if (!PostToDialog(dialog, WM_KEYUP, key)) PostThreadMessageA(record.threadId, WM_KEYUP, key, 0);
+    };
+    release(virtualKey);
+    if (shift) release(VK_SHIFT);
+    return TRUE;
 }
 
 VLMR_PLATFORM_API BOOL VlmrType(HWND dialog, const char* text) {

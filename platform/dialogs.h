@@ -34,7 +34,6 @@ inline constexpr LPARAM MAKELPARAM(WORD low, WORD high) {
 }
 
 constexpr DWORD ERROR_CONTROL_ID_NOT_FOUND = 1421;
-constexpr DWORD ERROR_NOT_DIALOG_WINDOW = 1420;
 
 // ---- messages ------------------------------------------------------------------------------------
 constexpr UINT WM_KILLFOCUS = 0x0008;
@@ -280,7 +279,8 @@ inline HWND CreateDialogParam(HINSTANCE m, LPCSTR t, HWND p, DLGPROC d, LPARAM l
     return CreateDialogParamA(m, t, p, d, l);
 }
 // Runs the dialog modally on the calling thread: the owner is disabled meanwhile and enabled
-// again before the dialog goes. Returns the EndDialog value; -1 when the dialog could not be made.
+// again before the dialog goes. Returns the EndDialog value; 0 when the dialog went without
+// EndDialog (destroyed with its owner); -1 when the dialog could not be made.
 // A WM_QUIT taken meanwhile ends the box (result 0) and is posted again for the caller's loop.
 VLMR_PLATFORM_API INT_PTR DialogBoxParamA(HINSTANCE module, LPCSTR templateName, HWND owner,
                                           DLGPROC proc, LPARAM param);

@@ -88,7 +88,7 @@ HWND DialogOf(HWND hwnd) {
 
 bool IsTabStop(HWND control) {
     DWORD style = StyleOf(control);
-    return (style & WS_TABSTOP) != 0 && (style & WS_DISABLED) == 0 && (style & WS_VISIBLE) != 0;
+    return (style & WS_CHILD) != 0 && (style & WS_TABSTOP) != 0 && (style & WS_DISABLED) == 0 && (style & WS_VISIBLE) != 0;
 }
 
 HWND FirstTabStop(HWND dialog) {
@@ -327,9 +327,12 @@ bool vlmr::dialogs::HandleTextMessage(HWND window, UINT message, WPARAM wParam, 
 }
 
 bool vlmr::dialogs::IsWithin(HWND window, HWND ancestor) {
+    // Up through child windows only: an owned dialog is not inside its owner.
     for (int depth = 0; window != nullptr && depth < 64; ++depth) {
         if (window == ancestor) return true;
-        window = GetParent(window);
+        WindowFacts facts;
+        if (!ReadWindowFacts(window, &facts) || (facts.style & WS_CHILD) == 0) return false;
+        window = facts.parent;
     }
     return false;
 }
@@ -536,8 +539,12 @@ VLMR_PLATFORM_API HWND GetDlgItem(HWND dialog, int id) {
         return nullptr;
     }
     for (HWND child : vlmr::platform::ChildWindows(dialog)) {
+        // Only controls: windows the dialog merely owns (a modal box) have no id.
         WindowFacts facts;
-        if (ReadWindowFacts(child, &facts) && static_cast<int>(facts.id) == id) return child;
+        if (ReadWindowFacts(child, &facts) && (facts.style & WS_CHILD) != 0 &&
+            static_cast<int>(facts.id) == id) {
+            return child;
+        }
     }
     SetLastError(ERROR_CONTROL_ID_NOT_FOUND);
     return nullptr;

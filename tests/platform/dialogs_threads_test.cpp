@@ -362,6 +362,24 @@ TEST_F(ThreadsDialogs, ModalBoxDisablesItsOwnerAndReturnsTheEndDialogValue) {
     EXPECT_TRUE(IsWindowEnabled(dialog));
 }
 
+TEST_F(ThreadsDialogs, ClosingTheOwnerTakesItsModalBoxAlong) {
+    DialogThread t;
+    ASSERT_TRUE(t.Start(kMainTemplate));
+    HWND dialog = t.dialog();
+    ASSERT_TRUE(VlmrClick(dialog, kOther));
+    ASSERT_TRUE(t.Idle());
+    HWND box = VlmrFindDialog(kBoxTemplate);
+    ASSERT_NE(box, nullptr);
+    // The close that a disabled owner still gets destroys it, and the box it owns with it.
+    ASSERT_TRUE(VlmrClose(dialog));
+    ASSERT_TRUE(t.Stop());
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_FALSE(IsWindow(dialog));
+    auto returned = TakeEvents(dialog, kBoxReturned);
+    ASSERT_EQ(returned.size(), 1u);
+    EXPECT_EQ(returned[0].w, 0u);   // no EndDialog value
+}
+
 TEST_F(ThreadsDialogs, HelpAndContextMenuAreRecorded) {
     DialogThread t;
     ASSERT_TRUE(t.Start(kMainTemplate, kContextHelp));

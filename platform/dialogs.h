@@ -400,6 +400,8 @@ VLMR_PLATFORM_API BOOL VlmrReadControl(HWND dialog, int id, VlmrControlState* st
 
 struct VlmrDialogState {
     std::string caption;
+    std::string fontName;         // of the template
+    WORD fontSize = 0;
     int defaultId = 0;            // 0: none
     int focusId = 0;              // the control of the dialog that has its thread's focus; 0: none
     bool enabled = false;

@@ -32,6 +32,8 @@ struct DialogRecord {
     INT_PTR result = 0;
     int defId = 0;
     HWND lastFocus = nullptr;
+    std::string fontName;
+    WORD fontSize = 0;
 };
 
 struct Templates {
@@ -175,6 +177,8 @@ HWND MakeDialog(HINSTANCE module, LPCSTR name, HWND parent, DLGPROC proc, LPARAM
     record.threadId = GetCurrentThreadId();
     record.parent = parent;
     record.modal = modal;
+    record.fontName = tpl->fontName != nullptr ? tpl->fontName : "";
+    record.fontSize = tpl->fontSize;
     for (UINT i = 0; i < tpl->controlCount; ++i) {
         if (tpl->controls[i].kind == VlmrControlKind::DefPushButton && record.defId == 0) {
             record.defId = tpl->controls[i].id;
@@ -810,6 +814,8 @@ VLMR_PLATFORM_API BOOL VlmrReadDialog(HWND dialog, VlmrDialogState* state) {
     *state = VlmrDialogState{};
     state->caption = vlmr::platform::WindowText(dialog);
     state->defaultId = record.defId;
+    state->fontName = record.fontName;
+    state->fontSize = record.fontSize;
     state->enabled = (facts.style & WS_DISABLED) == 0;
     state->visible = (facts.style & WS_VISIBLE) != 0;
     state->style = facts.style;

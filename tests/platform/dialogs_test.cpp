@@ -58,6 +58,8 @@ TEST(Dialogs, CreationSendsInitDialogWithTheParameterAndFocusesTheFirstTabStop) 
     VlmrDialogState state;
     ASSERT_TRUE(VlmrReadDialog(d.dialog, &state));
     EXPECT_EQ(state.caption, "Test dialog");
+    EXPECT_EQ(state.fontName, "MS Sans Serif");
+    EXPECT_EQ(state.fontSize, 8);
     EXPECT_EQ(state.defaultId, IDOK);
     EXPECT_EQ(state.focusId, kEditA);
     EXPECT_TRUE(state.visible);
@@ -344,6 +346,22 @@ TEST(Dialogs, WindowStateCalls) {
     EXPECT_EQ(log[0].cx, 32);
     EXPECT_EQ(log[1].window, d.dialog);
     EXPECT_EQ(log[1].flags, SWP_NOSIZE | SWP_SHOWWINDOW);
+}
+
+TEST(Dialogs, FocusGoesBackToTheLastFocusedControl) {
+    LocalDialog d;
+    HWND editB = GetDlgItem(d.dialog, kEditB);
+    EXPECT_EQ(SetFocus(editB), GetDlgItem(d.dialog, kEditA));   // the one that had it
+    EXPECT_EQ(SetFocus(nullptr), editB);
+    EXPECT_EQ(GetFocus(), nullptr);
+    // The dialog given the focus hands it to the control that had it last.
+    SetFocus(d.dialog);
+    EXPECT_EQ(GetFocus(), editB);
+    // Once that control is gone, to the first tab stop.
+    SetFocus(nullptr);
+    DestroyWindow(editB);
+    SetFocus(d.dialog);
+    EXPECT_EQ(GetFocus(), GetDlgItem(d.dialog, kEditA));
 }
 
 TEST(Dialogs, OwnerDrawnButtonIsDrawnWholeAtFirstWithItsBitmapAnded) {

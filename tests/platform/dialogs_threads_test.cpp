@@ -3,6 +3,7 @@
 // to be idle before it reads.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -475,6 +476,60 @@ TEST_F(ThreadsDialogs, AThreadsDialogsGoWhenItEnds) {
     EXPECT_FALSE(VlmrClick(made, IDOK));
     EXPECT_FALSE(VlmrReadDialog(made, nullptr));
     EXPECT_EQ(SendDlgItemMessageA(made, kSorted, LB_GETCOUNT, 0, 0), 0);
+}
+
+// A thread that is busy elsewhere, or has messages waiting, is not idle.
+struct BusyThread {
+    HANDLE go = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE made = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<DWORD> id{0};
+    int handled = 0;   // on the busy thread
+    HWND window = nullptr;
+};
+
+LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER) {
+        ++reinterpret_cast<BusyThread*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA))->handled;
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST(ThreadsIdle, BusyOrWithMessagesWaitingIsNotIdle) {
+    static BusyThread busy;
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID) -> DWORD {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = CountingProc;
+            wc.lpszClassName = "IdleCounter";
+            RegisterClassA(&wc);
+            busy.window = CreateWindowExA(0, "IdleCounter", "", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                          nullptr, nullptr);
+            SetWindowLongPtrA(busy.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&busy));
+            busy.id = GetCurrentThreadId();
+            SetEvent(busy.made);
+            WaitForSingleObject(busy.go, INFINITE);   // busy: not waiting for messages
+            MSG msg;
+            while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+                if (msg.message == WM_USER + 1) break;
+                DispatchMessageA(&msg);
+            }
+            return 0;
+        },
+        nullptr, 0, nullptr);
+    ASSERT_EQ(WaitForSingleObject(busy.made, 10000), WAIT_OBJECT_0);
+    ASSERT_TRUE(PostMessageA(busy.window, WM_USER, 0, 0));
+    EXPECT_FALSE(VlmrWaitForIdle(busy.id, 30));
+    SetEvent(busy.go);
+    ASSERT_TRUE(VlmrWaitForIdle(busy.id, 10000));
+    EXPECT_EQ(busy.handled, 1);
+    ASSERT_TRUE(PostThreadMessageA(busy.id, WM_USER + 1, 0, 0));
+    ASSERT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    EXPECT_TRUE(VlmrWaitForIdle(busy.id, 10000));   // no queue any more: nothing to wait for
+    CloseHandle(busy.go);
+    CloseHandle(busy.made);
 }
 
 }  // namespace

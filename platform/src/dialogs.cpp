@@ -724,22 +724,30 @@ VLMR_PLATFORM_API BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y,
     return TRUE;
 }
 
+namespace {
+
+// The facts of a window whose rectangle is asked for; false (with the error set) when either
+// the window or the place for the answer is missing.
+bool FactsForRect(HWND window, const RECT* rect, WindowFacts* facts) {
+    if (rect == nullptr || !ReadWindowFacts(window, facts)) {
+        SetLastError(rect == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 VLMR_PLATFORM_API BOOL GetClientRect(HWND window, RECT* rect) {
     WindowFacts facts;
-    if (rect == nullptr || !ReadWindowFacts(window, &facts)) {
-        SetLastError(rect == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (!FactsForRect(window, rect, &facts)) return FALSE;
     *rect = RECT{0, 0, facts.rect.right - facts.rect.left, facts.rect.bottom - facts.rect.top};
     return TRUE;
 }
 
 VLMR_PLATFORM_API BOOL GetWindowRect(HWND window, RECT* rect) {
     WindowFacts facts;
-    if (rect == nullptr || !ReadWindowFacts(window, &facts)) {
-        SetLastError(rect == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (!FactsForRect(window, rect, &facts)) return FALSE;
     *rect = facts.rect;
     // A child's place is within its parent's: add the parents' places.
     HWND parent = (facts.style & WS_CHILD) != 0 ? facts.parent : nullptr;

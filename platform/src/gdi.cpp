@@ -197,18 +197,19 @@ VLMR_PLATFORM_API HCURSOR SetCursor(HCURSOR cursor) { return g_cursor.exchange(c
 
 VLMR_PLATFORM_API HCURSOR GetCursor() { return g_cursor.load(); }
 
-VLMR_PLATFORM_API std::vector<VlmrHelpRecord> VlmrTakeHelpLog() {
+namespace {
+
+template <typename Record>
+std::vector<Record> Take(std::vector<Record> GdiState::*log) {
     GdiState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
-    std::vector<VlmrHelpRecord> log;
-    log.swap(state.help);
-    return log;
+    std::vector<Record> taken;
+    taken.swap(state.*log);
+    return taken;
 }
 
-VLMR_PLATFORM_API std::vector<VlmrBitmapCopy> VlmrTakeBitmapLog() {
-    GdiState& state = State();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    std::vector<VlmrBitmapCopy> log;
-    log.swap(state.copies);
-    return log;
-}
+}  // namespace
+
+VLMR_PLATFORM_API std::vector<VlmrHelpRecord> VlmrTakeHelpLog() { return Take(&GdiState::help); }
+
+VLMR_PLATFORM_API std::vector<VlmrBitmapCopy> VlmrTakeBitmapLog() { return Take(&GdiState::copies); }

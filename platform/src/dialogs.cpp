@@ -245,8 +245,10 @@ void RunScript(HWND dialog, Action action, int argument, int id) {
     if (target == dialog || !Enabled(target)) return;
     switch (action) {
         case Action::Click: {
+            // A button is clicked; an edit, list or trackbar takes the focus; a label nothing.
             VlmrControlState state;
-            if (dlg::ReadControlData(target, &state) && state.className == dlg::kButtonClass) {
+            if (!dlg::ReadControlData(target, &state) || state.className == dlg::kStaticClass) return;
+            if (state.className == dlg::kButtonClass) {
                 SendMessageA(target, BM_CLICK, 0, 0);
             } else {
                 SetFocus(target);

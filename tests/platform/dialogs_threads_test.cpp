@@ -495,29 +495,29 @@ LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+DWORD WINAPI BusyThreadMain(LPVOID param) {
+    auto& busy = *static_cast<BusyThread*>(param);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = CountingProc;
+    wc.lpszClassName = "IdleCounter";
+    RegisterClassA(&wc);   // once per process; later calls find it there
+    busy.window = CreateWindowExA(0, "IdleCounter", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr,
+                                  nullptr);
+    SetWindowLongPtrA(busy.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&busy));
+    busy.id = GetCurrentThreadId();
+    SetEvent(busy.made);
+    WaitForSingleObject(busy.go, INFINITE);   // busy: not waiting for messages
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_USER + 1) break;
+        DispatchMessageA(&msg);
+    }
+    return 0;
+}
+
 TEST(ThreadsIdle, BusyOrWithMessagesWaitingIsNotIdle) {
-    static BusyThread busy;
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](LPVOID) -> DWORD {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = CountingProc;
-            wc.lpszClassName = "IdleCounter";
-            RegisterClassA(&wc);
-            busy.window = CreateWindowExA(0, "IdleCounter", "", 0, 0, 0, 0, 0, nullptr, nullptr,
-                                          nullptr, nullptr);
-            SetWindowLongPtrA(busy.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&busy));
-            busy.id = GetCurrentThreadId();
-            SetEvent(busy.made);
-            WaitForSingleObject(busy.go, INFINITE);   // busy: not waiting for messages
-            MSG msg;
-            while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-                if (msg.message == WM_USER + 1) break;
-                DispatchMessageA(&msg);
-            }
-            return 0;
-        },
-        nullptr, 0, nullptr);
+    BusyThread busy;
+    HANDLE thread = CreateThread(nullptr, 0, BusyThreadMain, &busy, 0, nullptr);
     ASSERT_EQ(WaitForSingleObject(busy.made, 10000), WAIT_OBJECT_0);
     ASSERT_TRUE(PostMessageA(busy.window, WM_USER, 0, 0));
     EXPECT_FALSE(VlmrWaitForIdle(busy.id, 30));

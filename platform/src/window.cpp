@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "internal.h"
+#include "platform/dialogs.h"
 #include "platform/kernel.h"
 #include "platform/window.h"
 
@@ -361,7 +362,7 @@ VLMR_PLATFORM_API HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR w
         window->facts.parent = parent;
         window->facts.style = style;
         window->facts.exStyle = exStyle;
-        if ((style & 0x40000000) != 0) window->facts.id = reinterpret_cast<LONG_PTR>(menu);   // child
+        if ((style & WS_CHILD) != 0) window->facts.id = reinterpret_cast<LONG_PTR>(menu);
         window->facts.rect = RECT{x == CW_USEDEFAULT ? 0 : x, y == CW_USEDEFAULT ? 0 : y,
                                   (x == CW_USEDEFAULT ? 0 : x) + (width == CW_USEDEFAULT ? 0 : width),
                                   (y == CW_USEDEFAULT ? 0 : y) + (height == CW_USEDEFAULT ? 0 : height)};
@@ -772,6 +773,7 @@ bool vlmr::platform::UpdateWindowFacts(HWND hwnd, const std::function<void(Windo
 
 std::vector<HWND> vlmr::platform::ChildWindows(HWND parent) {
     std::vector<HWND> children;
+    if (parent == nullptr) return children;
     {
         std::lock_guard<std::mutex> lock(g_windowMutex);
         for (const auto& [hwnd, window] : Windows()) {

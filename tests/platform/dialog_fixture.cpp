@@ -74,6 +74,33 @@ LRESULT CALLBACK AllKeysEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM 
     return CallWindowProcA(g_originalEdit.load(), edit, message, wParam, lParam);
 }
 
+// Like the entry fields of a form: each field makes the close button the default one when it
+// gets the focus; Tab goes A, B, then the Apply button (made default); Enter posts Apply.
+LRESULT CALLBACK EntryEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND dialog = GetParent(edit);
+    switch (message) {
+        case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
+        case WM_SETFOCUS: PostMessageA(dialog, DM_SETDEFID, IDOK, 0); break;
+        case WM_KEYDOWN:
+            if (wParam == VK_TAB) {
+                if (GetDlgCtrlID(edit) == kEditA) {
+                    SetFocus(GetDlgItem(dialog, kEditB));
+                } else {
+                    SetFocus(GetDlgItem(dialog, kApply));
+                    PostMessageA(dialog, DM_SETDEFID, kApply, 0);
+                }
+                return 0;
+            }
+            if (wParam == VK_RETURN) {
+                PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kApply, 0), 0);
+                return 0;
+            }
+            break;
+        default: break;
+    }
+    return CallWindowProcA(g_originalEdit.load(), edit, message, wParam, lParam);
+}
+
 INT_PTR CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_COMMAND) {
         int id = LOWORD(wParam);
@@ -132,6 +159,12 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             if ((lParam & kSubclassEdit) != 0) {
                 g_originalEdit = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
                     GetDlgItem(dialog, kEditA), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AllKeysEditProc)));
+            }
+            if ((lParam & kEntryEdits) != 0) {
+                for (int id : {kEditA, kEditB}) {
+                    g_originalEdit = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+                        GetDlgItem(dialog, id), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EntryEditProc)));
+                }
             }
             if ((lParam & kContextHelp) != 0) {
                 SetWindowLongPtrA(dialog, GWL_EXSTYLE,

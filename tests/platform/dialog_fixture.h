@@ -35,6 +35,8 @@ enum : LPARAM {
     kInitKeepsFocus = 0x10000,   // WM_INITDIALOG returns FALSE
     kSubclassEdit = 0x20000,     // edit kEditA is subclassed and asks for all keys
     kContextHelp = 0x40000,      // WS_EX_CONTEXTHELP is added
+    kEntryEdits = 0x80000,       // edits kEditA and kEditB move the focus and the default
+                                 // button themselves, and Enter in them posts kApply
 };
 // Recorded when the modal box opened from kOther returns (w: its result).
 constexpr UINT kBoxReturned = WM_APP + 1;

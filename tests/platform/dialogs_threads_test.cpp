@@ -189,6 +189,47 @@ TEST_F(ThreadsDialogs, SubclassedEditWantingAllKeysKeepsTabAndEnter) {
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
+TEST_F(ThreadsDialogs, FieldsThatMoveFocusAndDefaultThemselves) {
+    DialogThread t;
+    ASSERT_TRUE(t.Start(kMainTemplate, kEntryEdits));
+    HWND dialog = t.dialog();
+    auto defaultId = [&] {
+        VlmrDialogState state;
+        return VlmrReadDialog(dialog, &state) ? state.defaultId : -1;
+    };
+    // What a field posts while it handles a message is handled before the thread is idle.
+    struct Step {
+        const char* what;
+        int focus;   // control to focus first, or 0
+        UINT key;    // then this key, or 0
+        int focusAfter;
+        int defaultAfter;
+        std::vector<int> commands;
+    } steps[] = {
+        {"Apply clicked: its command", kApply, 0, kApply, IDOK, {kApply}},
+        {"a field focused: close is the default", kEditB, 0, kEditB, IDOK, {}},
+        {"Tab in the last field: Apply, made default", 0, VK_TAB, kApply, kApply, {}},
+        {"back in the first field", kEditA, 0, kEditA, IDOK, {}},
+        {"Tab in the first field", 0, VK_TAB, kEditB, IDOK, {}},
+        {"Enter in a field: its own command", 0, VK_RETURN, kEditB, IDOK, {kApply}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.focus == kApply) {
+            ASSERT_TRUE(VlmrClick(dialog, kApply));
+        } else if (s.focus != 0) {
+            ASSERT_TRUE(VlmrFocus(dialog, s.focus));
+        }
+        if (s.key != 0) ASSERT_TRUE(VlmrKey(dialog, s.key));
+        ASSERT_TRUE(t.Idle());
+        EXPECT_EQ(FocusId(dialog), s.focusAfter);
+        EXPECT_EQ(defaultId(), s.defaultAfter);
+        std::vector<int> ids;
+        for (const Command& c : Commands(dialog)) ids.push_back(c.id);
+        EXPECT_EQ(ids, s.commands);
+    }
+}
+
 TEST_F(ThreadsDialogs, ListSelectionAndDoubleClickNotify) {
     DialogThread t;
     ASSERT_TRUE(t.Start(kMainTemplate));

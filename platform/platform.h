@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/codepage.h"
+#include "platform/dialogs.h"
 #include "platform/com.h"
 #include "platform/kernel.h"
 #include "platform/mmsystem.h"

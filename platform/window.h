@@ -102,6 +102,9 @@ VLMR_PLATFORM_API DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
 constexpr int GWLP_WNDPROC = -4;
 constexpr int GWLP_HINSTANCE = -6;
 constexpr int GWLP_USERDATA = -21;
+constexpr int GWLP_ID = -12;
+constexpr int GWL_STYLE = -16;
+constexpr int GWL_EXSTYLE = -20;
 VLMR_PLATFORM_API LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 VLMR_PLATFORM_API LONG_PTR GetWindowLongPtrA(HWND window, int index);
 inline LONG_PTR SetWindowLongPtr(HWND w, int i, LONG_PTR v) { return SetWindowLongPtrA(w, i, v); }
@@ -109,7 +112,7 @@ inline LONG_PTR GetWindowLongPtr(HWND w, int i) { return GetWindowLongPtrA(w, i)
 
 VLMR_PLATFORM_API BOOL SetWindowTextA(HWND window, LPCSTR text);
 VLMR_PLATFORM_API int GetWindowTextA(HWND window, LPSTR buffer, int size);
-// Windows are never shown: this only checks the window.
+// Moves, sizes, raises, shows or hides a window (see platform/dialogs.h); nothing is drawn.
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;

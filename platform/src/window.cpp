@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "internal.h"
+#include "platform/dialogs.h"
 #include "platform/kernel.h"
 #include "platform/window.h"
 
@@ -53,6 +55,8 @@ struct Queue {
     bool quit = false;
     int quitCode = 0;
     bool dead = false;
+    bool waiting = false;                // blocked for want of anything to take
+    std::condition_variable idleCv;      // told when the thread starts waiting
     DWORD threadId = 0;
 };
 
@@ -73,6 +77,7 @@ struct Window {
     LONG_PTR userData = 0;
     HINSTANCE instance;
     std::string title;
+    vlmr::platform::WindowFacts facts;
     bool destroying = false;
 };
 
@@ -128,16 +133,22 @@ struct QueueHolder {
             queue->timers.clear();
         }
         for (auto& sent : pending) Complete(sent, false, SEND_FAILED);
-        std::lock_guard<std::mutex> lock(g_windowMutex);
-        for (auto it = Windows().begin(); it != Windows().end();) {
-            if (it->second->owner == queue) {
-                --it->second->cls->windows;
-                it = Windows().erase(it);
-            } else {
-                ++it;
+        queue->idleCv.notify_all();
+        std::vector<HWND> gone;
+        {
+            std::lock_guard<std::mutex> lock(g_windowMutex);
+            for (auto it = Windows().begin(); it != Windows().end();) {
+                if (it->second->owner == queue) {
+                    --it->second->cls->windows;
+                    gone.push_back(it->first);
+                    it = Windows().erase(it);
+                } else {
+                    ++it;
+                }
             }
+            QueuesByThread().erase(queue->threadId);
         }
-        QueuesByThread().erase(queue->threadId);
+        vlmr::platform::WindowsGone(gone);
         queue.reset();
     }
 };
@@ -241,11 +252,14 @@ Fetch FetchMessage(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove, bool wa
             if (now >= *deadline) return Fetch::None;
             if (!next || *deadline < *next) next = deadline;
         }
+        queue->waiting = true;
+        queue->idleCv.notify_all();
         if (next) {
             queue->cv.wait_until(lock, *next);
         } else {
             queue->cv.wait(lock);
         }
+        queue->waiting = false;
     }
 }
 
@@ -345,6 +359,14 @@ VLMR_PLATFORM_API HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR w
         window->extra.assign(static_cast<size_t>(found->wndExtra), 0);
         window->instance = instance;
         window->title = windowName != nullptr ? windowName : "";
+        window->facts.parent = parent;
+        window->facts.style = style;
+        window->facts.exStyle = exStyle;
+        if ((style & WS_CHILD) != 0) window->facts.id = reinterpret_cast<LONG_PTR>(menu);
+        window->facts.rect = RECT{x == CW_USEDEFAULT ? 0 : x, y == CW_USEDEFAULT ? 0 : y,
+                                  (x == CW_USEDEFAULT ? 0 : x) + (width == CW_USEDEFAULT ? 0 : width),
+                                  (y == CW_USEDEFAULT ? 0 : y) + (height == CW_USEDEFAULT ? 0 : height)};
+        window->facts.threadId = queue->threadId;
         ++found->windows;
         Windows().emplace(window->handle, window);
     }
@@ -375,6 +397,8 @@ VLMR_PLATFORM_API BOOL DestroyWindow(HWND hwnd) {
         window->destroying = true;
     }
     window->proc.load()(hwnd, WM_DESTROY, 0, 0);
+    // Its child windows go with it, after it has heard WM_DESTROY and before WM_NCDESTROY.
+    for (HWND child : vlmr::platform::ChildWindows(hwnd)) DestroyWindow(child);
     window->proc.load()(hwnd, WM_NCDESTROY, 0, 0);
     {
         std::lock_guard<std::mutex> lock(window->owner->mutex);
@@ -387,8 +411,11 @@ VLMR_PLATFORM_API BOOL DestroyWindow(HWND hwnd) {
                                     [&](const MSG& m) { return m.hwnd == hwnd; }),
                      posted.end());
     }
-    std::lock_guard<std::mutex> lock(g_windowMutex);
-    if (Windows().erase(hwnd) != 0) --window->cls->windows;
+    {
+        std::lock_guard<std::mutex> lock(g_windowMutex);
+        if (Windows().erase(hwnd) != 0) --window->cls->windows;
+    }
+    vlmr::platform::WindowsGone({hwnd});
     return TRUE;
 }
 
@@ -435,6 +462,15 @@ VLMR_PLATFORM_API LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR valu
         }
         previous = reinterpret_cast<LONG_PTR>(w.proc.load());
         w.proc = reinterpret_cast<WNDPROC>(value);
+    } else if (index == GWLP_ID) {
+        previous = w.facts.id;
+        w.facts.id = value;
+    } else if (index == GWL_STYLE) {
+        previous = static_cast<LONG_PTR>(w.facts.style);
+        w.facts.style = static_cast<DWORD>(value);
+    } else if (index == GWL_EXSTYLE) {
+        previous = static_cast<LONG_PTR>(w.facts.exStyle);
+        w.facts.exStyle = static_cast<DWORD>(value);
     } else {
         SetLastError(ERROR_INVALID_INDEX);
         return 0;
@@ -464,6 +500,9 @@ VLMR_PLATFORM_API LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
         case GWLP_USERDATA: return w.userData;
         case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w.proc.load());
         case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w.instance);
+        case GWLP_ID: return w.facts.id;
+        case GWL_STYLE: return static_cast<LONG_PTR>(w.facts.style);
+        case GWL_EXSTYLE: return static_cast<LONG_PTR>(w.facts.exStyle);
         default: SetLastError(ERROR_INVALID_INDEX); return 0;
     }
 }
@@ -493,14 +532,6 @@ VLMR_PLATFORM_API int GetWindowTextA(HWND hwnd, LPSTR buffer, int size) {
     std::memcpy(buffer, title.data(), n);
     buffer[n] = 0;
     return static_cast<int>(n);
-}
-
-VLMR_PLATFORM_API BOOL SetWindowPos(HWND hwnd, HWND, int, int, int, int, UINT) {
-    if (!IsWindow(hwnd)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    return TRUE;
 }
 
 VLMR_PLATFORM_API BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -605,6 +636,7 @@ VLMR_PLATFORM_API BOOL GetMessageA(MSG* msg, HWND filter, UINT lo, UINT hi) {
         return -1;
     }
     Fetch f = FetchMessage(msg, filter, lo, hi, true, true);
+    if (f == Fetch::Message) vlmr::platform::NoteRetrievedMessage(*msg);
     return f == Fetch::Quit ? FALSE : TRUE;
 }
 
@@ -614,6 +646,9 @@ VLMR_PLATFORM_API BOOL PeekMessageA(MSG* msg, HWND filter, UINT lo, UINT hi, UIN
         return FALSE;
     }
     Fetch f = FetchMessage(msg, filter, lo, hi, (removeFlags & PM_REMOVE) != 0, false);
+    if (f == Fetch::Message && (removeFlags & PM_REMOVE) != 0) {
+        vlmr::platform::NoteRetrievedMessage(*msg);
+    }
     return f == Fetch::None ? FALSE : TRUE;
 }
 
@@ -710,4 +745,64 @@ VLMR_PLATFORM_API BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     }
     timers.erase(it);
     return TRUE;
+}
+
+// ---- what the dialog manager reads and changes of a window -----------------------------------
+
+bool vlmr::platform::ReadWindowFacts(HWND hwnd, WindowFacts* facts) {
+    std::lock_guard<std::mutex> lock(g_windowMutex);
+    auto it = Windows().find(hwnd);
+    if (it == Windows().end()) return false;
+    if (facts != nullptr) *facts = it->second->facts;
+    return true;
+}
+
+std::string vlmr::platform::WindowText(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(g_windowMutex);
+    auto it = Windows().find(hwnd);
+    return it == Windows().end() ? std::string() : it->second->title;
+}
+
+bool vlmr::platform::UpdateWindowFacts(HWND hwnd, const std::function<void(WindowFacts&)>& change) {
+    std::lock_guard<std::mutex> lock(g_windowMutex);
+    auto it = Windows().find(hwnd);
+    if (it == Windows().end()) return false;
+    change(it->second->facts);
+    return true;
+}
+
+std::vector<HWND> vlmr::platform::ChildWindows(HWND parent) {
+    std::vector<HWND> children;
+    if (parent == nullptr) return children;
+    {
+        std::lock_guard<std::mutex> lock(g_windowMutex);
+        for (const auto& [hwnd, window] : Windows()) {
+            if (window->facts.parent == parent && !window->destroying) children.push_back(hwnd);
+        }
+    }
+    // Handles only grow, so their order is the order of creation.
+    std::sort(children.begin(), children.end(), [](HWND a, HWND b) {
+        return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b);
+    });
+    return children;
+}
+
+bool vlmr::platform::WaitThreadIdle(DWORD threadId, DWORD milliseconds) {
+    std::shared_ptr<Queue> queue;
+    {
+        std::lock_guard<std::mutex> lock(g_windowMutex);
+        auto it = QueuesByThread().find(threadId);
+        if (it != QueuesByThread().end()) queue = it->second.lock();
+    }
+    if (!queue) return true;   // no queue: nothing will ever be handled there
+    std::unique_lock<std::mutex> lock(queue->mutex);
+    auto idle = [&] {
+        return queue->dead || (queue->waiting && queue->posted.empty() && queue->incoming.empty() &&
+                               !queue->quit);
+    };
+    if (milliseconds == INFINITE) {
+        queue->idleCv.wait(lock, idle);
+        return true;
+    }
+    return queue->idleCv.wait_for(lock, std::chrono::milliseconds(milliseconds), idle);
 }

@@ -75,6 +75,8 @@ TEST(GermanNormText, UnitsCurrenciesAndAbbreviations) {
       {"usw.", "und so weiter"},
       {"bzw. Nr. 5", "beziehungsweise Nummer fuenf"},
       {"da\xDF", "dass"},
+      {"Stra\xDF" "e", "Strasse"},
+      {"Tsd. Euro", "tausend Euro"},
   };
   for (const Reading& c : cases) EXPECT_EQ(Read(c.text), c.expected) << c.text;
 }

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "lang/german/norm_module.h"
+#include "lang/german/norm_tables.h"
+#include "pipeline/token_classify.h"
 #include "pipeline/norm_lexicon.h"
 #include "pipeline/norm_rules.h"
 
@@ -164,6 +166,37 @@ TEST(GermanNormFold, KeepsTheEuroAndFoldsTypographicSigns) {
     EXPECT_EQ(FoldForLookup(&io), f.first) << int(f.in);
     EXPECT_EQ(io, f.second) << int(f.in);
   }
+}
+
+}  // namespace
+}  // namespace de
+
+namespace de {
+namespace {
+
+TEST(GermanNormTables, CharacterNamesAndVocabulary) {
+  struct Name {
+    int c;
+    const char* name;
+  };
+  const Name names[] = {{32, "Spation"},  {33, "Ausrufungszeichen"}, {47, "Schraegstrich"}, {48, "Null"},
+                        {57, "Neun"},     {64, "ett"},  {65, "A  "},  {122, "Z  "},  {92, "umgekehrter strich"},
+                        {126, "Tilde"},   {0x80, "Euro"}, {0xA7, "Paragraph"}, {0xBD, "einhalb"}, {0xD7, "mal"},
+                        {0xDF, "Eszett"}, {0xF7, "geteilt durch"}, {0xC4, "ae"}, {0xFC, "ue"}, {0xE9, "E  "},
+                        {10, ""}};
+  for (const Name& n : names) EXPECT_STREQ(CharNameTable[static_cast<size_t>(n.c)], n.name) << n.c;
+  ASSERT_EQ(kVocabularyCount, 28u);
+  EXPECT_STREQ(VocabularyTable[3], "Punkt");
+  EXPECT_STREQ(VocabularyTable[7], "Uhr");
+  EXPECT_STREQ(VocabularyTable[11], "komma");
+  EXPECT_STREQ(VocabularyTable[27], " ");
+}
+
+TEST(GermanNormTables, OrdinalIndicatorsAreSignsForTheTokeniser) {
+  EXPECT_NE(TokenCharClasses[0xAA] & vlmr::TOKEN_SYMBOL, 0);
+  EXPECT_EQ(TokenCharClasses[0xAA] & vlmr::TOKEN_LETTER, 0);
+  EXPECT_NE(TokenCharClasses[0xBA] & vlmr::TOKEN_SYMBOL, 0);
+  for (int c = 0; c < 256; ++c) EXPECT_EQ(LangCharClasses[static_cast<size_t>(c)] & vlmr::CHAR_ROMAN, 0) << c;
 }
 
 }  // namespace

@@ -66,6 +66,10 @@ TEST(GermanNormText, Times) {
 TEST(GermanNormText, UnitsCurrenciesAndAbbreviations) {
   const Reading cases[] = {
       {"3 Std.", "drei Stunden"},
+      {"3 min", "drei Minuten"},
+      {"100 km/h", "hundert Kilometer pro Stunde"},
+      {"ca. 5 km weit", "circa fuenf Kilometer weit"},
+      {"2,50 DM", "zwei Mark fuenfzig"},
       {"12 DM", "zwoelf Mark"},
       {"12 \x80", "zwoelf Euro"},
       {"10 Fr", "zehn Schweizer Franken"},

@@ -97,5 +97,39 @@ TEST(GermanNormPrograms, TheMonthRuleThatFormsNoWholeExpressionIsStoredAsWritten
   EXPECT_EQ(Read("am 3. okt."), "am dritten Oktober");
 }
 
+// A program whose rule claims more words than the program has is not run past its end; a rule
+// taken with the word 1 ends its program and the next program still runs.
+TEST(GermanProgramRunner, MalformedProgramsAndTakenRules) {
+  static const uint16_t kOverlong[] = {40, 11, vlmr::RULE_OK, 0};
+  static const uint16_t kTaken[] = {3, 11, 1, 3, 11, vlmr::RULE_OK, 0};  // true => LEAVE; true => OK
+  static const uint16_t kSettle[] = {3, 11, vlmr::RULE_OK, 0};
+  static const vlmr::NormRuleProgram kPrograms[3] = {{kOverlong, 4}, {kTaken, 7}, {kSettle, 4}};
+  static const vlmr::NormRuleProgram* kByClass[96] = {};
+  kByClass[40] = &kPrograms[0];
+  kByClass[41] = &kPrograms[1];
+  kByClass[42] = &kPrograms[2];
+  static const int16_t kClasses[] = {40, 41, 42};
+  const ProgramMap map = {kByClass, 96, kClasses, 3, 74};
+  GermanNormaliser n;
+  vlmr::TextToken* t = Tokenise(n, "Hallo");
+  ASSERT_NE(t, nullptr);
+  t->classes = vlmr::ClassSet{};
+  vlmr::SetClass(40, &t->classes);
+  vlmr::SetClass(41, &t->classes);
+  vlmr::SetClass(42, &t->classes);
+  const int32_t errorsBefore = n.fe().errorCount;
+  vlmr::TextToken* io = t;
+  // 40 is refused, 41 is taken by its first rule (its second is not tried), 42 settles the token.
+  EXPECT_EQ(RunProgramsWith(map, kGermanNormRuleOps, n.fe(), &io), 1);
+  EXPECT_EQ(io, t);
+  EXPECT_EQ(t->listId, 42u);
+  EXPECT_GT(n.fe().errorCount, errorsBefore);
+  // Without the settling program the taken rule leaves the token filed under its program.
+  vlmr::ClearClass(42, &t->classes);
+  t->listId = 0;
+  EXPECT_EQ(RunProgramsWith(map, kGermanNormRuleOps, n.fe(), &io), 0);
+  EXPECT_EQ(t->listId, 41u);
+}
+
 }  // namespace
 }  // namespace de::test

@@ -318,12 +318,20 @@ class Evaluator {
         return action(fe_, *var, listId_) > 0;
       }
       case NormRuleOp::Ordinal:
+        if (ops_ != nullptr && ops_->ReadOrdinalAction != nullptr) {
+          if (IsHead(fe_, *var)) return 0;
+          return ops_->ReadOrdinalAction(fe_, *var, listId_) > 0;
+        }
         return ReadOrdinalAction(fe_, rules_, *var, listId_);
       case NormRuleOp::Cardinal:
         return ReadCardinalAction(fe_, rules_, *var, listId_);
       case NormRuleOp::Grouped0:
       case NormRuleOp::Grouped1: {
         TextToken* t = *var;
+        if (rules_.groupedNeedsJoin && !IsHead(fe_, t) && t->delimiter != ' ' && t->delimiter != '.' &&
+            t->delimiter != ',' && t->delimiter != 0) {
+          return 0;
+        }
         if (!ReadGroupedNumberAction(fe_, rules_, &t, listId_, code.op == NormRuleOp::Grouped0 ? 0 : 1)) return 0;
         *var = t;
         *ruleToken = t;
@@ -334,6 +342,10 @@ class Evaluator {
       case NormRuleOp::Value:
         return ReadValueAction(fe_, rules_, *var, listId_);
       case NormRuleOp::CapitalWord:
+        if (ops_ != nullptr && ops_->CapitalWordAction != nullptr) {
+          if (IsHead(fe_, *var)) return 0;
+          return ops_->CapitalWordAction(fe_, *var, listId_) > 0;
+        }
         return CapitalWordAction(fe_, rules_, *var, listId_);
       case NormRuleOp::RegFirstChar:
       case NormRuleOp::RegLastChar: {
@@ -398,6 +410,10 @@ class Evaluator {
     for (int32_t i = 0; i < n; ++i) {
       do {
         t = direction < 0 ? t->prev : t->next;
+        if (t != nullptr && IsHead(fe_, t) && direction < 0 && !skip && rules_.backReachesHead && i == n - 1) {
+          *var = t;
+          return true;
+        }
         if (t == nullptr || IsHead(fe_, t)) return false;
       } while (skip && TokenHas(t, transparent));
     }

@@ -106,6 +106,12 @@ struct NormRuleOps {
   uint16_t apostropheEntryId;    // the entry id a lone apostrophe gets (French 683)
   uint16_t decimalWord;          // VocabularyTable entry of the decimal separator (1; German 11)
   uint8_t capitalWordExceptions; // a single Y and words beginning with y, t, T stay unchanged
+  // A grouped number fails when its token is joined to the next by anything but a blank, a
+  // period or a comma.
+  uint8_t groupedNeedsJoin = 0;
+  // A plain step back from the first token lands on the list's head, a token without classes,
+  // instead of failing.
+  uint8_t backReachesHead = 0;
 };
 
 // The French build's switches and classes (served to the French engine; the Italian and Spanish

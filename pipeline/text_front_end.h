@@ -86,6 +86,9 @@ struct FrontEndOps {
   int32_t (*ReadNumberAction)(TextFrontEnd& fe, TextToken* token, uint32_t listId);
   int32_t (*ReadCountAction)(TextFrontEnd& fe, TextToken* token, uint32_t listId);
   int32_t (*ReadFractionAction)(TextFrontEnd& fe, TextToken* token, uint32_t listId);
+  // The language's own ordinal and capital-word actions; NULL: the shared ones.
+  int32_t (*ReadOrdinalAction)(TextFrontEnd& fe, TextToken* token, uint32_t listId);
+  int32_t (*CapitalWordAction)(TextFrontEnd& fe, TextToken* token, uint32_t listId);
 
   // Shared code bound per engine.
   int32_t (*PrepareToken)(TextFrontEnd& fe, TextToken* token);  // classify, look up, split

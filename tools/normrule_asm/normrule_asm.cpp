@@ -10,6 +10,9 @@
 //   .build fr | it | es | de     the opcode numbering to use (once, before the first program)
 //   .entry "key" ID              names the dictionary record id that `entry "key"` tests
 //   program C                    starts the program of class C (0-95); its rules follow
+//   .words W W ...               a rule stored word for word as written (decimal or 0x hex
+//                                 words; its length word is added), for a rule that is kept as
+//                                 it was printed although it does not form whole expressions
 //   [N.] EXPR; EXPR => MARKER; ...   one rule; it may run over several lines and ends with the
 //                                 marker OK, FAIL or LEAVE (NEXT only goes on with the rule)
 //
@@ -638,6 +641,19 @@ int main(int argc, char** argv) {
           if (toks[1].value < 1 || toks[1].value > 65535) Fail(lineNo, "entry id out of range 1..65535");
           if (!entries.emplace(toks[0].text, static_cast<int>(toks[1].value)).second)
             Fail(lineNo, "duplicate .entry \"" + toks[0].text + "\"");
+        } else if (directive == ".words") {
+          if (!current) Fail(lineNo, ".words outside a program");
+          std::vector<int> words;
+          std::string w;
+          while (ss >> w) {
+            char* endp = nullptr;
+            const long v = std::strtol(w.c_str(), &endp, 0);
+            if (endp == w.c_str() || *endp != 0 || v < 0 || v > 0xFFFF) Fail(lineNo, "bad word '" + w + "'");
+            words.push_back(static_cast<int>(v));
+          }
+          if (words.empty()) Fail(lineNo, ".words takes at least one word");
+          words.insert(words.begin(), static_cast<int>(words.size()) + 1);
+          current->rules.push_back({lineNo, words});
         } else {
           Fail(lineNo, "unknown directive '" + directive + "'");
         }

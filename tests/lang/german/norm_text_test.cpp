@@ -1,0 +1,156 @@
+// Text read by the German normaliser: numbers, fractions, dates, times, ranges, units,
+// currencies, abbreviations, street words and capital words, compared as the normalised text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lang/german/norm_hooks.h"
+#include "lang/german/norm_module.h"
+#include "norm_harness.h"
+#include "pipeline/reading_actions.h"
+
+namespace de::test {
+namespace {
+
+struct Reading {
+  const char* text;
+  const char* expected;
+};
+
+TEST(GermanNormText, NumbersFractionsAndRanges) {
+  const Reading cases[] = {
+      {"4711", "vier tausend sieben hundert elf"},
+      {"1.000.000", "eine Million"},
+      {"3.500 Leute", "drei tausend fuenf hundert Leute"},
+      {"3,5", "drei komma fuenf"},
+      {"1/3", "ein drittel"},
+      {"1/2", "ein halb"},
+      {"3/4", "drei viertel"},
+      // A denominator above ten with nothing to make it a fraction is read as a pair.
+      {"5/12", "fuenf strich zwoelf"},
+      // A hyphen between a number and a bigger one is a range.
+      {"10-20", "zehn bis zwanzig"},
+  };
+  for (const Reading& c : cases) EXPECT_EQ(Read(c.text), c.expected) << c.text;
+}
+
+TEST(GermanNormText, DatesAndOrdinals) {
+  const Reading cases[] = {
+      {"3.4.1998", "dritter vierter neunzehn hundert achtundneunzig"},
+      {"am 3.4.1998", "am dritten vierten neunzehn hundert achtundneunzig"},
+      {"3.4.2025", "dritter vierter zwei tausend fuenfundzwanzig"},
+      {"14/07/1998", "vierzehnter siebenter neunzehn hundert achtundneunzig"},
+      {"am 5/12", "am fuenften zwoelften"},
+      {"am 3. Mai", "am dritten Mai"},
+      {"der 3. Mai", "der dritte Mai"},
+  };
+  for (const Reading& c : cases) EXPECT_EQ(Read(c.text), c.expected) << c.text;
+}
+
+TEST(GermanNormText, Times) {
+  const Reading cases[] = {
+      // The written Uhr after a time the time program read is dropped: one Uhr.
+      {"14:30 Uhr", "vierzehn Uhr dreissig"},
+      {"14:00", "vierzehn Uhr"},
+      {"um 14:30:15 Uhr", "um vierzehn Uhr dreissig Minute fuenfzehn Sekunde"},
+      {"14:30:15", "vierzehn Uhr dreissig Minute fuenfzehn Sekunde"},
+  };
+  for (const Reading& c : cases) EXPECT_EQ(Read(c.text), c.expected) << c.text;
+  // Minutes 00 are read (not dropped) when seconds follow; no digit stays.
+  const std::string withSeconds = Read("14:00:05");
+  EXPECT_EQ(withSeconds.find_first_of("0123456789"), std::string::npos) << withSeconds;
+  EXPECT_NE(withSeconds.find("vierzehn Uhr"), std::string::npos) << withSeconds;
+  EXPECT_NE(withSeconds.find("fuenf Sekunde"), std::string::npos) << withSeconds;
+}
+
+TEST(GermanNormText, UnitsCurrenciesAndAbbreviations) {
+  const Reading cases[] = {
+      {"3 Std.", "drei Stunden"},
+      {"3 min", "drei Minuten"},
+      {"100 km/h", "hundert Kilometer pro Stunde"},
+      {"ca. 5 km weit", "circa fuenf Kilometer weit"},
+      {"2,50 DM", "zwei Mark fuenfzig"},
+      {"12 DM", "zwoelf Mark"},
+      {"12 \x80", "zwoelf Euro"},
+      {"10 Fr", "zehn Schweizer Franken"},
+      {"Fr. Meier", "Frau Meier"},
+      {"Dr. Meier", "Doktor Meier"},
+      {"z.B. das", "zum Beispiel das"},
+      {"usw.", "und so weiter"},
+      {"bzw. Nr. 5", "beziehungsweise Nummer fuenf"},
+      {"da\xDF", "dass"},
+      {"Stra\xDF" "e", "Strasse"},
+      {"Tsd. Euro", "tausend Euro"},
+  };
+  for (const Reading& c : cases) EXPECT_EQ(Read(c.text), c.expected) << c.text;
+}
+
+TEST(GermanNormText, TelephoneNumbersAreSpelled) {
+  EXPECT_EQ(Read("Fax 4711"), "Fax Vier Sieben Eins Eins");
+  EXPECT_EQ(Read("Tel. 4711"), "Telefon Vier Sieben Eins Eins");
+}
+
+TEST(GermanNormText, StreetWordsCapitalWordsAndRepetitions) {
+  const Reading cases[] = {
+      {"Hauptstr. 5", "Hauptstrasse fuenf"},
+      {"Hausnr", "Hausnummer"},
+      {"BMW", "B M W"},
+      {"NATO", "NATO"},
+      // Ten letters in a row are cut six back and "etcetera." follows.
+      {"aaaaaaaaaaaa", "aaaa etcetera."},
+  };
+  for (const Reading& c : cases) EXPECT_EQ(Read(c.text), c.expected) << c.text;
+}
+
+TEST(GermanNormText, ASentenceKeepsNoDigit) {
+  const std::string spoken = Read("Am 3.4.1998 um 15:30 Uhr kamen 3.500 Leute.");
+  EXPECT_EQ(spoken,
+            "Am dritten vierten neunzehn hundert achtundneunzig um fuenfzehn Uhr dreissig kamen drei tausend fuenf "
+            "hundert Leute.");
+}
+
+TEST(GermanNormText, BadInputIsReadSafely) {
+  const std::string longDigits(300, '9');
+  for (const std::string& text : {longDigits, std::string("\x1B[99999999X 12"), std::string("::::////----"),
+                                  std::string("1/0"), std::string("0/0"), std::string("99.99.9999")}) {
+    const std::string spoken = Read(text);
+    (void)spoken;  // read without a crash or a hang
+  }
+  EXPECT_EQ(Read("1/0").find('/'), std::string::npos);
+}
+
+// The street-word class of the classifier.
+TEST(GermanNormText, ClassifierMarksStreetWordsAndCutsRepetitions) {
+  GermanNormaliser n;
+  ASSERT_EQ(n.fe().TokeniseString("Lindenallee Feldweg Marktplatz", 30), 3);
+  int count = 0;
+  for (const vlmr::TextToken* t = n.fe().First(); t != nullptr; t = t->next, ++count) {
+    EXPECT_TRUE(vlmr::HasClass(4, &t->classes)) << t->text;
+  }
+  EXPECT_EQ(count, 3);
+}
+
+// The date action called on its own: the day is an ordinal, the month its name.
+TEST(GermanNormText, DateActionReadsDayMonthAndYear) {
+  GermanNormaliser n;
+  ASSERT_EQ(n.fe().TokeniseString("3.4.1998", 8), 3);
+  vlmr::TextToken* day = n.fe().First();
+  vlmr::TextToken* t = day;
+  ASSERT_EQ(ReadDateAction(n.fe(), &t, 11), 1);
+  ASSERT_NE(day->reading, nullptr);
+  EXPECT_STREQ(day->reading, "dritte");
+  EXPECT_STREQ(day->next->reading, "April");
+  EXPECT_STREQ(day->next->next->reading, "neunzehn hundert achtundneunzig");
+  EXPECT_EQ(t, day->next->next);
+}
+
+TEST(GermanNormText, IsPronounceable) {
+  EXPECT_EQ(IsPronounceable("BMW"), 1);
+  EXPECT_EQ(IsPronounceable("NATO"), 0);
+  EXPECT_EQ(IsPronounceable("XYZW"), 0);   // four capitals and a vowel (Y)
+  EXPECT_EQ(IsPronounceable("PKWS"), 1);   // no vowel
+  EXPECT_EQ(IsPronounceable("Hallo"), 0);
+}
+
+}  // namespace
+}  // namespace de::test

@@ -280,8 +280,14 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
   std::memcpy(reading, expansion, length + 1);
   if (ending != 0) {
     if (Has(token, CLASS_PLURAL_AFTER_COUNT)) {
-      const TextToken* prev = token->prev;
-      if (IsToken(fe, prev) && prev->value >= 2) MakePlural(reading);
+      // The count is the number before the word; a currency may stand first ($ 10, L. 5.000).
+      const TextToken* count = token->prev;
+      if ((!IsToken(fe, count) || !IsDigitString(count)) && Has(token, CLASS_CURRENCY)) {
+        const TextToken* after = token->next;
+        if (IsToken(fe, after) && !IsDigitString(after) && (after->text == nullptr || after->length < 2)) after = after->next;
+        if (IsToken(fe, after) && IsDigitString(after)) count = after;
+      }
+      if (IsToken(fe, count) && count->value >= 2) MakePlural(reading);
     } else if (Has(token, CLASS_ENDING_FROM_NEXT)) {
       reading[length] = EndingFrom(fe, token->next);
       reading[length + 1] = 0;

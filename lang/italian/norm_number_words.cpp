@@ -117,6 +117,8 @@ int32_t Spell(const char* s, size_t n, WordsOut& out, int32_t mode, int32_t vari
     }
   } else if (mode == NUMBER_MODE_COUNT && r == 1 && level == 0) {
     out.Add(NumberSingleWords[feminine ? UNA : UNO]);
+  } else if (r == 1 && level == 0 && feminine) {
+    out.Add(NumberSingleWords[UNA]);  // una sterlina, una ora
   } else {
     out.Add(NumberUnits[r]);
   }

@@ -34,6 +34,8 @@ TEST(ItalianNumberWords, ReadsCardinalsCountsAndOrdinals) {
       {"000", 2, 2, "z\xE9ro"},
       {"0000", 2, 2, ""},
       {"1", 2, 2, "un"},
+      {"1", 2, 1, "una"},
+      {"101", 2, 1, "cento una"},
       {"21", 2, 2, "ventun"},
       {"28", 2, 2, "ventotto"},
       {"23", 2, 2, "ventitre"},

@@ -105,8 +105,10 @@ void MakePlural(char* reading) {
   }
 }
 
-// The ending a neighbour's last character asks for.
-char EndingFrom(const TextFrontEnd& fe, const TextToken* t) {
+// The ending the last character of a neighbour (forward: the next token) asks for; an empty
+// token that only carries a blank after a period is passed over.
+char EndingFrom(const TextFrontEnd& fe, const TextToken* t, bool forward) {
+  if (IsToken(fe, t) && (t->text == nullptr || t->length == 0)) t = forward ? t->next : t->prev;
   if (!IsToken(fe, t) || t->text == nullptr || t->length == 0) return 'o';
   switch (t->text[t->length - 1]) {
     case 'A': case 'a': return 'a';
@@ -289,10 +291,10 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
       }
       if (IsToken(fe, count) && count->value >= 2) MakePlural(reading);
     } else if (Has(token, CLASS_ENDING_FROM_NEXT)) {
-      reading[length] = EndingFrom(fe, token->next);
+      reading[length] = EndingFrom(fe, token->next, true);
       reading[length + 1] = 0;
     } else if (Has(token, CLASS_ENDING_FROM_PREV)) {
-      reading[length] = EndingFrom(fe, token->prev);
+      reading[length] = EndingFrom(fe, token->prev, false);
       reading[length + 1] = 0;
     }
   }

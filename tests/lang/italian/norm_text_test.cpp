@@ -112,6 +112,7 @@ TEST(ItalianNormText, ReadsSaintsTitlesAndAbbreviations) {
       {"S. Giustina, Belluno", "Santa Giustina, Belluno"},
       {"via Verdi 3, 20100 Milano MI", "via Verdi tre, due Zero uno Zero Zero Milano Milano"},
       {"Egr. Sig. Rossi", "egregio signor Rossi"},
+      {"Egr. Sig.ra Rossi", "egregia signora Rossi"},
       {"dott. Bianchi", "dottor Bianchi"},
       {"Sig.ra Rossi", "signora Rossi"},
       {"p.za Duomo", "piazza Duomo"},

@@ -1,8 +1,10 @@
 // The Italian front end's binding: which implementation serves each operation of the text
-// normaliser, and the Italian data it reads.
+// normaliser, and the Italian data it reads (the lookup folding and the classifier's character
+// classes are the French ones).
 #include "lang/italian/norm_module.h"
 
 #include "lang/french/fold_lookup.h"
+#include "lang/french/norm_tables.h"
 #include "lang/italian/norm_classes.h"
 #include "lang/italian/norm_hooks.h"
 #include "lang/italian/norm_number_words.h"
@@ -45,7 +47,7 @@ vlmr::FrontEndOps MakeFrontEnd() {
   ops.StepRules = vlmr::StepRules;
   ops.ReadEmailHeaders = vlmr::ReadEmailHeaders;
   ops.DetectQuotedText = vlmr::DetectQuotedText;
-  ops.LangCharClasses = LangCharClasses.data();
+  ops.LangCharClasses = fr::LangCharClasses.data();
   ops.TokenCharClasses = TokenCharClasses.data();
   ops.lexicon = &kItalianNormLexicon;
   ops.VocabularyTable = VocabularyTable;

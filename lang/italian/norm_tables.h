@@ -1,5 +1,5 @@
 // The Italian normaliser's data tables: the vocabulary that rules insert, the spoken names of
-// characters, the character classes of the classifier and of the tokeniser, and the words of
+// characters, the character classes of the tokeniser, and the words of
 // e-mail mode. Text is Windows-1252.
 #pragma once
 
@@ -16,9 +16,7 @@ extern const char* const VocabularyTable[kVocabularyCount];
 // The spoken name of each character (empty: not spoken); 0-31 are empty.
 extern const std::array<const char*, 256> CharNameTable;
 
-// The classifier's class word per character (vlmr::CHAR_* bits).
-extern const std::array<int32_t, 256> LangCharClasses;
-
+// The classifier reads the French class word per character (fr::LangCharClasses).
 // The tokeniser's class word per character (vlmr::TOKEN_* bits); the Spanish engine reads it too.
 extern const std::array<int32_t, 256> TokenCharClasses;
 

@@ -110,7 +110,7 @@ TEST(ItalianNormDictionary, RecordsCarryTheClassesTheRulesTest) {
   const Classes cases[] = {
       {"may", {3, 6, 0}},          {"Friday", {3, 5, 0}},       {"mar", {5, 6, 22, 93}},
       {"agosto", {6, 0}},          {"corso", {4, 0}},            {"Agrigento", {47, 0}},
-      {"AL", {10, 47, 93, 0}},     {"v", {10, 14, 0}},           {"/", {18, 0}},
+      {"AL", {47, 93, 0}},     {"v", {10, 14, 0}},           {"/", {18, 0}},
       {"km", {15, 37, 79, 93}},    {"pag", {15, 38, 82, 0}},     {"m", {15, 50, 79, 0}},
       {"\xB0", {22, 30, 79, 93}},  {"\xAA", {30, 82, 0}},        {"mattina", {35, 40, 0}},
       {"scorso", {41, 43, 0}},     {"il", {42, 0}},              {"domani", {44, 0}},

@@ -150,8 +150,8 @@ TEST(ItalianNormPrograms, EveryClassWithAProgramHasOne) {
   for (int c : classes) EXPECT_NE(kItalianNormPrograms[c], nullptr) << c;
   EXPECT_EQ(kItalianNormPrograms[25]->size, 1u);  // no rules
   // The rules as written come to 1937 words; the currency class that the digit program's
-  // cardinal rule also looks for adds one.
-  EXPECT_EQ(words, 1938u);
+  // cardinal rule also looks for adds one, the telephone rules' optional hyphen two each.
+  EXPECT_EQ(words, 1942u);
 }
 
 }  // namespace

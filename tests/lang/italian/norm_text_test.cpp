@@ -73,6 +73,9 @@ TEST(ItalianNormText, ReadsNumbersFractionsAndOrdinals) {
       // Ten characters and more: the digits one by one; a leading zero too.
       {"1234567890", "uno due tre quattro cinque sei sette otto nove Zero"},
       {"007", "Zero Zero sette"},
+      // Telephone numbers: digit by digit, with or without a hyphen.
+      {"tel. 06 1234567", "telefono Zero sei uno due tre quattro cinque sei sette"},
+      {"tel. 06-1234567", "telefono Zero sei uno due tre quattro cinque sei sette"},
   };
   ExpectReadings(std::begin(cases), std::end(cases));
 }
@@ -110,6 +113,8 @@ TEST(ItalianNormText, ReadsSaintsTitlesAndAbbreviations) {
       // Another name near a province or a postcode: its last letter decides.
       {"S. Giorgio, Milano", "San Giorgio, Milano"},
       {"S. Giustina, Belluno", "Santa Giustina, Belluno"},
+      {"S. Giustina BL", "Santa Giustina Belluno"},
+      {"S. Giorgio MI", "San Giorgio M I"},  // MI is also a word in capitals: no city here
       {"via Verdi 3, 20100 Milano MI", "via Verdi tre, due Zero uno Zero Zero Milano Milano"},
       {"Egr. Sig. Rossi", "egregio signor Rossi"},
       {"Egr. Sig.ra Rossi", "egregia signora Rossi"},

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "lang/french/norm_hooks.h"
 #include "lang/italian/norm_classes.h"
 #include "lang/italian/norm_number_words.h"
 #include "pipeline/norm_lexicon.h"
@@ -121,7 +122,9 @@ char EndingFrom(const TextFrontEnd& fe, const TextToken* t, bool forward) {
 }  // namespace
 
 int32_t ReadToken(TextFrontEnd& fe, TextToken** out) {
-  const int32_t r = vlmr::ReadTokenShared(fe, out);
+  // The French tokeniser: a sign that starts a token of its own keeps the punctuation after it
+  // apart (5 \x80., (+12%)), so that the sign is still found in the dictionary.
+  const int32_t r = fr::ReadToken(fe, out);
   TextToken* token = r == 1 && out != nullptr ? *out : nullptr;
   // The apostrophe ends a word as its delimiter: perche' is read as perch\xE8'.
   if (token == nullptr || token->delimiter != '\'' || token->text == nullptr || token->length == 0) return r;

@@ -17,8 +17,9 @@ inline constexpr int32_t NORM_ERR_NO_TOKEN = 40;
 // The Italian build's switches and class numbers for the shared classifier and rule engine.
 extern const vlmr::NormRuleOps kItalianNormRuleOps;
 
-// The shared tokeniser with one Italian step: an apostrophe after a plain vowel gives the vowel
-// its grave accent (perche' reads perch\xE8').
+// The tokeniser (the French one: the no-break space is a blank, a sign keeps the punctuation
+// after it apart) with one Italian step: an apostrophe after a plain vowel gives the vowel its
+// grave accent (perche' reads perch\xE8').
 int32_t ReadToken(vlmr::TextFrontEnd& fe, vlmr::TextToken** out);
 
 // Adds the classes of a digit token (its value already set) from its length, its delimiter and

@@ -100,6 +100,9 @@ TEST(ItalianNormText, UnitsTakeTheEndingOfTheirCount) {
       {"1 \xA3", "una sterlina"},
       {"L. 5.000", "cinque Mila lire"},
       {"50%", "cinquanta percento"},
+      // A sign keeps the punctuation after it apart.
+      {"5 \x80, non di pi\xF9", "cinque euro, non di pi\xF9"},
+      {"(5%)", "(cinque percento)"},
   };
   ExpectReadings(std::begin(cases), std::end(cases));
 }

@@ -106,6 +106,15 @@ void MakePlural(char* reading) {
   }
 }
 
+// A count of two or more (or none): plural. A number's digits decide, so that a grouped number
+// (1.000 km, read as one token) counts as a whole.
+bool IsPluralCount(const TextToken* t) {
+  if (!IsDigitString(t)) return t->value >= 2;
+  uint16_t k = 0;
+  while (k < t->length && t->text[k] == '0') ++k;
+  return !(k + 1 == t->length && t->text[k] == '1');
+}
+
 // The ending the last character of a neighbour (forward: the next token) asks for; an empty
 // token that only carries a blank after a period is passed over.
 char EndingFrom(const TextFrontEnd& fe, const TextToken* t, bool forward) {
@@ -292,7 +301,7 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
         if (IsToken(fe, after) && !IsDigitString(after) && (after->text == nullptr || after->length < 2)) after = after->next;
         if (IsToken(fe, after) && IsDigitString(after)) count = after;
       }
-      if (IsToken(fe, count) && count->value >= 2) MakePlural(reading);
+      if (IsToken(fe, count) && IsPluralCount(count)) MakePlural(reading);
     } else if (Has(token, CLASS_ENDING_FROM_NEXT)) {
       reading[length] = EndingFrom(fe, token->next, true);
       reading[length + 1] = 0;

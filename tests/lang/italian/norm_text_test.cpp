@@ -84,6 +84,9 @@ TEST(ItalianNormText, UnitsTakeTheEndingOfTheirCount) {
   const Reading cases[] = {
       {"5 km", "cinque chilometri"},
       {"1 km", "un chilometro"},
+      {"1.000 km", "Mille chilometri"},
+      {"0 km", "Zero chilometri"},  // a leading zero is spelled
+      {"2,5 km", "due virgola cinque chilometri"},
       {"2 h", "due ore"},
       {"1 h", "una ora"},
       {"3 kg", "tre chilogrammi"},

@@ -14,12 +14,15 @@
 namespace it {
 namespace {
 
-// UTF-8 of the Latin-1 range to Windows-1252 bytes.
+// UTF-8 of the Latin-1 range and the euro sign to Windows-1252 bytes.
 std::string ToCp1252(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
+    if (s.compare(i, 3, "\xE2\x82\xAC") == 0) {  // U+20AC
+      out += '\x80';
+      i += 2;
+    } else if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
       out += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F));
       ++i;
     } else {
@@ -72,6 +75,42 @@ TEST(ItalianNormDictionary, ProgramsNameTheRecordsOfTheirKeys) {
   const vlmr::NormLexiconEntry* apostrophe = Record("'");
   ASSERT_NE(apostrophe, nullptr);
   EXPECT_EQ(apostrophe->Id(), kApostropheEntryId);
+}
+
+// Every record of the source: found by its key in the packed dictionary with its id, list and
+// expansion; a record of a list has an expansion, a class-only record adds a class.
+TEST(ItalianNormDictionary, EveryRecordOfTheSourceIsPacked) {
+  std::string here = __FILE__;
+  here.resize(here.rfind('/'));
+  std::ifstream in(here + "/../../../lang/italian/norm_dictionary.txt");
+  ASSERT_TRUE(in.good());
+  std::string line;
+  uint32_t records = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] != '"') continue;
+    const size_t close = line.find('"', 1);
+    const std::string key = ToCp1252(line.substr(1, close - 1));
+    ++records;
+    const vlmr::NormLexiconEntry* e = Record(key);
+    ASSERT_NE(e, nullptr) << line;
+    EXPECT_EQ(e->Id(), std::stoul(line.substr(line.find(" id=") + 4))) << line;
+    const size_t list = line.find(" list=");
+    const uint32_t listId = list == std::string::npos ? 0 : static_cast<uint32_t>(std::stoul(line.substr(list + 6)));
+    EXPECT_EQ(e->OwnListId(), listId) << line;
+    const size_t quote = line.find('"', close + 1);
+    const std::string expansion =
+        quote == std::string::npos ? "" : ToCp1252(line.substr(quote + 1, line.rfind('"') - quote - 1));
+    EXPECT_STREQ(e->Expansion(), expansion.c_str()) << line;
+    const vlmr::ClassSet added = e->AddClasses();
+    bool anyClass = false;
+    for (int32_t c = 0; c < 96; ++c) anyClass = anyClass || vlmr::HasClass(c, &added);
+    if (listId != 0) {
+      EXPECT_FALSE(expansion.empty() && key != "S") << line;  // S is read by the vocabulary
+    } else {
+      EXPECT_TRUE(anyClass || key == "'") << line;
+    }
+  }
+  EXPECT_EQ(records, kItalianNormLexicon.recordCount);
 }
 
 struct Expansion {

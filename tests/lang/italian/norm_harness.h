@@ -1,40 +1,23 @@
 // An Italian text normaliser over an engine context: the Italian front-end table bound into a
-// stub language, text fed through the input ring and what reaches the parse ring collected.
+// stub language, text fed through the input ring and what reaches the parse ring collected (with
+// the French harness's tap).
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <cstring>
 #include <string>
-#include <vector>
 
+#include "../french/norm_harness.h"
 #include "lang/italian/norm_module.h"
 #include "pipeline/engine_context.h"
 #include "pipeline/text_front_end.h"
-#include "pipeline/norm_lexicon.h"
-#include "pipeline/owner.h"
-#include "pipeline/rings.h"
 #include "support/pipeline_runner.h"
 #include "support/stub_language.h"
 
 namespace it::test {
 
-namespace detail {
-
-inline std::string* g_tapped = nullptr;
-inline void Tap(uint8_t c) {
-  if (g_tapped != nullptr) g_tapped->push_back(static_cast<char>(c));
-}
-
-// Removes the end-of-text codes that close what reached the parse ring.
-inline void StripEndCodes(std::string& tapped) {
-  const std::string end(vlmr::END_OF_TEXT_CODES, vlmr::END_OF_TEXT_LENGTH);
-  if (tapped.size() >= end.size() && tapped.compare(tapped.size() - end.size(), end.size(), end) == 0) {
-    tapped.resize(tapped.size() - end.size());
-  }
-}
-
-}  // namespace detail
+namespace detail = fr::test::detail;
+using fr::test::Collapse;
 
 // The Italian front end over an engine context of the stub language.
 class ItalianNormaliser {
@@ -55,21 +38,6 @@ class ItalianNormaliser {
   vlmr::LanguageModule lang_;
   std::unique_ptr<vlmr::test::TestEngine> engine_;
 };
-
-
-// Collapses runs of blanks into one and trims both ends.
-inline std::string Collapse(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == ' ' || c == '\n') {
-      if (!out.empty() && out.back() != ' ') out += ' ';
-    } else {
-      out += c;
-    }
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
 
 inline ItalianNormaliser::ItalianNormaliser() : ops_(FrontEndTable()) {
   lang_ = vlmr::test::StubLanguage();

@@ -1,0 +1,40 @@
+// The count reading, shared with the Spanish engine (which binds its own number speller).
+#include <cstring>
+
+#include "lang/italian/norm_classes.h"
+#include "lang/italian/norm_hooks.h"
+#include "pipeline/reading_actions.h"
+
+namespace it {
+
+namespace {
+
+constexpr uint16_t kMaxCountChars = 7;
+
+bool Feminine(const vlmr::TextFrontEnd& fe, const vlmr::TextToken* token) {
+  if (vlmr::HasClass(CLASS_FEMININE, &token->classes)) return true;
+  const vlmr::TextToken* t = token->next;
+  for (int32_t k = 0; k < vlmr::FEMININE_LOOKAHEAD && t != nullptr && t != &fe.head; ++k, t = t->next) {
+    if (vlmr::HasClass(CLASS_FEMININE, &t->classes)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int32_t ReadCountAction(vlmr::TextFrontEnd& fe, vlmr::TextToken* token, uint32_t listId) {
+  if (token == nullptr || token == &fe.head) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  if (token->text == nullptr || token->length == 0) return 0;
+  if (token->length > kMaxCountChars) {
+    return vlmr::SpellOutAction(fe, kItalianNormRuleOps, token, listId, false) ? 1 : 0;
+  }
+  char digits[kMaxCountChars + 1];
+  std::memcpy(digits, token->text, token->length);
+  digits[token->length] = 0;
+  const int32_t variant = Feminine(fe, token) ? vlmr::NUMBER_FEMININE : vlmr::NUMBER_MASCULINE;
+  char words[vlmr::NUMBER_WORDS_SIZE];
+  if (vlmr::SpellNumber(fe, digits, words, sizeof words, 4, variant) < 0) return 0;
+  return vlmr::SetTokenReading(fe, token, words, listId) ? 1 : -1;
+}
+
+}  // namespace it

@@ -220,7 +220,9 @@ TEST_F(ThreadsDialogs, FieldsThatMoveFocusAndDefaultThemselves) {
         } else if (s.focus != 0) {
             ASSERT_TRUE(VlmrFocus(dialog, s.focus));
         }
-        if (s.key != 0) ASSERT_TRUE(VlmrKey(dialog, s.key));
+        if (s.key != 0) {
+            ASSERT_TRUE(VlmrKey(dialog, s.key));
+        }
         ASSERT_TRUE(t.Idle());
         EXPECT_EQ(FocusId(dialog), s.focusAfter);
         EXPECT_EQ(defaultId(), s.defaultAfter);

@@ -1,0 +1,72 @@
+// Italian stage-3 state shared by the prosody stage, the intonation machine and the duration
+// rules: the window around the current node and the duration model of the current segment.
+#pragma once
+
+#include <cstdint>
+
+namespace vlmr {
+struct EngineContext;
+struct SegmentNode;
+}  // namespace vlmr
+
+namespace it {
+
+// The window around the current node. After the segment's context is set, l1 and r1 are the
+// previous Segment and the next phoneme for the duration rules.
+struct SegmentContext {
+  vlmr::SegmentNode* node;
+  vlmr::SegmentNode* l1;
+  vlmr::SegmentNode* r1;
+  uint8_t symbol;
+  uint8_t l1Symbol;  // 0 where there is no node
+  uint8_t r1Symbol;
+  bool affricateOnset;
+  bool fricative;
+  bool nasal;
+  bool phoneme;
+  bool sonorant;
+  bool stopOrNasal;
+  bool vowel;
+  bool vowelLetter;
+  bool vowelOrGlide;
+  bool stressed;  // flag 0x20
+  bool l1Vowel;
+  bool r1Vowel;
+  bool l1VowelOrGlide;
+  bool r1VowelOrGlide;
+};
+
+// The duration model of the current segment.
+inline constexpr int kDurationSlots = 4;
+struct DurationModel {
+  int32_t inherentMs;
+  int32_t minimumMs;
+  int32_t percent;  // the running product, from 100
+  int32_t slots[kDurationSlots];
+  int32_t slotCount;
+  bool fixed;             // a fixed frame count was set
+  bool noClusterFactor;   // the cluster rules are skipped
+  bool clitic;            // unstressed after `%` or `=`
+};
+
+// Vowel classes by the consonant that follows (VowelContextFactor's index).
+inline constexpr int32_t kVowelContextDefault = 4;
+
+struct ProsodyState {
+  SegmentContext seg;
+  DurationModel dur;
+  int32_t sentenceStart;  // 1 until the sentence's first vowel is timed
+  uint8_t wordFinalVowel;
+  uint8_t phraseFinalVowel;
+  int32_t vowelContextClass;
+};
+
+ProsodyState& GetProsodyState(vlmr::EngineContext& ctx);
+
+// Fills the window of the stage-3 current node (the cursor's scan).
+void SetSegmentContext(vlmr::EngineContext& ctx);
+// Makes the previous Segment and the next phoneme the window's neighbours (the duration rules
+// read these).
+void UseSegmentNeighbours(vlmr::EngineContext& ctx);
+
+}  // namespace it

@@ -52,8 +52,34 @@ struct DurationModel {
 // Vowel classes by the consonant that follows (VowelContextFactor's index).
 inline constexpr int32_t kVowelContextDefault = 4;
 
+// The declination line and the contour machine.
+inline constexpr int kDeclinationSegments = 20;
+struct IntonationState {
+  int32_t pitch;  // Hz
+  int32_t contourState;
+  int32_t position;
+  int32_t positionStep;
+  int32_t segmentIndex;  // 0: the group's last segment
+  int32_t segmentTop[kDeclinationSegments];  // tenths of a semitone above the base pitch
+  int32_t segmentSlope[kDeclinationSegments];
+  int32_t nextTop;
+  int32_t accentRange;  // tenths of a semitone
+  int32_t peakShift;
+  int32_t glideSteps;
+  int32_t glideStep;       // Hz per phoneme
+  int32_t glideRemainder;  // Hz still to spread
+  uint8_t inParenthesis;
+  uint8_t oneWord;
+};
+
 struct ProsodyState {
   SegmentContext seg;
+  IntonationState tone;
+  // Sentence type.
+  uint8_t questionWord;   // a question with a question word
+  uint8_t yesNoQuestion;
+  uint8_t exclamation;
+  int32_t sentenceFirstClass;  // -1 until the sentence's first group is laid out
   DurationModel dur;
   int32_t sentenceStart;  // 1 until the sentence's first vowel is timed
   uint8_t wordFinalVowel;

@@ -72,7 +72,32 @@ struct IntonationState {
   uint8_t oneWord;
 };
 
+inline constexpr int kWordGroups = 16;
+inline constexpr int kJoinQueue = 8;
+
 struct ProsodyState {
+  // Group cutting and stepping.
+  int32_t groupEnd;
+  int32_t savedGroupEnd;
+  int32_t stepState;  // 1 first node not yet taken, 2 walking, 3 the group's last node is current
+  int32_t stepCountdown;
+  uint8_t commaCutMode;
+  uint8_t slowRate;
+  int32_t phonemeBudget;
+  int32_t nodes;
+  int32_t phonemes;
+  int32_t wordPhonemes;
+  int32_t wordEmphasised;
+  int32_t sentenceEmphasised;
+  vlmr::SegmentNode* lastCutPoint;
+  int32_t wordGroupCount;
+  vlmr::SegmentNode* wordGroupStart[kWordGroups];
+  int32_t wordGroupWords[kWordGroups];
+  uint8_t wordGroupPending;
+  // Accent groups: how each coming word joins the next (entry 0: the current boundary's).
+  int32_t joinQueue[kJoinQueue];
+  uint8_t previousWordClass;
+
   SegmentContext seg;
   IntonationState tone;
   // Sentence type.

@@ -9,6 +9,7 @@
 
 #include "lang/italian/alphabet.h"
 #include "lang/italian/durations.h"
+#include "lang/italian/prosody.h"
 #include "lang/italian/prosody_state.h"
 #include "lang/tracks/frame_track.h"
 #include "lang/tracks/track_language.h"
@@ -20,11 +21,9 @@ namespace it_test {
 
 inline const vlmr::LanguageModule& ItalianStage3Module() {
   static const vlmr::WordStageOps limits = {nullptr, nullptr, 255, 25, 100, false, true};
-  static const tracks::ProsodyHooks hooks = {
-      nullptr, nullptr, nullptr, nullptr, nullptr, it::FEA_PHONEME, it::FEA_BREAK_PUNCTUATION};
   static const tracks::TrackLanguage description = [] {
     tracks::TrackLanguage d{};
-    d.prosody = &hooks;
+    d.prosody = &it::ItalianProsodyHooks;
     return d;
   }();
   static const vlmr::LanguageModule module = [] {

@@ -7,6 +7,7 @@
 #include "lang/italian/alphabet.h"
 #include "lang/italian/durations.h"
 #include "lang/italian/intonation.h"
+#include "lang/italian/joins.h"
 #include "lang/tracks/frame_track.h"
 #include "lang/tracks/prosody_step.h"
 #include "pipeline/control_command.h"
@@ -362,6 +363,11 @@ void ProsodyForSegment(EngineContext& ctx) {
   if (n == nullptr) return;
   if (st.seg.vowel) ClassifyVowelContext(ctx);
   if (n == cur.boundary && st.sentenceFirstClass == -1) FindSentenceType(ctx, n);
+  if (n == cur.boundary && Has(cur.firstMasked, FEA_BREAK_PUNCTUATION)) {
+    for (int32_t& e : st.joinQueue) e = 0;
+    st.previousWordClass = 0;
+  }
+  if (IsPhonetic(n) && (n->symbol == '&' || n->symbol == '%' || n->symbol == '$' || n->symbol == '=')) ApplyJoinRules(ctx);
   StepIntonation(ctx);
   if (Has(n, FEA_PHONEME)) {
     UseSegmentNeighbours(ctx);

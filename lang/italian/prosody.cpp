@@ -12,6 +12,7 @@
 #include "lang/tracks/prosody_step.h"
 #include "pipeline/control_command.h"
 #include "pipeline/engine_context.h"
+#include "pipeline/errors.h"
 #include "pipeline/word_stage.h"
 
 namespace it {
@@ -74,6 +75,20 @@ int WordGroupSlot(ProsodyState& st, SegmentNode* n) {
   return slot;
 }
 
+void Collect(EngineContext& ctx, ProsodyState& st, uint8_t symbol) {
+  if (!ctx.collectPhonemes || st.phonemeSink == nullptr || st.collectResume != nullptr) return;
+  st.phonemeSink->AppendByte(symbol);
+}
+
+// A phoneme, with the stress digit after a vowel letter.
+void CollectPhoneme(EngineContext& ctx, ProsodyState& st, const SegmentNode* n) {
+  Collect(ctx, st, n->symbol);
+  if (!Has(n, FEA_VOWEL_LETTER)) return;
+  const int stress = n->Stress();
+  if (stress >= 2) Collect(ctx, st, '1');
+  else if (stress == 1) Collect(ctx, st, '2');
+}
+
 SegmentNode* InsertPhoneticBefore(EngineContext& ctx, SegmentNode* ref, uint8_t symbol) {
   if (ctx.pool.freeCount < 3) return nullptr;
   return vlmr::AllocNode(ctx, ref, vlmr::NODE_BEFORE, NodeKind::Phonetic, symbol);
@@ -127,9 +142,13 @@ const tracks::ProsodyHooks ItalianProsodyHooks = {
 // ---------------------------------------------------------------------------------------------
 // Reset and stage run.
 
+void SetPhonemeSink(EngineContext& ctx, PhoneticSink* sink) { GetProsodyState(ctx).phonemeSink = sink; }
+
 void ResetProsodyStage(EngineContext& ctx) {
   ProsodyState& st = GetProsodyState(ctx);
+  PhoneticSink* sink = st.phonemeSink;
   std::memset(static_cast<void*>(&st), 0, sizeof st);
+  st.phonemeSink = sink;
   vlmr::ResetProsodyOverrides(ctx);
   Cur(ctx).kindMask = vlmr::STAGE3_KIND_MASK;
   st.groupEnd = GROUP_SENTENCE_END;
@@ -248,6 +267,7 @@ int32_t ScanPhrase(EngineContext& ctx) {
     const bool phonetic = IsPhonetic(n);
     if (phonetic && (Has(n, FEA_PHONEME) || s == '[')) {
       st.wordPhonemes++;
+      if (s != '[') CollectPhoneme(ctx, st, n);
       if (Has(n, FEA_VOWEL) && n->Stress() == 3) st.wordEmphasised++;
     } else {
       st.phonemes += st.wordPhonemes;
@@ -257,8 +277,10 @@ int32_t ScanPhrase(EngineContext& ctx) {
       if (phonetic) {
         if (s == '%' || s == '&') {
           st.wordGroupWords[WordGroupSlot(st, n)]++;
+          Collect(ctx, st, s);
         } else if (IsSentenceEndSymbol(s)) {
           WordGroupSlot(st, n);
+          Collect(ctx, st, s);
           st.groupEnd = GROUP_SENTENCE_END;
         } else if ((s == ',' || s == '^') && st.commaCutMode) {
           st.groupEnd = GROUP_COMMA;
@@ -273,6 +295,7 @@ int32_t ScanPhrase(EngineContext& ctx) {
         else if (s == 'v' && Argument(n) < kSlowRate) st.slowRate = 1;
       }
     }
+    if (n == st.collectResume) st.collectResume = nullptr;
     if (st.groupEnd != GROUP_OPEN) break;
     if (st.nodes < kMaxGroupNodes && st.phonemes < st.phonemeBudget && st.wordGroupCount < kWordGroups) {
       SegmentNode* next = vlmr::NextNode(ctx, n);
@@ -289,6 +312,7 @@ int32_t ScanPhrase(EngineContext& ctx) {
     }
     st.sentenceEmphasised -= st.wordEmphasised;
     st.nodes -= st.wordPhonemes;
+    if (end != n) st.collectResume = n;
     cur.firstMasked = end;
     st.groupEnd = GROUP_SIZE_LIMIT;
   }
@@ -339,7 +363,11 @@ void BreakLongPhrases(EngineContext& ctx) {
   int32_t rate = Cur(ctx).rateLevel;
   uint8_t previousBoundary = 0;
   for (SegmentNode* m = st.wordGroupStart[0]; m != nullptr; m = vlmr::NextNode(ctx, m)) {
-    if (m->Kind() == NodeKind::Command && (m->symbol == 'v' || m->symbol == 'r')) rate = Argument(m);
+    if (m->Kind() == NodeKind::Command && (m->symbol == 'v' || m->symbol == 'r')) {
+      // Both carry a rate level (a speed tag's or the text's).
+      rate = Argument(m);
+      if (m->symbol == 'r') vlmr::DebugPrint("SpeechRate %d\n", rate);
+    }
     if (IsWordBoundary(m)) {
       SegmentNode* before = vlmr::PrevNode(ctx, m);
       if (m->symbol == '%' && previousBoundary == '&' && rate >= 0 && rate < kSlowRate &&

@@ -61,6 +61,9 @@ void MarkBreakNeighbour(vlmr::EngineContext& ctx, vlmr::SegmentNode* node, int s
 void ProsodyForSegment(vlmr::EngineContext& ctx);
 void InsertPunctuationPause(vlmr::EngineContext& ctx);
 
+// The collection of the phoneme symbols while ctx.collectPhonemes is set (set by the shell).
+void SetPhonemeSink(vlmr::EngineContext& ctx, PhoneticSink* sink);
+
 // The process-wide counter of slow-rate pause marks: its value before this call.
 uint32_t NextRateCount();
 

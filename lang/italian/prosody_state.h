@@ -11,6 +11,8 @@ struct SegmentNode;
 
 namespace it {
 
+class PhoneticSink;
+
 // The window around the current node. After the segment's context is set, l1 and r1 are the
 // previous Segment and the next phoneme for the duration rules.
 struct SegmentContext {
@@ -97,6 +99,12 @@ struct ProsodyState {
   // Accent groups: how each coming word joins the next (entry 0: the current boundary's).
   int32_t joinQueue[kJoinQueue];
   uint8_t previousWordClass;
+
+  // Phoneme collection for the speech API's phoneme runs: after a cut the next scan passes
+  // again over nodes already collected; nothing is collected until this node has been passed.
+  vlmr::SegmentNode* collectResume;
+  // Receives the collected phonemes while ctx.collectPhonemes is set. Kept across resets.
+  PhoneticSink* phonemeSink;
 
   SegmentContext seg;
   IntonationState tone;

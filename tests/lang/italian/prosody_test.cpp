@@ -180,5 +180,35 @@ TEST_F(ItalianProsody, LongTextStaysInRange) {
   }
 }
 
+struct StringSink final : it::PhoneticSink {
+  std::string text;
+  void AppendByte(uint8_t b) override { text.push_back(static_cast<char>(b)); }
+};
+
+TEST_F(ItalianProsody, CollectsPhonemesWithStressDigits) {
+  StringSink sink;
+  it::SetPhonemeSink(ctx(), &sink);
+  it::ResetProsodyStage(ctx());  // the sink stays
+  ctx().collectPhonemes = 1;
+  Feed("&KA'ZA&E`LLA\".");
+  Run();
+  EXPECT_EQ(sink.text, "&KA1ZA&E2LLA1.");
+}
+
+TEST_F(ItalianProsody, CutGroupsCollectEachPhonemeOnce) {
+  StringSink sink;
+  it::SetPhonemeSink(ctx(), &sink);
+  ctx().collectPhonemes = 1;
+  std::string expected;
+  for (int i = 0; i < 150; ++i) {
+    Feed("&A");
+    expected += "&A";
+  }
+  Feed(".");
+  expected += ".";
+  Run();
+  EXPECT_EQ(sink.text, expected);
+}
+
 }  // namespace
 }  // namespace it_test

@@ -180,6 +180,46 @@ TEST_F(ItalianProsody, LongTextStaysInRange) {
   }
 }
 
+// Any symbols, stress levels, word classes and rate levels pass through without a fault and
+// give segments within their limits.
+TEST_F(ItalianProsody, RandomNodesStayInRange) {
+  const std::string symbols = " 34@ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz|~%&$=[,.?!:^}{)]";
+  uint32_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    SetUp();
+    SetRate(static_cast<int>(next() % 26));
+    SetVoice(static_cast<int>(next() % 10));
+    for (int i = 0; i < 200; ++i) {
+      if (next() % 40 == 0) {
+        Command(next() % 2 ? 'r' : 'v', next() % 256);
+        continue;
+      }
+      const size_t at = nodes_.size();
+      Feed(std::string(1, symbols[next() % symbols.size()]));
+      nodes_[at]->SetStress(static_cast<int>(next() % 4));
+      if (next() % 2) nodes_[at]->flags |= vlmr::NODE_MARK_20;
+      nodes_[at]->second = static_cast<uint8_t>(next() % 256);
+      if (nodes_[at]->symbol == ' ') nodes_[at]->value = next() % 1000;
+    }
+    Feed(".");
+    Run();
+    int segments = 0;
+    for (SegmentNode* n : Used()) {
+      if (n->Kind() != NodeKind::Segment) continue;
+      ++segments;
+      EXPECT_GE(n->value, 1u) << n->symbol;
+      EXPECT_LE(n->value, 255u) << n->symbol;
+      if (n->symbol != ' ') EXPECT_LE(n->value, it::kMaxSegmentFrames) << n->symbol;
+    }
+    EXPECT_GT(segments, 100);
+  }
+}
+
 struct StringSink final : it::PhoneticSink {
   std::string text;
   void AppendByte(uint8_t b) override { text.push_back(static_cast<char>(b)); }

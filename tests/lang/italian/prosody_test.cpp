@@ -214,7 +214,9 @@ TEST_F(ItalianProsody, RandomNodesStayInRange) {
       ++segments;
       EXPECT_GE(n->value, 1u) << n->symbol;
       EXPECT_LE(n->value, 255u) << n->symbol;
-      if (n->symbol != ' ') EXPECT_LE(n->value, it::kMaxSegmentFrames) << n->symbol;
+      if (n->symbol != ' ') {
+        EXPECT_LE(n->value, it::kMaxSegmentFrames) << n->symbol;
+      }
     }
     EXPECT_GT(segments, 100);
   }

@@ -9,7 +9,10 @@
 #include "shell/blob_array.h"
 #endif
 #if VLMR_HAVE_GERMAN_MODULE
+#include <new>
+
 #include "lang/german/german_module.h"
+#include "lang/german/prosody.h"
 #endif
 
 namespace vlmr::shell {
@@ -55,9 +58,27 @@ int FillExamples(ExampleListTarget& dialog) {
   return de::FillExamples(lists);
 }
 
-// No phoneme collector yet: the engine cannot speak until its language module lands.
+#if VLMR_HAVE_GERMAN_MODULE
+// The collector lives from the start of a synchronous run to its end; only this function sets
+// the context's sink, so the one found there is always ours.
+bool SetPhonemeBuffer(EngineContext& ctx, TaskBuffer* buffer) {
+  auto* previous = static_cast<TaskBufferSink*>(de::GetProsodyState(ctx).phonemeSink);
+  de::SetPhonemeSink(ctx, nullptr);
+  delete previous;
+  if (buffer == nullptr) return true;
+  auto* sink = new (std::nothrow) TaskBufferSink(*buffer);
+  de::SetPhonemeSink(ctx, sink);
+  return sink != nullptr;
+}
+#endif
+
 const ShellLanguageOps kGermanOps = {
-    de::UnfoldAccent, IpaToPhonemes, PhonemeToIpa, FillExamples, nullptr,
+    de::UnfoldAccent, IpaToPhonemes, PhonemeToIpa, FillExamples,
+#if VLMR_HAVE_GERMAN_MODULE
+    SetPhonemeBuffer,
+#else
+    nullptr,  // no phoneme collector: the engine cannot speak without its module
+#endif
 };
 
 }  // namespace

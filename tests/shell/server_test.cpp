@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "shell/shell_test_access.h"
 #include "tests/shell/shell_client.h"
@@ -157,7 +158,7 @@ TEST(Server, FrenchModeTableHoldsTheTenVoices) {
   enumerator->Release();
 }
 
-TEST(Server, GermanEngineListsNineVoicesAndRefusesToSpeak) {
+TEST(Server, GermanEngineListsNineVoicesAndSpeaks) {
   const Engine& engine = LoadEngine("vlmr_de.so");
   ASSERT_NE(engine.getClassObject, nullptr);
   void* out = nullptr;
@@ -181,9 +182,18 @@ TEST(Server, GermanEngineListsNineVoicesAndRefusesToSpeak) {
   EXPECT_EQ(enumerator->Select(ModeId(kGermanClass, 9), &central, static_cast<IAudio*>(audio)),
             HR_BAD_MODE_ID);
   ASSERT_EQ(enumerator->Select(ModeId(kGermanClass, 8), &central, static_cast<IAudio*>(audio)), S_OK);
-  const char16_t text[] = u"Guten Tag";
-  SDATA data{const_cast<char16_t*>(text), sizeof text};
-  EXPECT_TRUE(FAILED(central->TextData(CHARSET_TEXT, 0, data, nullptr, IID_ITTSBufNotifySink)));
+  // The phonemes of "Haus" in IPA, blanks and marks aside.
+  const char16_t text[] = u"Haus";
+  SDATA data{const_cast<char16_t*>(text), sizeof text - 2};
+  SDATA ipa{nullptr, 0};
+  ASSERT_EQ(central->Phoneme(CHARSET_IPAPHONETIC, 0, data, &ipa), S_OK);
+  std::u16string sounds;
+  for (DWORD i = 0; i < ipa.dwSize / 2; ++i) {
+    const char16_t c = static_cast<const char16_t*>(ipa.pData)[i];
+    if (c != 0 && c != u' ' && c != u',' && c != u'.' && c != u'\u02cc') sounds.push_back(c);
+  }
+  CoTaskMemFree(ipa.pData);
+  EXPECT_EQ(sounds, u"h\u02c8a\u028as");
   central->Release();
   enumerator->Release();
   Pump();

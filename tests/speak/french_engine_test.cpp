@@ -157,12 +157,26 @@ TEST_F(FrenchEngine, ALongTextPlaysWholeLive) {
     EXPECT_TRUE(played == data);
 }
 
-// The German engine lists its voices but refuses to speak until its language module lands: the
+// The German engine speaks a greeting with a comma pause and a question into a WAV file.
+TEST_F(FrenchEngine, TheGermanEngineSpeaksIntoAWaveFile) {
+    fs::path out = dir_ / "gutentag.wav";
+    ASSERT_EQ(Run("-l de -o " + Quote(out.string()) + " " + Quote("Guten Tag, wie geht es Ihnen?")), 0)
+        << ReadFile(dir_ / "err.txt");
+    EXPECT_NE(ReadFile(dir_ / "out.txt").find("Engine : German Vocantra\n"), std::string::npos);
+    std::string wav = ReadFile(out);
+    std::string pcm = CheckWave(wav);
+    double seconds = static_cast<double>(pcm.size()) / U32(wav, 28);
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LE(seconds, 5.0);
+    EXPECT_GT(Peak(pcm), 1000);
+}
+
+// The Spanish engine lists its voices but refuses to speak until its language module lands: the
 // run fails and leaves no WAV file.
 TEST_F(FrenchEngine, AnEngineThatRefusesToSpeakFailsTheRun) {
-    fs::path out = dir_ / "hallo.wav";
-    int status = Run("-l de -o " + Quote(out.string()) + " Hallo.");
-    if (status == 0) GTEST_SKIP() << "the German engine speaks now";
+    fs::path out = dir_ / "hola.wav";
+    int status = Run("-l es -o " + Quote(out.string()) + " Hola.");
+    if (status == 0) GTEST_SKIP() << "the Spanish engine speaks now";
     EXPECT_EQ(status, 1);
     EXPECT_NE(ReadFile(dir_ / "err.txt")
                   .find("ITTSCentralW::TextData failed: hr=0x80004001 E_NOTIMPL: the engine does not speak "

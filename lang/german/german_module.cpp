@@ -1,0 +1,66 @@
+// The German engine's binding: which implementation serves each pipeline operation. Stage 4 is
+// the shared frame-track back end driven by the German phoneme rules; the word stage is reset by
+// the French reset (same shared window). The text front end is not bound: stage 1 reads digits
+// and symbols with its own routines.
+#include "lang/german/german_module.h"
+
+#include "lang/french/word_stage.h"
+#include "lang/german/alphabet.h"
+#include "lang/german/prosody.h"
+#include "lang/german/stage1.h"
+#include "lang/german/synth_data.h"
+#include "lang/german/targets.h"
+#include "lang/german/voices.h"
+#include "lang/german/word_stage.h"
+#include "lang/tracks/frame_track.h"
+#include "pipeline/rings.h"
+#include "pipeline/word_stage.h"
+
+namespace de {
+namespace {
+
+// The German back end with the German stage-3 hooks of the shared segment step.
+tracks::TrackLanguage MakeTracks() {
+  tracks::TrackLanguage t = GermanTracks;
+  t.prosody = &GermanProsodyHooks;
+  return t;
+}
+
+vlmr::LanguageModule MakeModule() {
+  static const tracks::TrackLanguage kTracks = MakeTracks();
+  vlmr::LanguageModule m{};
+  m.RunTextRules = RunTextRules;
+  m.RunWordStage = vlmr::RunWordStage;
+  m.RunProsodyStage = RunProsodyStage;
+  m.RunSynthesisByRule = tracks::RunSynthesisByRule;
+  m.FrameRingControl = tracks::FrameRingControl;
+  m.ResetWordStage = fr::ResetWordStage;
+  m.ResetProsodyStage = ResetProsodyStage;
+  m.ResetTrackState = tracks::ResetTrackState;
+  m.ResetFrameRings = tracks::ResetFrameRings;
+  m.FoldAccent = FoldAccent;
+  m.VoicePitchTable = VoicePitchTable;
+  m.VoiceRateIndexTable = VoiceRateIndexTable;
+  m.VoiceWpmTable = VoiceWpmTable;
+  m.voiceCount = kVoiceCount;
+  m.RateCaps = vlmr::DefaultRateCaps;
+  m.PronounceableSymbols = PronounceableSymbols.data();
+  m.PhoneticFeatureTable = PhoneticFeatureTable.data();
+  m.phoneticFeaturePlanes = kFeaturePlanes;
+  m.synth = &SynthTables();
+  m.sCommandMax = kSCommandMax;
+  m.textRules = &TextRuleTable();
+  m.wordStage = &WordStageOpsTable().base;
+  m.frontEnd = nullptr;
+  m.frameTracks = &kTracks;
+  return m;
+}
+
+}  // namespace
+
+const vlmr::LanguageModule& Module() {
+  static const vlmr::LanguageModule module = MakeModule();
+  return module;
+}
+
+}  // namespace de

@@ -13,6 +13,7 @@
 #include "pipeline/errors.h"
 #include "pipeline/rings.h"
 #include "support/pipeline_runner.h"
+#include "support/stage1_dump.h"
 #include "support/stub_language.h"
 
 namespace {
@@ -53,43 +54,23 @@ class Stage1Run {
 
   // Sends Windows-1252 text and the end-of-text codes, whole or one byte per step.
   void Run(const std::string& text, bool bytewise) {
-    const std::string all = text + vlmr::END_OF_TEXT_CODES;
     if (bytewise) {
-      for (char c : all) {
+      for (char c : text + vlmr::END_OF_TEXT_CODES) {
         vlmr::PutParseChar(*ctx_, static_cast<uint8_t>(c));
         Steps(1);
       }
     } else {
-      for (char c : all) vlmr::PutParseChar(*ctx_, static_cast<uint8_t>(c));
+      vlmr::test::PutParseText(*ctx_, text);
+      vlmr::test::PutEndOfText(*ctx_);
     }
     Steps(3);
   }
 
   // The nodes handed on to stage 2, commands and the end-of-text `]` left out: Letter runs as
   // L[...], Phonetic runs as P[...]; a `'` stands before a node of stress level 2.
-  std::string Dump() const {
-    std::string out;
-    const vlmr::StageCursor& s2 = ctx_->pool.cursors[vlmr::STAGE_2];
-    char open = 0;
-    for (const SegmentNode* n = s2.first; n != nullptr; n = n == s2.last ? nullptr : n->next) {
-      if (n->Kind() == NodeKind::Command) continue;
-      if (n->Kind() == NodeKind::Phonetic && n->symbol == ']') continue;
-      const char kind = n->Kind() == NodeKind::Letter ? 'L' : n->Kind() == NodeKind::Phonetic ? 'P' : '?';
-      if (kind != open) {
-        if (open != 0) out += ']';
-        out += kind;
-        out += '[';
-        open = kind;
-      }
-      if (n->Stress() == 2) out += '\'';
-      else if (n->Stress() != 0) out += '#';
-      out += static_cast<char>(n->symbol);
-    }
-    if (open != 0) out += ']';
-    return out;
-  }
+  std::string Dump() const { return vlmr::test::DumpStage2(*ctx_, vlmr::test::DUMP_STRESS); }
 
-  bool Stage1Empty() const { return ctx_->pool.cursors[vlmr::STAGE_1].first == nullptr; }
+  bool Stage1Empty() const { return vlmr::test::Stage1Empty(*ctx_); }
 
   // Frees what reaches stage 2 after every step, the way the later stages would, keeping only
   // the kinds and symbols: long texts then never run out of nodes.
@@ -100,12 +81,12 @@ class Stage1Run {
  private:
   // Runs stage 0 and stage 1 until neither has work `idleRounds` times in a row.
   void Steps(int idleRounds) {
-    for (int idle = 0, guard = 0; idle < idleRounds && guard < 100000; ++guard) {
-      bool any = vlmr::ReadInputSymbols(*ctx_);
-      while (es::RunTextRules(*ctx_)) any = true;
-      if (drain_) Drain();
-      idle = any ? 0 : idle + 1;
-    }
+    vlmr::test::SettleStage1(*ctx_, es::RunTextRules, idleRounds, DrainAfterStep, this);
+  }
+
+  static void DrainAfterStep(EngineContext&, void* self) {
+    auto* run = static_cast<Stage1Run*>(self);
+    if (run->drain_) run->Drain();
   }
 
   void Drain() {

@@ -13,29 +13,12 @@
 #include "pipeline/token_classify.h"
 #include "pipeline/norm_lexicon.h"
 #include "pipeline/norm_rules.h"
+#include "support/cp1252.h"
 
 namespace de {
 namespace {
 
-std::string ToCp1252(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (s.compare(i, 3, "\xE2\x82\xAC") == 0) {
-      out += '\x80';
-      i += 2;
-    } else if (s.compare(i, 3, "\xE2\x80\xB0") == 0) {
-      out += '\x89';
-      i += 2;
-    } else if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
-      out += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F));
-      ++i;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+using vlmr::test::ToCp1252;
 
 int RuleCount(const vlmr::NormRuleProgram* p) {
   if (p == nullptr) return -1;

@@ -10,27 +10,12 @@
 #include "lang/italian/norm_classes.h"
 #include "lang/italian/norm_module.h"
 #include "pipeline/norm_lexicon.h"
+#include "support/cp1252.h"
 
 namespace it {
 namespace {
 
-// UTF-8 of the Latin-1 range and the euro sign to Windows-1252 bytes.
-std::string ToCp1252(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (s.compare(i, 3, "\xE2\x82\xAC") == 0) {  // U+20AC
-      out += '\x80';
-      i += 2;
-    } else if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
-      out += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F));
-      ++i;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+using vlmr::test::ToCp1252;
 
 // The record whose key is exactly `key` (case included); NULL when none.
 const vlmr::NormLexiconEntry* Record(const std::string& key) {

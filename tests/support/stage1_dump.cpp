@@ -1,6 +1,12 @@
 #include "support/stage1_dump.h"
 
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "pipeline/errors.h"
 #include "pipeline/rings.h"
+#include "support/pipeline_runner.h"
 
 namespace vlmr::test {
 
@@ -46,5 +52,42 @@ std::string DumpStage2(const vlmr::EngineContext& ctx, unsigned marks) {
 }
 
 bool Stage1Empty(const vlmr::EngineContext& ctx) { return ctx.pool.cursors[vlmr::STAGE_1].first == nullptr; }
+
+namespace {
+
+int g_pipelineErrors = 0;
+void CountPipelineError(int) { ++g_pipelineErrors; }
+
+// One text through a fresh engine; false when a piece was refused (the failure is reported).
+bool SpeakInPieces(const vlmr::LanguageModule& module, const std::string& text) {
+  vlmr::test::TestEngine engine(module, 11025);
+  size_t fed = 0;
+  while (fed < text.size()) {
+    const int took = engine.Feed(std::string_view(text).substr(fed, 1000), fed + 1000 >= text.size());
+    EXPECT_GT(took, 0);
+    if (took <= 0) return false;
+    fed += static_cast<size_t>(took);
+    engine.RunToEnd(2000, true);
+  }
+  const vlmr::test::RunResult result = engine.RunToEnd(400000, true);
+  EXPECT_TRUE(result.finished) << text.substr(0, 40);
+  EXPECT_EQ(result.invariantFailure, nullptr) << text.substr(0, 40);
+  return true;
+}
+
+}  // namespace
+
+void ExpectLongTextsEndCleanly(const vlmr::LanguageModule& module, const std::vector<std::string>& texts) {
+  g_pipelineErrors = 0;
+  vlmr::SetPipelineErrorObserver(CountPipelineError);
+  for (const std::string& text : texts) {
+    if (!SpeakInPieces(module, text)) {
+      vlmr::SetPipelineErrorObserver(nullptr);
+      return;
+    }
+  }
+  vlmr::SetPipelineErrorObserver(nullptr);
+  EXPECT_EQ(g_pipelineErrors, 0);
+}
 
 }  // namespace vlmr::test

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "pipeline/engine_context.h"
 
@@ -35,5 +36,10 @@ std::string DumpStage2(const vlmr::EngineContext& ctx, unsigned marks = DUMP_PLA
 
 // Nothing is left behind in stage 1.
 bool Stage1Empty(const vlmr::EngineContext& ctx);
+
+// Speaks every text through the whole pipeline of `module` (an engine at 11025 Hz), fed in pieces
+// of 1000 bytes with a short run after each: every piece is taken, every text ends with no broken
+// invariant, and no pipeline error is reported meanwhile.
+void ExpectLongTextsEndCleanly(const vlmr::LanguageModule& module, const std::vector<std::string>& texts);
 
 }  // namespace vlmr::test

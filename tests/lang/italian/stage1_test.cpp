@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lang/italian/alphabet.h"
 #include "lang/italian/stage1.h"
@@ -463,16 +464,13 @@ namespace {
 // Through the whole pipeline (the stub's later stages): long runs that the program reads piece by
 // piece never fill the node pool, and every text ends.
 
-int g_pipelineErrors = 0;
-void CountPipelineError(int) { ++g_pipelineErrors; }
-
 TEST(ItalianStage1Pipeline, LongRunsEndWithoutAFullPoolOrAnError) {
   const vlmr::LanguageModule module = ItalianStage1Module();
   std::string ones;
   for (int i = 0; i < 400; ++i) ones += "1,";
   std::string dots;
   for (int i = 0; i < 400; ++i) dots += "2.5.";
-  const std::string texts[] = {
+  const std::vector<std::string> texts = {
       std::string(3000, '0'),
       std::string(3000, '7'),
       ones,
@@ -482,23 +480,7 @@ TEST(ItalianStage1Pipeline, LongRunsEndWithoutAFullPoolOrAnError) {
       "999.999.999.999.999 " + std::string(200, ' ') + "fine",
       std::string(kCorpus[0]) + kCorpus[1] + kCorpus[5] + kCorpus[9],
   };
-  g_pipelineErrors = 0;
-  vlmr::SetPipelineErrorObserver(CountPipelineError);
-  for (const std::string& text : texts) {
-    vlmr::test::TestEngine engine(module, 11025);
-    size_t fed = 0;
-    while (fed < text.size()) {
-      const int took = engine.Feed(std::string_view(text).substr(fed, 1000), fed + 1000 >= text.size());
-      ASSERT_GT(took, 0);
-      fed += static_cast<size_t>(took);
-      engine.RunToEnd(2000, true);
-    }
-    const vlmr::test::RunResult result = engine.RunToEnd(400000, true);
-    EXPECT_TRUE(result.finished) << text.substr(0, 40);
-    EXPECT_EQ(result.invariantFailure, nullptr) << text.substr(0, 40);
-  }
-  vlmr::SetPipelineErrorObserver(nullptr);
-  EXPECT_EQ(g_pipelineErrors, 0);
+  vlmr::test::ExpectLongTextsEndCleanly(module, texts);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "lang/spanish/alphabet.h"
 #include "lang/spanish/stage1.h"
@@ -529,7 +530,7 @@ TEST(SpanishStage1Pipeline, LongRunsEndWithoutAFullPoolOrAnError) {
   for (int i = 0; i < 300; ++i) points += "2.5.";
   std::string times;
   for (int i = 0; i < 300; ++i) times += "12:";
-  const std::string texts[] = {
+  const std::vector<std::string> texts = {
       std::string(1500, '0'),
       std::string(1500, '7'),
       ones,
@@ -544,23 +545,7 @@ TEST(SpanishStage1Pipeline, LongRunsEndWithoutAFullPoolOrAnError) {
       "\x1b[1IKA" + std::string(2000, '1') + "!\x1b[0I",
       "\x1b[1N" + std::string(600, 'x'),
   };
-  g_pipelineErrors = 0;
-  vlmr::SetPipelineErrorObserver(CountPipelineError);
-  for (const std::string& text : texts) {
-    vlmr::test::TestEngine engine(module, 11025);
-    size_t fed = 0;
-    while (fed < text.size()) {
-      const int took = engine.Feed(std::string_view(text).substr(fed, 1000), fed + 1000 >= text.size());
-      ASSERT_GT(took, 0);
-      fed += static_cast<size_t>(took);
-      engine.RunToEnd(2000, true);
-    }
-    const vlmr::test::RunResult result = engine.RunToEnd(400000, true);
-    EXPECT_TRUE(result.finished) << text.substr(0, 40);
-    EXPECT_EQ(result.invariantFailure, nullptr) << text.substr(0, 40);
-  }
-  vlmr::SetPipelineErrorObserver(nullptr);
-  EXPECT_EQ(g_pipelineErrors, 0);
+  vlmr::test::ExpectLongTextsEndCleanly(module, texts);
 }
 
 }  // namespace

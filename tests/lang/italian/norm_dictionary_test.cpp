@@ -40,23 +40,18 @@ TEST(ItalianNormDictionary, IdsFollowTheOrderOfTheRecords) {
 }
 
 TEST(ItalianNormDictionary, ProgramsNameTheRecordsOfTheirKeys) {
-  std::string here = __FILE__;
-  here.resize(here.rfind('/'));
-  std::ifstream in(here + "/../../../lang/italian/norm_programs.it");
-  ASSERT_TRUE(in.good());
-  std::string line;
-  int named = 0;
-  while (std::getline(in, line)) {
-    if (line.rfind(".entry \"", 0) != 0) continue;
-    const size_t close = line.find('"', 8);
-    ASSERT_NE(close, std::string::npos) << line;
-    ++named;
-    const std::string key = ToCp1252(line.substr(8, close - 8));
+  const vlmr::test::ProgramEntries source =
+      vlmr::test::ReadProgramEntries(__FILE__, "../../../lang/italian/norm_programs.it");
+  ASSERT_TRUE(source.opened);
+  ASSERT_TRUE(source.malformed.empty()) << source.malformed.front();
+  for (const vlmr::test::ProgramEntry& entry : source.entries) {
+    const std::string& key = entry.key;
+    const uint32_t id = entry.id;
     const vlmr::NormLexiconEntry* e = Record(key);
     ASSERT_NE(e, nullptr) << key;
-    EXPECT_EQ(e->Id(), std::stoul(line.substr(close + 1))) << key;
+    EXPECT_EQ(e->Id(), id) << key;
   }
-  EXPECT_EQ(named, 33);
+  EXPECT_EQ(source.entries.size(), 33u);
   const vlmr::NormLexiconEntry* apostrophe = Record("'");
   ASSERT_NE(apostrophe, nullptr);
   EXPECT_EQ(apostrophe->Id(), kApostropheEntryId);

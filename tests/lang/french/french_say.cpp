@@ -10,34 +10,7 @@
 
 #include "lang/french/french_module.h"
 #include "support/pipeline_runner.h"
-
-namespace {
-
-void PutLe(std::FILE* f, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((v >> (8 * i)) & 0xFF), f);
-}
-
-bool WriteWav(const char* path, const std::vector<uint8_t>& pcm, uint32_t rate) {
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  const uint32_t data = static_cast<uint32_t>(pcm.size());
-  std::fwrite("RIFF", 1, 4, f);
-  PutLe(f, 36 + data, 4);
-  std::fwrite("WAVEfmt ", 1, 8, f);
-  PutLe(f, 16, 4);
-  PutLe(f, 1, 2);             // PCM
-  PutLe(f, 1, 2);             // mono
-  PutLe(f, rate, 4);
-  PutLe(f, rate * 2, 4);
-  PutLe(f, 2, 2);
-  PutLe(f, 16, 2);
-  std::fwrite("data", 1, 4, f);
-  PutLe(f, data, 4);
-  std::fwrite(pcm.data(), 1, pcm.size(), f);
-  return std::fclose(f) == 0;
-}
-
-}  // namespace
+#include "support/wav_file.h"
 
 int main(int argc, char** argv) {
   uint16_t rate = 11025;
@@ -80,7 +53,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the pipeline did not finish (%d steps)\n", r.steps);
     return 1;
   }
-  if (!WriteWav(path, engine.owner().pcm, rate)) {
+  if (!vlmr::test::WriteWavFile(path, engine.owner().pcm, rate)) {
     std::fprintf(stderr, "cannot write %s\n", path);
     return 1;
   }

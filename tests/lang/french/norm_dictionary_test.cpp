@@ -8,27 +8,12 @@
 
 #include "lang/french/norm_module.h"
 #include "pipeline/norm_lexicon.h"
+#include "support/cp1252.h"
 
 namespace fr {
 namespace {
 
-// UTF-8 (the Latin-1 range and the euro sign) to Windows-1252 bytes.
-std::string ToCp1252(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (s.compare(i, 3, "\xE2\x82\xAC") == 0) {  // U+20AC
-      out += '\x80';
-      i += 2;
-    } else if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
-      out += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F));
-      ++i;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+using vlmr::test::ToCp1252;
 
 TEST(FrenchNormDictionary, IdsFollowTheOrderOfTheRecords) {
   ASSERT_TRUE(vlmr::InitNormLexicon(kFrenchNormLexicon));
@@ -41,20 +26,13 @@ TEST(FrenchNormDictionary, IdsFollowTheOrderOfTheRecords) {
 }
 
 TEST(FrenchNormDictionary, ProgramsNameTheRecordsOfTheirKeys) {
-  std::string here = __FILE__;
-  here.resize(here.rfind('/'));
-  std::ifstream in(here + "/../../../lang/french/norm_programs.fr");
-  ASSERT_TRUE(in.good());
-  std::string line;
-  int named = 0;
-  while (std::getline(in, line)) {
-    // .entry "key" id
-    if (line.rfind(".entry \"", 0) != 0) continue;
-    const size_t close = line.find('"', 8);
-    ASSERT_NE(close, std::string::npos) << line;
-    ++named;
-    const std::string key = ToCp1252(line.substr(8, close - 8));
-    const uint32_t id = static_cast<uint32_t>(std::stoul(line.substr(close + 1)));
+  const vlmr::test::ProgramEntries source =
+      vlmr::test::ReadProgramEntries(__FILE__, "../../../lang/french/norm_programs.fr");
+  ASSERT_TRUE(source.opened);
+  ASSERT_TRUE(source.malformed.empty()) << source.malformed.front();
+  for (const vlmr::test::ProgramEntry& entry : source.entries) {
+    const std::string& key = entry.key;
+    const uint32_t id = entry.id;
     uint32_t first = 0;
     const uint32_t count = vlmr::FindNormEntries(kFrenchNormLexicon, key.data(), static_cast<uint32_t>(key.size()), &first);
     int exact = 0;
@@ -67,7 +45,7 @@ TEST(FrenchNormDictionary, ProgramsNameTheRecordsOfTheirKeys) {
     }
     EXPECT_EQ(exact, 1) << key;
   }
-  EXPECT_EQ(named, 54);
+  EXPECT_EQ(source.entries.size(), 54u);
 }
 
 TEST(FrenchNormDictionary, KeysAndExpansionsAreWindows1252) {

@@ -11,22 +11,9 @@ namespace fr::test {
 namespace {
 
 // The mail as spoken by the French normaliser in e-mail mode (blanks collapsed).
-std::string ReadMail(const std::string& text) {
-  FrenchNormaliser n;
-  n.fe().textMode = vlmr::TEXT_MODE_EMAIL;
-  return Collapse(n.Normalise(text));
-}
+std::string ReadMail(const std::string& text) { return vlmr::test::ReadMail(FrontEndTable(), text); }
 
-// Whether the phrases appear in this order.
-bool InOrder(const std::string& s, std::initializer_list<const char*> phrases) {
-  size_t at = 0;
-  for (const char* p : phrases) {
-    at = s.find(p, at);
-    if (at == std::string::npos) return false;
-    at += std::string(p).size();
-  }
-  return true;
-}
+using vlmr::test::InOrder;
 
 TEST(FrenchMail, HeadersAreReadWithTheFrenchWordsThenTheBody) {
   const std::string spoken = ReadMail(

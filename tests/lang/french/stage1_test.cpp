@@ -12,6 +12,7 @@
 #include "pipeline/engine_context.h"
 #include "pipeline/rings.h"
 #include "support/pipeline_runner.h"
+#include "support/stage1_dump.h"
 #include "stage2_reading.h"
 #include "support/stub_language.h"
 
@@ -45,40 +46,17 @@ class FrenchStage1 : public ::testing::Test {
     if (nBitsOn != 0) {
       for (auto& c : ctx_->pool.cursors) c.nBits |= nBitsOn;
     }
-    for (char c : text) vlmr::PutParseChar(*ctx_, static_cast<uint8_t>(c));
-    for (char c : std::string(vlmr::END_OF_TEXT_CODES)) vlmr::PutParseChar(*ctx_, static_cast<uint8_t>(c));
-    for (int idle = 0, guard = 0; idle < 3 && guard < 100000; ++guard) {
-      bool any = vlmr::ReadInputSymbols(*ctx_);
-      while (fr::RunTextRules(*ctx_)) any = true;
-      idle = any ? 0 : idle + 1;
-    }
+    vlmr::test::PutParseText(*ctx_, text);
+    vlmr::test::PutEndOfText(*ctx_);
+    vlmr::test::SettleStage1(*ctx_, fr::RunTextRules);
   }
 
   // The nodes handed on to stage 2, commands and the end-of-text `]` left out: Letter runs as
   // L[...], Phonetic runs as P[...], a boundary with a word class as &14 or &17.
-  std::string Dump() const {
-    std::string out;
-    const vlmr::StageCursor& s2 = ctx_->pool.cursors[vlmr::STAGE_2];
-    char open = 0;
-    for (const SegmentNode* n = s2.first; n != nullptr; n = n == s2.last ? nullptr : n->next) {
-      char kind = n->Kind() == NodeKind::Letter ? 'L' : n->Kind() == NodeKind::Phonetic ? 'P' : '?';
-      if (n->Kind() == NodeKind::Command) continue;
-      if (n->Kind() == NodeKind::Phonetic && n->symbol == ']') continue;
-      if (kind != open) {
-        if (open != 0) out += ']';
-        out += kind;
-        out += '[';
-        open = kind;
-      }
-      out += static_cast<char>(n->symbol);
-      if (n->symbol == '&' && n->second != 0) out += std::to_string(n->second);
-    }
-    if (open != 0) out += ']';
-    return out;
-  }
+  std::string Dump() const { return vlmr::test::DumpStage2(*ctx_, vlmr::test::DUMP_BOUNDARY_CLASS); }
 
   // Nothing is left behind in stage 1.
-  bool Stage1Empty() const { return ctx_->pool.cursors[vlmr::STAGE_1].first == nullptr; }
+  bool Stage1Empty() const { return vlmr::test::Stage1Empty(*ctx_); }
 
   vlmr::LanguageModule module_{};
   std::unique_ptr<EngineContext> ctx_;

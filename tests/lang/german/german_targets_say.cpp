@@ -11,21 +11,8 @@
 
 #include "lang/tracks/frame_track.h"
 #include "pipeline/engine_context.h"
+#include "support/wav_file.h"
 #include "target_fixture.h"
-
-namespace {
-
-void Put32(std::FILE* f, uint32_t v) {
-  const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                              static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-  std::fwrite(b, 1, 4, f);
-}
-void Put16(std::FILE* f, uint16_t v) {
-  const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-  std::fwrite(b, 1, 2, f);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -87,26 +74,11 @@ int main(int argc, char** argv) {
     if (r == 0 && s4.scan == nullptr) break;
   }
 
-  std::FILE* f = std::fopen(argv[1], "wb");
-  if (f == nullptr) {
+  const uint32_t bytes = static_cast<uint32_t>(pcm.size());
+  if (!vlmr::test::WriteWavFile(argv[1], pcm, 11025)) {
     std::perror(argv[1]);
     return 1;
   }
-  const uint32_t bytes = static_cast<uint32_t>(pcm.size());
-  std::fwrite("RIFF", 1, 4, f);
-  Put32(f, 36 + bytes);
-  std::fwrite("WAVEfmt ", 1, 8, f);
-  Put32(f, 16);
-  Put16(f, 1);
-  Put16(f, 1);
-  Put32(f, 11025);
-  Put32(f, 11025 * 2u);
-  Put16(f, 2);
-  Put16(f, 16);
-  std::fwrite("data", 1, 4, f);
-  Put32(f, bytes);
-  std::fwrite(pcm.data(), 1, pcm.size(), f);
-  std::fclose(f);
   std::printf("%u bytes\n", bytes);
   return 0;
 }

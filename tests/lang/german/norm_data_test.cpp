@@ -13,29 +13,12 @@
 #include "pipeline/token_classify.h"
 #include "pipeline/norm_lexicon.h"
 #include "pipeline/norm_rules.h"
+#include "support/cp1252.h"
 
 namespace de {
 namespace {
 
-std::string ToCp1252(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (s.compare(i, 3, "\xE2\x82\xAC") == 0) {
-      out += '\x80';
-      i += 2;
-    } else if (s.compare(i, 3, "\xE2\x80\xB0") == 0) {
-      out += '\x89';
-      i += 2;
-    } else if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
-      out += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F));
-      ++i;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+using vlmr::test::ToCp1252;
 
 int RuleCount(const vlmr::NormRuleProgram* p) {
   if (p == nullptr) return -1;
@@ -89,19 +72,13 @@ TEST(GermanNormDictionary, EveryRecordIsFoundByItsKey) {
 }
 
 TEST(GermanNormDictionary, ProgramsNameTheRecordsOfTheirKeys) {
-  std::string here = __FILE__;
-  here.resize(here.rfind('/'));
-  std::ifstream in(here + "/../../../lang/german/norm_programs.de");
-  ASSERT_TRUE(in.good());
-  std::string line;
-  int named = 0;
-  while (std::getline(in, line)) {
-    if (line.rfind(".entry \"", 0) != 0) continue;
-    const size_t close = line.find('"', 8);
-    ASSERT_NE(close, std::string::npos) << line;
-    ++named;
-    const std::string key = ToCp1252(line.substr(8, close - 8));
-    const uint32_t id = static_cast<uint32_t>(std::stoul(line.substr(close + 1)));
+  const vlmr::test::ProgramEntries source =
+      vlmr::test::ReadProgramEntries(__FILE__, "../../../lang/german/norm_programs.de");
+  ASSERT_TRUE(source.opened);
+  ASSERT_TRUE(source.malformed.empty()) << source.malformed.front();
+  for (const vlmr::test::ProgramEntry& entry : source.entries) {
+    const std::string& key = entry.key;
+    const uint32_t id = entry.id;
     uint32_t first = 0;
     const uint32_t count =
         vlmr::FindNormEntries(kGermanNormLexicon, key.data(), static_cast<uint32_t>(key.size()), &first);
@@ -112,7 +89,7 @@ TEST(GermanNormDictionary, ProgramsNameTheRecordsOfTheirKeys) {
     }
     EXPECT_TRUE(found) << key << " " << id;
   }
-  EXPECT_GT(named, 30);
+  EXPECT_GT(source.entries.size(), 30u);
 }
 
 struct Expected {

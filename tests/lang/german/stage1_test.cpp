@@ -12,6 +12,7 @@
 #include "pipeline/rings.h"
 #include "platform/codepage.h"
 #include "support/pipeline_runner.h"
+#include "support/stage1_dump.h"
 #include "support/stub_language.h"
 
 namespace {
@@ -60,17 +61,11 @@ class GermanStage1 : public ::testing::Test {
   }
 
   // Runs stage 0 and stage 1 until neither has anything left to do.
-  void Settle() {
-    for (int idle = 0, guard = 0; idle < 3 && guard < 100000; ++guard) {
-      bool any = vlmr::ReadInputSymbols(*ctx_);
-      while (de::RunTextRules(*ctx_)) any = true;
-      idle = any ? 0 : idle + 1;
-    }
-  }
+  void Settle() { vlmr::test::SettleStage1(*ctx_, de::RunTextRules); }
 
   // Sends Windows-1252 text and the end-of-text codes through the parser, whole.
   void Run(const std::string& text) {
-    for (char c : text) vlmr::PutParseChar(*ctx_, static_cast<uint8_t>(c));
+    vlmr::test::PutParseText(*ctx_, text);
     Finish();
   }
 
@@ -86,31 +81,13 @@ class GermanStage1 : public ::testing::Test {
   }
 
   void Finish() {
-    for (char c : std::string(vlmr::END_OF_TEXT_CODES)) vlmr::PutParseChar(*ctx_, static_cast<uint8_t>(c));
+    vlmr::test::PutEndOfText(*ctx_);
     Settle();
   }
 
   // The nodes handed on to stage 2, commands and the end-of-text `]` left out: Letter runs as
   // L[...], Phonetic runs as P[...].
-  std::string Dump() const {
-    std::string out;
-    const vlmr::StageCursor& s2 = ctx_->pool.cursors[vlmr::STAGE_2];
-    char open = 0;
-    for (const SegmentNode* n = s2.first; n != nullptr; n = n == s2.last ? nullptr : n->next) {
-      if (n->Kind() == NodeKind::Command) continue;
-      if (n->Kind() == NodeKind::Phonetic && n->symbol == ']') continue;
-      const char kind = n->Kind() == NodeKind::Letter ? 'L' : n->Kind() == NodeKind::Phonetic ? 'P' : '?';
-      if (kind != open) {
-        if (open != 0) out += ']';
-        out += kind;
-        out += '[';
-        open = kind;
-      }
-      out += static_cast<char>(n->symbol);
-    }
-    if (open != 0) out += ']';
-    return out;
-  }
+  std::string Dump() const { return vlmr::test::DumpStage2(*ctx_); }
 
   // The index-th node handed on (commands and `]` counted as Dump skips them).
   const SegmentNode* NodeAt(int index) const {
@@ -123,7 +100,7 @@ class GermanStage1 : public ::testing::Test {
     return nullptr;
   }
 
-  bool Stage1Empty() const { return ctx_->pool.cursors[vlmr::STAGE_1].first == nullptr; }
+  bool Stage1Empty() const { return vlmr::test::Stage1Empty(*ctx_); }
 
   vlmr::LanguageModule module_ = GermanStage1Module();
   std::unique_ptr<EngineContext> ctx_;

@@ -10,27 +10,12 @@
 #include "lang/italian/norm_classes.h"
 #include "lang/italian/norm_module.h"
 #include "pipeline/norm_lexicon.h"
+#include "support/cp1252.h"
 
 namespace it {
 namespace {
 
-// UTF-8 of the Latin-1 range and the euro sign to Windows-1252 bytes.
-std::string ToCp1252(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (s.compare(i, 3, "\xE2\x82\xAC") == 0) {  // U+20AC
-      out += '\x80';
-      i += 2;
-    } else if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
-      out += static_cast<char>(((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F));
-      ++i;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+using vlmr::test::ToCp1252;
 
 // The record whose key is exactly `key` (case included); NULL when none.
 const vlmr::NormLexiconEntry* Record(const std::string& key) {
@@ -55,23 +40,18 @@ TEST(ItalianNormDictionary, IdsFollowTheOrderOfTheRecords) {
 }
 
 TEST(ItalianNormDictionary, ProgramsNameTheRecordsOfTheirKeys) {
-  std::string here = __FILE__;
-  here.resize(here.rfind('/'));
-  std::ifstream in(here + "/../../../lang/italian/norm_programs.it");
-  ASSERT_TRUE(in.good());
-  std::string line;
-  int named = 0;
-  while (std::getline(in, line)) {
-    if (line.rfind(".entry \"", 0) != 0) continue;
-    const size_t close = line.find('"', 8);
-    ASSERT_NE(close, std::string::npos) << line;
-    ++named;
-    const std::string key = ToCp1252(line.substr(8, close - 8));
+  const vlmr::test::ProgramEntries source =
+      vlmr::test::ReadProgramEntries(__FILE__, "../../../lang/italian/norm_programs.it");
+  ASSERT_TRUE(source.opened);
+  ASSERT_TRUE(source.malformed.empty()) << source.malformed.front();
+  for (const vlmr::test::ProgramEntry& entry : source.entries) {
+    const std::string& key = entry.key;
+    const uint32_t id = entry.id;
     const vlmr::NormLexiconEntry* e = Record(key);
     ASSERT_NE(e, nullptr) << key;
-    EXPECT_EQ(e->Id(), std::stoul(line.substr(close + 1))) << key;
+    EXPECT_EQ(e->Id(), id) << key;
   }
-  EXPECT_EQ(named, 33);
+  EXPECT_EQ(source.entries.size(), 33u);
   const vlmr::NormLexiconEntry* apostrophe = Record("'");
   ASSERT_NE(apostrophe, nullptr);
   EXPECT_EQ(apostrophe->Id(), kApostropheEntryId);

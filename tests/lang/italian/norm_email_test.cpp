@@ -10,21 +10,10 @@
 namespace it::test {
 namespace {
 
-std::string ReadMail(const std::string& text) {
-  ItalianNormaliser n;
-  n.fe().textMode = vlmr::TEXT_MODE_EMAIL;
-  return Collapse(n.Normalise(text));
-}
+// The mail as spoken by the Italian normaliser in e-mail mode (blanks collapsed).
+std::string ReadMail(const std::string& text) { return vlmr::test::ReadMail(FrontEndTable(), text); }
 
-bool InOrder(const std::string& s, std::initializer_list<const char*> phrases) {
-  size_t at = 0;
-  for (const char* p : phrases) {
-    at = s.find(p, at);
-    if (at == std::string::npos) return false;
-    at += std::string(p).size();
-  }
-  return true;
-}
+using vlmr::test::InOrder;
 
 TEST(ItalianMail, HeadersAreReadWithTheItalianWordsThenTheBody) {
   const std::string spoken = ReadMail(

@@ -5,12 +5,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lang/italian/alphabet.h"
 #include "lang/italian/stage1.h"
 #include "pipeline/engine_context.h"
 #include "pipeline/rings.h"
 #include "support/pipeline_runner.h"
+#include "support/stage1_dump.h"
 #include "support/stub_language.h"
 #include "pipeline/errors.h"
 
@@ -50,57 +52,33 @@ class Stage1Run {
 
   // Sends Windows-1252 text and the end-of-text codes, whole or one byte per step.
   void Run(const std::string& text, bool bytewise) {
-    const std::string all = text + vlmr::END_OF_TEXT_CODES;
     if (bytewise) {
-      for (char c : all) {
+      for (char c : text + vlmr::END_OF_TEXT_CODES) {
         vlmr::PutParseChar(*ctx_, static_cast<uint8_t>(c));
         Steps(1);
       }
     } else {
-      for (char c : all) vlmr::PutParseChar(*ctx_, static_cast<uint8_t>(c));
+      vlmr::test::PutParseText(*ctx_, text);
+      vlmr::test::PutEndOfText(*ctx_);
     }
     Steps(3);
   }
 
   // The nodes handed on to stage 2, commands and the end-of-text `]` left out: Letter runs as
   // L[...], Phonetic runs as P[...].
-  std::string Dump() const {
-    std::string out;
-    const vlmr::StageCursor& s2 = ctx_->pool.cursors[vlmr::STAGE_2];
-    char open = 0;
-    for (const SegmentNode* n = s2.first; n != nullptr; n = n == s2.last ? nullptr : n->next) {
-      if (n->Kind() == NodeKind::Command) continue;
-      if (n->Kind() == NodeKind::Phonetic && n->symbol == ']') continue;
-      const char kind = n->Kind() == NodeKind::Letter ? 'L' : n->Kind() == NodeKind::Phonetic ? 'P' : '?';
-      if (kind != open) {
-        if (open != 0) out += ']';
-        out += kind;
-        out += '[';
-        open = kind;
-      }
-      out += static_cast<char>(n->symbol);
-    }
-    if (open != 0) out += ']';
-    return out;
-  }
+  std::string Dump() const { return vlmr::test::DumpStage2(*ctx_); }
 
   // Appends characters as stage 0 would, without folding (the grave mark cannot come from text).
   void AppendRaw(const std::string& chars) {
     for (char c : chars) vlmr::AppendInputNode(*ctx_, NodeKind::RawChar, static_cast<uint8_t>(c));
   }
 
-  bool Stage1Empty() const { return ctx_->pool.cursors[vlmr::STAGE_1].first == nullptr; }
+  bool Stage1Empty() const { return vlmr::test::Stage1Empty(*ctx_); }
   EngineContext& ctx() { return *ctx_; }
 
  private:
   // Runs stage 0 and stage 1 until neither has work `idleRounds` times in a row.
-  void Steps(int idleRounds) {
-    for (int idle = 0, guard = 0; idle < idleRounds && guard < 100000; ++guard) {
-      bool any = vlmr::ReadInputSymbols(*ctx_);
-      while (it::RunTextRules(*ctx_)) any = true;
-      idle = any ? 0 : idle + 1;
-    }
-  }
+  void Steps(int idleRounds) { vlmr::test::SettleStage1(*ctx_, it::RunTextRules, idleRounds); }
 
   std::unique_ptr<vlmr::LanguageModule> module_;
   std::unique_ptr<EngineContext> ctx_;
@@ -486,16 +464,13 @@ namespace {
 // Through the whole pipeline (the stub's later stages): long runs that the program reads piece by
 // piece never fill the node pool, and every text ends.
 
-int g_pipelineErrors = 0;
-void CountPipelineError(int) { ++g_pipelineErrors; }
-
 TEST(ItalianStage1Pipeline, LongRunsEndWithoutAFullPoolOrAnError) {
   const vlmr::LanguageModule module = ItalianStage1Module();
   std::string ones;
   for (int i = 0; i < 400; ++i) ones += "1,";
   std::string dots;
   for (int i = 0; i < 400; ++i) dots += "2.5.";
-  const std::string texts[] = {
+  const std::vector<std::string> texts = {
       std::string(3000, '0'),
       std::string(3000, '7'),
       ones,
@@ -505,23 +480,7 @@ TEST(ItalianStage1Pipeline, LongRunsEndWithoutAFullPoolOrAnError) {
       "999.999.999.999.999 " + std::string(200, ' ') + "fine",
       std::string(kCorpus[0]) + kCorpus[1] + kCorpus[5] + kCorpus[9],
   };
-  g_pipelineErrors = 0;
-  vlmr::SetPipelineErrorObserver(CountPipelineError);
-  for (const std::string& text : texts) {
-    vlmr::test::TestEngine engine(module, 11025);
-    size_t fed = 0;
-    while (fed < text.size()) {
-      const int took = engine.Feed(std::string_view(text).substr(fed, 1000), fed + 1000 >= text.size());
-      ASSERT_GT(took, 0);
-      fed += static_cast<size_t>(took);
-      engine.RunToEnd(2000, true);
-    }
-    const vlmr::test::RunResult result = engine.RunToEnd(400000, true);
-    EXPECT_TRUE(result.finished) << text.substr(0, 40);
-    EXPECT_EQ(result.invariantFailure, nullptr) << text.substr(0, 40);
-  }
-  vlmr::SetPipelineErrorObserver(nullptr);
-  EXPECT_EQ(g_pipelineErrors, 0);
+  vlmr::test::ExpectLongTextsEndCleanly(module, texts);
 }
 
 }  // namespace

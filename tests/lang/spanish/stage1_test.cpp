@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "lang/spanish/alphabet.h"
 #include "lang/spanish/stage1.h"
@@ -13,6 +14,7 @@
 #include "pipeline/errors.h"
 #include "pipeline/rings.h"
 #include "support/pipeline_runner.h"
+#include "support/stage1_dump.h"
 #include "support/stub_language.h"
 
 namespace {
@@ -53,43 +55,23 @@ class Stage1Run {
 
   // Sends Windows-1252 text and the end-of-text codes, whole or one byte per step.
   void Run(const std::string& text, bool bytewise) {
-    const std::string all = text + vlmr::END_OF_TEXT_CODES;
     if (bytewise) {
-      for (char c : all) {
+      for (char c : text + vlmr::END_OF_TEXT_CODES) {
         vlmr::PutParseChar(*ctx_, static_cast<uint8_t>(c));
         Steps(1);
       }
     } else {
-      for (char c : all) vlmr::PutParseChar(*ctx_, static_cast<uint8_t>(c));
+      vlmr::test::PutParseText(*ctx_, text);
+      vlmr::test::PutEndOfText(*ctx_);
     }
     Steps(3);
   }
 
   // The nodes handed on to stage 2, commands and the end-of-text `]` left out: Letter runs as
   // L[...], Phonetic runs as P[...]; a `'` stands before a node of stress level 2.
-  std::string Dump() const {
-    std::string out;
-    const vlmr::StageCursor& s2 = ctx_->pool.cursors[vlmr::STAGE_2];
-    char open = 0;
-    for (const SegmentNode* n = s2.first; n != nullptr; n = n == s2.last ? nullptr : n->next) {
-      if (n->Kind() == NodeKind::Command) continue;
-      if (n->Kind() == NodeKind::Phonetic && n->symbol == ']') continue;
-      const char kind = n->Kind() == NodeKind::Letter ? 'L' : n->Kind() == NodeKind::Phonetic ? 'P' : '?';
-      if (kind != open) {
-        if (open != 0) out += ']';
-        out += kind;
-        out += '[';
-        open = kind;
-      }
-      if (n->Stress() == 2) out += '\'';
-      else if (n->Stress() != 0) out += '#';
-      out += static_cast<char>(n->symbol);
-    }
-    if (open != 0) out += ']';
-    return out;
-  }
+  std::string Dump() const { return vlmr::test::DumpStage2(*ctx_, vlmr::test::DUMP_STRESS); }
 
-  bool Stage1Empty() const { return ctx_->pool.cursors[vlmr::STAGE_1].first == nullptr; }
+  bool Stage1Empty() const { return vlmr::test::Stage1Empty(*ctx_); }
 
   // Frees what reaches stage 2 after every step, the way the later stages would, keeping only
   // the kinds and symbols: long texts then never run out of nodes.
@@ -100,12 +82,12 @@ class Stage1Run {
  private:
   // Runs stage 0 and stage 1 until neither has work `idleRounds` times in a row.
   void Steps(int idleRounds) {
-    for (int idle = 0, guard = 0; idle < idleRounds && guard < 100000; ++guard) {
-      bool any = vlmr::ReadInputSymbols(*ctx_);
-      while (es::RunTextRules(*ctx_)) any = true;
-      if (drain_) Drain();
-      idle = any ? 0 : idle + 1;
-    }
+    vlmr::test::SettleStage1(*ctx_, es::RunTextRules, idleRounds, DrainAfterStep, this);
+  }
+
+  static void DrainAfterStep(EngineContext&, void* self) {
+    auto* run = static_cast<Stage1Run*>(self);
+    if (run->drain_) run->Drain();
   }
 
   void Drain() {
@@ -548,7 +530,7 @@ TEST(SpanishStage1Pipeline, LongRunsEndWithoutAFullPoolOrAnError) {
   for (int i = 0; i < 300; ++i) points += "2.5.";
   std::string times;
   for (int i = 0; i < 300; ++i) times += "12:";
-  const std::string texts[] = {
+  const std::vector<std::string> texts = {
       std::string(1500, '0'),
       std::string(1500, '7'),
       ones,
@@ -563,23 +545,7 @@ TEST(SpanishStage1Pipeline, LongRunsEndWithoutAFullPoolOrAnError) {
       "\x1b[1IKA" + std::string(2000, '1') + "!\x1b[0I",
       "\x1b[1N" + std::string(600, 'x'),
   };
-  g_pipelineErrors = 0;
-  vlmr::SetPipelineErrorObserver(CountPipelineError);
-  for (const std::string& text : texts) {
-    vlmr::test::TestEngine engine(module, 11025);
-    size_t fed = 0;
-    while (fed < text.size()) {
-      const int took = engine.Feed(std::string_view(text).substr(fed, 1000), fed + 1000 >= text.size());
-      ASSERT_GT(took, 0);
-      fed += static_cast<size_t>(took);
-      engine.RunToEnd(2000, true);
-    }
-    const vlmr::test::RunResult result = engine.RunToEnd(400000, true);
-    EXPECT_TRUE(result.finished) << text.substr(0, 40);
-    EXPECT_EQ(result.invariantFailure, nullptr) << text.substr(0, 40);
-  }
-  vlmr::SetPipelineErrorObserver(nullptr);
-  EXPECT_EQ(g_pipelineErrors, 0);
+  vlmr::test::ExpectLongTextsEndCleanly(module, texts);
 }
 
 }  // namespace

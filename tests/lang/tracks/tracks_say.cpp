@@ -5,22 +5,9 @@
 #include <string>
 
 #include "pipeline/engine_context.h"
+#include "support/wav_file.h"
 #include "support/pipeline_runner.h"
 #include "test_language.h"
-
-namespace {
-
-void Put32(std::FILE* f, uint32_t v) {
-  const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                              static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-  std::fwrite(b, 1, 4, f);
-}
-void Put16(std::FILE* f, uint16_t v) {
-  const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-  std::fwrite(b, 1, 2, f);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 5) {
@@ -39,26 +26,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::vector<uint8_t>& pcm = engine.owner().pcm;
-  std::FILE* f = std::fopen(argv[3], "wb");
-  if (f == nullptr) {
+  const uint32_t bytes = static_cast<uint32_t>(pcm.size());
+  if (!vlmr::test::WriteWavFile(argv[3], pcm, rate)) {
     std::perror(argv[3]);
     return 1;
   }
-  const uint32_t bytes = static_cast<uint32_t>(pcm.size());
-  std::fwrite("RIFF", 1, 4, f);
-  Put32(f, 36 + bytes);
-  std::fwrite("WAVEfmt ", 1, 8, f);
-  Put32(f, 16);
-  Put16(f, 1);
-  Put16(f, 1);
-  Put32(f, rate);
-  Put32(f, rate * 2u);
-  Put16(f, 2);
-  Put16(f, 16);
-  std::fwrite("data", 1, 4, f);
-  Put32(f, bytes);
-  std::fwrite(pcm.data(), 1, pcm.size(), f);
-  std::fclose(f);
   std::printf("%u bytes, %u text-done\n", bytes,
               static_cast<unsigned>(engine.owner().CountMessages(vlmr::WM_TTS_TEXT_DONE)));
   return 0;

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
+#include "pipeline/reading_actions.h"
 #include "pipeline/text_front_end.h"
 #include "pipeline/tokens.h"
 
@@ -27,6 +29,28 @@ inline bool IsDigitString(const TextToken* t) {
 // A year a date reads: four digits 1001-2099 or two digits 51-99.
 inline bool IsDateYear(int32_t length, int32_t value) {
   return (length == 4 && value >= 1001 && value <= 2099) || (length == 2 && value >= 51 && value <= 99);
+}
+
+// Gives the token its reading and list id; -1 (recorded) when memory runs out.
+inline int32_t StoreTokenReading(TextFrontEnd& fe, TextToken* t, const char* reading, uint32_t listId) {
+  const uint32_t n = static_cast<uint32_t>(std::strlen(reading));
+  if (AllocString(&t->reading, n == 0 ? 1 : n) < 0) return fe.RecordError(FE_ERR_NO_MEMORY);
+  std::memcpy(t->reading, reading, n + 1);
+  t->listId = listId;
+  return 1;
+}
+
+// The token's digits (at most MaxDigits) read by the number speller into words; false when they
+// cannot be read.
+template <uint32_t MaxDigits>
+bool SpellTokenDigits(TextFrontEnd& fe, const TextToken* t, char* words, uint32_t size, int32_t mode,
+                      int32_t variant) {
+  words[0] = 0;
+  if (!IsDigitString(t) || t->length > MaxDigits) return false;
+  char digits[MaxDigits + 1];
+  std::memcpy(digits, t->text, t->length);
+  digits[t->length] = 0;
+  return SpellNumber(fe, digits, words, size, mode, variant) >= 0;
 }
 
 // The classes a digit token of a date or a time of day takes, by language.

@@ -40,21 +40,12 @@ constexpr vlmr::DateTimeClasses kDateTimeClasses = {CLASS_DAY,  CLASS_MONTH_NUMB
                                                     CLASS_HOUR, CLASS_MINUTES,      CLASS_TIME_PART};
 
 bool SpellDigits(TextFrontEnd& fe, const TextToken* t, char* words, uint32_t size, int32_t mode) {
-  words[0] = 0;
-  if (!IsDigitString(t) || t->length > MAX_SPELLED_DIGITS) return false;
-  char digits[MAX_SPELLED_DIGITS + 1];
-  std::memcpy(digits, t->text, t->length);
-  digits[t->length] = 0;
-  return vlmr::SpellNumber(fe, digits, words, size, mode, vlmr::NUMBER_MASCULINE) >= 0;
+  return vlmr::SpellTokenDigits<MAX_SPELLED_DIGITS>(fe, t, words, size, mode, vlmr::NUMBER_MASCULINE);
 }
 
 // Reading and list id; -1 (recorded) when memory runs out.
 int32_t SetReading(TextFrontEnd& fe, TextToken* t, const char* reading, uint32_t listId) {
-  const uint32_t n = static_cast<uint32_t>(std::strlen(reading));
-  if (vlmr::AllocString(&t->reading, n == 0 ? 1 : n) < 0) return fe.RecordError(vlmr::FE_ERR_NO_MEMORY);
-  std::memcpy(t->reading, reading, n + 1);
-  t->listId = listId;
-  return 1;
+  return vlmr::StoreTokenReading(fe, t, reading, listId);
 }
 
 // A blank delimiter; a token that had none gets the delimiter-supplied class.

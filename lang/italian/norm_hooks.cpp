@@ -43,21 +43,12 @@ constexpr uint16_t kMaxDigits = 18;
 
 // The token's digits in words; false when they cannot be read.
 bool SpellDigits(TextFrontEnd& fe, const TextToken* t, char* words, uint32_t size, int32_t mode, int32_t variant) {
-  words[0] = 0;
-  if (!IsDigitString(t) || t->length > kMaxDigits) return false;
-  char digits[kMaxDigits + 1];
-  std::memcpy(digits, t->text, t->length);
-  digits[t->length] = 0;
-  return vlmr::SpellNumber(fe, digits, words, size, mode, variant) >= 0;
+  return vlmr::SpellTokenDigits<kMaxDigits>(fe, t, words, size, mode, variant);
 }
 
 // Reading and list id; -1 (recorded) when memory runs out.
 int32_t SetReading(TextFrontEnd& fe, TextToken* t, const char* reading, uint32_t listId) {
-  const uint32_t n = static_cast<uint32_t>(std::strlen(reading));
-  if (vlmr::AllocString(&t->reading, n == 0 ? 1 : n) < 0) return fe.RecordError(vlmr::FE_ERR_NO_MEMORY);
-  std::memcpy(t->reading, reading, n + 1);
-  t->listId = listId;
-  return 1;
+  return vlmr::StoreTokenReading(fe, t, reading, listId);
 }
 
 // Feminine when the token or one of the next two has the feminine class.

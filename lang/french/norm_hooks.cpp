@@ -6,54 +6,32 @@
 #include "lang/french/norm_tables.h"
 #include "lang/french/number_words.h"
 #include "pipeline/norm_lexicon.h"
+#include "pipeline/norm_token_helpers.h"
 #include "pipeline/reading_actions.h"
 
 namespace fr {
 
 namespace {
 
-using vlmr::FrontEndOps;
-using vlmr::HasClass;
-using vlmr::SetClass;
+using vlmr::IsDateYear;
+using vlmr::IsDigitString;
+using vlmr::IsListToken;
 using vlmr::TextFrontEnd;
 using vlmr::TextToken;
+using vlmr::TokenAdd;
+using vlmr::TokenHas;
 
-bool Has(const TextToken* t, int32_t cls) { return t != nullptr && HasClass(cls, &t->classes); }
-void Add(TextToken* t, int32_t cls) { SetClass(cls, &t->classes); }
-
-bool IsToken(const TextFrontEnd& fe, const TextToken* t) { return t != nullptr && t != &fe.head; }
-
-bool IsDigitString(const TextToken* t) {
-  if (t->text == nullptr || t->length == 0) return false;
-  for (uint16_t k = 0; k < t->length; ++k) {
-    if (t->text[k] < '0' || t->text[k] > '9') return false;
-  }
-  return true;
-}
-
-// A year the date reads: four digits 1001-2099 or two digits 51-99. The classifier gives the
-// year class to the same range.
-bool IsDateYear(int32_t length, int32_t value) {
-  return (length == 4 && value >= 1001 && value <= 2099) || (length == 2 && value >= 51 && value <= 99);
-}
+constexpr vlmr::DateTimeClasses kDateTimeClasses = {CLASS_DAY,  CLASS_MONTH_NUMBER, CLASS_DATE_PART,
+                                                    CLASS_HOUR, CLASS_MINUTES,      CLASS_TIME_PART};
 
 // The token's digits read by the number speller into words; false when they cannot be read.
 bool SpellDigits(TextFrontEnd& fe, const TextToken* t, char* words, uint32_t size, int32_t mode, int32_t variant) {
-  words[0] = 0;
-  if (!IsDigitString(t) || t->length > MAX_SPELLED_DIGITS) return false;
-  char digits[MAX_SPELLED_DIGITS + 1];
-  std::memcpy(digits, t->text, t->length);
-  digits[t->length] = 0;
-  return vlmr::SpellNumber(fe, digits, words, size, mode, variant) >= 0;
+  return vlmr::SpellTokenDigits<MAX_SPELLED_DIGITS>(fe, t, words, size, mode, variant);
 }
 
 // Reading, list id and a blank delimiter; -1 (recorded) when memory runs out.
 int32_t SetReading(TextFrontEnd& fe, TextToken* t, const char* reading, uint32_t listId) {
-  const uint32_t n = static_cast<uint32_t>(std::strlen(reading));
-  if (vlmr::AllocString(&t->reading, n == 0 ? 1 : n) < 0) return fe.RecordError(vlmr::FE_ERR_NO_MEMORY);
-  std::memcpy(t->reading, reading, n + 1);
-  t->listId = listId;
-  return 1;
+  return vlmr::StoreTokenReading(fe, t, reading, listId);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -72,10 +50,10 @@ bool IsVocabularyWord(const TextToken* t, const char* word) {
 // The digits of the amount whose first group is the token `first` (groups of three digits that
 // follow it after a blank or a period are taken in); false when it is no digit string.
 bool AmountDigits(const TextFrontEnd& fe, const TextToken* first, char* digits) {
-  if (!IsToken(fe, first) || !IsDigitString(first) || first->length > kAmountDigits) return false;
+  if (!IsListToken(fe, first) || !IsDigitString(first) || first->length > kAmountDigits) return false;
   uint32_t n = first->length;
   std::memcpy(digits, first->text, n);
-  for (const TextToken* t = first; (t->delimiter == ' ' || t->delimiter == '.') && IsToken(fe, t->next);
+  for (const TextToken* t = first; (t->delimiter == ' ' || t->delimiter == '.') && IsListToken(fe, t->next);
        t = t->next) {
     const TextToken* group = t->next;
     if (!IsDigitString(group) || group->length != 3 || n + 3 > kAmountDigits) break;
@@ -97,19 +75,19 @@ struct Amount {
 Amount FindAmount(const TextFrontEnd& fe, const TextToken* token) {
   Amount a;
   const TextToken* prev = token->prev;
-  if (IsToken(fe, prev) && IsDigitString(prev)) {
+  if (IsListToken(fe, prev) && IsDigitString(prev)) {
     const TextToken* first = prev;
     // Back over the groups of a number not yet taken together.
-    while (first->length == 3 && IsToken(fe, first->prev) && IsDigitString(first->prev) &&
+    while (first->length == 3 && IsListToken(fe, first->prev) && IsDigitString(first->prev) &&
            (first->prev->delimiter == ' ' || first->prev->delimiter == '.')) {
       first = first->prev;
     }
     // Decimals: the whole part stands before the comma (or the word read for it).
     const TextToken* before = first->prev;
-    if (IsToken(fe, before) && IsDigitString(before) && before->delimiter == ',') {
+    if (IsListToken(fe, before) && IsDigitString(before) && before->delimiter == ',') {
       first = before;
       a.decimals = true;
-    } else if (IsToken(fe, before) && IsVocabularyWord(before, VocabularyTable[1]) && IsToken(fe, before->prev) &&
+    } else if (IsListToken(fe, before) && IsVocabularyWord(before, VocabularyTable[1]) && IsListToken(fe, before->prev) &&
                IsDigitString(before->prev)) {
       first = before->prev;
       a.decimals = true;
@@ -124,7 +102,7 @@ Amount FindAmount(const TextFrontEnd& fe, const TextToken* token) {
 
 // A written scale word (3 millions, 2 milliards): what it counts takes "de".
 bool IsScaleWord(const TextFrontEnd& fe, const TextToken* t) {
-  if (!IsToken(fe, t) || t->text == nullptr || t->length < 7 || t->length > 9) return false;
+  if (!IsListToken(fe, t) || t->text == nullptr || t->length < 7 || t->length > 9) return false;
   char word[10] = {};
   for (uint16_t k = 0; k < t->length; ++k) word[k] = static_cast<char>(vlmr::FoldKeyCase(static_cast<uint8_t>(t->text[k])));
   for (const char* scale : {"million", "millions", "milliard", "milliards", "billion", "billions"}) {
@@ -164,7 +142,7 @@ bool ElidesDe(const char* word) {
 bool AgreeExpansion(const TextFrontEnd& fe, const TextToken* token, const char* expansion, char* out, size_t size) {
   bool plural = true;
   bool de = false;
-  if (IsToken(fe, token->prev) && IsVocabularyWord(token->prev, VocabularyTable[5])) {  // par heure
+  if (IsListToken(fe, token->prev) && IsVocabularyWord(token->prev, VocabularyTable[5])) {  // par heure
     plural = false;
   } else if (IsScaleWord(fe, token->prev)) {  // 3 millions d'euros
     de = true;
@@ -201,37 +179,6 @@ bool AgreeExpansion(const TextFrontEnd& fe, const TextToken* token, const char* 
 
 }  // namespace
 
-int32_t ReadToken(TextFrontEnd& fe, TextToken** out) {
-  const int32_t r = vlmr::ReadTokenShared(fe, out);
-  TextToken* token = r == 1 && out != nullptr ? *out : nullptr;
-  if (token == nullptr) return r;
-  // The no-break space (10\xA0000, M.\xA0Dupont) separates as the blank does.
-  if (token->delimiter == 0xA0) token->delimiter = ' ';
-  if (token->text == nullptr || token->length < 2 || token->isNumber) return r;
-  const FrontEndOps* ops = fe.Ops();
-  const uint8_t first = static_cast<uint8_t>(token->text[0]);
-  if (ops == nullptr || ops->TokenCharClasses == nullptr || first == '\n' ||
-      (ops->TokenCharClasses[first] & (vlmr::TOKEN_STARTER | vlmr::TOKEN_SYMBOL)) !=
-          (vlmr::TOKEN_STARTER | vlmr::TOKEN_SYMBOL) ||
-      std::strchr("#&@`~", first) != nullptr) {
-    return r;
-  }
-  for (uint16_t k = 1; k < token->length; ++k) {
-    const uint8_t c = static_cast<uint8_t>(token->text[k]);
-    if ((ops->TokenCharClasses[c] & vlmr::TOKEN_SYMBOL) == 0 || (ops->TokenCharClasses[c] & vlmr::TOKEN_STARTER) != 0) {
-      return r;
-    }
-  }
-  // As the tokeniser gives back trailing signs: the first becomes the delimiter, the rest and
-  // the character that ended the token are read again.
-  const int32_t back = token->length - 2 + (token->delimiter != 0 ? 1 : 0);
-  for (int32_t k = 0; k < back; ++k) fe.UngetChar();
-  token->delimiter = static_cast<uint8_t>(token->text[1]);
-  token->length = 1;
-  token->text[1] = 0;
-  return r;
-}
-
 int32_t ClassifyNumberToken(TextFrontEnd& fe, TextToken* token) {
   if (token == nullptr) return 1;
   const int32_t v = token->value;
@@ -240,50 +187,36 @@ int32_t ClassifyNumberToken(TextFrontEnd& fe, TextToken* token) {
   // range (1914\x961918) or a date.
   if (token->delimiter == 0x96 || token->delimiter == 0x97) token->delimiter = '-';
   const uint8_t d = token->delimiter;
-  const TextToken* prev = IsToken(fe, token->prev) ? token->prev : nullptr;
-  const bool prevDay = Has(prev, CLASS_DAY);
-  const bool prevHour = Has(prev, CLASS_HOUR);
+  const TextToken* prev = IsListToken(fe, token->prev) ? token->prev : nullptr;
+  const bool prevDay = TokenHas(prev, CLASS_DAY);
+  const bool prevHour = TokenHas(prev, CLASS_HOUR);
 
-  Add(token, CLASS_ANY_NUMBER);
-  if (n == 5) Add(token, CLASS_FIVE_DIGITS);
+  TokenAdd(token, CLASS_ANY_NUMBER);
+  if (n == 5) TokenAdd(token, CLASS_FIVE_DIGITS);
   switch (d) {
     case '-':
     case '/':
-      if (!prevDay && v >= 1 && v <= 31 && n < 3) {
-        Add(token, CLASS_DAY);
-        Add(token, CLASS_DATE_PART);
-      }
+      vlmr::ClassifyDayNumber(token, prevDay, kDateTimeClasses);
       break;
     case '.':
-      Add(token, CLASS_BEFORE_PERIOD);
-      if (!prevHour && v >= 0 && v <= 24 && n < 3) {
-        Add(token, CLASS_HOUR);
-        Add(token, CLASS_TIME_PART);
-      }
+      TokenAdd(token, CLASS_BEFORE_PERIOD);
+      vlmr::ClassifyHourNumber(token, prevHour, kDateTimeClasses);
       break;
     case ':':
-      if (prevHour) {
-        if (n == 2 && v >= 0 && v <= 59) {
-          Add(token, CLASS_MINUTES);
-          Add(token, CLASS_TIME_PART);
-        }
-      } else if (n < 3 && v >= 0 && v <= 24) {
-        Add(token, CLASS_HOUR);
-        Add(token, CLASS_TIME_PART);
-      }
+      vlmr::ClassifyColonNumber(token, prevHour, kDateTimeClasses);
       break;
     case ',':
-      Add(token, CLASS_BEFORE_COMMA);
-      Add(token, CLASS_DECIMAL);
+      TokenAdd(token, CLASS_BEFORE_COMMA);
+      TokenAdd(token, CLASS_DECIMAL);
       break;
     case '\'':
-      Add(token, CLASS_APOSTROPHE);
+      TokenAdd(token, CLASS_APOSTROPHE);
       break;
     case 0: {
       const TextToken* next = token->next;
       if (v >= 0 && v <= 24 && next != nullptr && next->text != nullptr && next->length > 0 && next->text[0] == 'h') {
-        Add(token, CLASS_HOUR);
-        Add(token, CLASS_TIME_PART);
+        TokenAdd(token, CLASS_HOUR);
+        TokenAdd(token, CLASS_TIME_PART);
       }
       break;
     }
@@ -291,46 +224,43 @@ int32_t ClassifyNumberToken(TextFrontEnd& fe, TextToken* token) {
       break;
   }
   if (prevDay) {
-    if (v >= 1 && v <= 12 && n < 3) {
-      Add(token, CLASS_MONTH_NUMBER);
-      Add(token, CLASS_DATE_PART);
-    }
-  } else if (Has(prev, CLASS_MONTH_NUMBER)) {
+    vlmr::ClassifyMonthNumber(token, kDateTimeClasses);
+  } else if (TokenHas(prev, CLASS_MONTH_NUMBER)) {
     if (IsDateYear(n, v)) {
-      Add(token, CLASS_YEAR);
-      Add(token, CLASS_DATE_PART);
+      TokenAdd(token, CLASS_YEAR);
+      TokenAdd(token, CLASS_DATE_PART);
     }
   }
   if (prevHour && n == 2 && v >= 0 && v <= 59) {
-    Add(token, CLASS_MINUTES);
-    Add(token, CLASS_TIME_PART);
+    TokenAdd(token, CLASS_MINUTES);
+    TokenAdd(token, CLASS_TIME_PART);
   }
   token->isWord = 0;
   return 1;
 }
 
 int32_t ReadNumberAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
-  if (!IsToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  if (!IsListToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
   char words[vlmr::NUMBER_WORDS_SIZE];
   if (!SpellDigits(fe, token, words, sizeof words, 3, vlmr::NUMBER_MASCULINE)) return 0;
   const int32_t r = SetReading(fe, token, words, listId);
   if (r < 0) return r;
-  Add(token, CLASS_READ_NUMBER);
-  if (token->delimiter == 0) Add(token, CLASS_DELIMITER_SUPPLIED);
+  TokenAdd(token, CLASS_READ_NUMBER);
+  if (token->delimiter == 0) TokenAdd(token, CLASS_DELIMITER_SUPPLIED);
   token->delimiter = ' ';
   return 1;
 }
 
 int32_t ReadDateAction(TextFrontEnd& fe, TextToken** io, uint32_t listId) {
   TextToken* day = io != nullptr ? *io : nullptr;
-  if (!IsToken(fe, day)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  if (!IsListToken(fe, day)) return fe.RecordError(NORM_ERR_NO_TOKEN);
   TextToken* month = day->next;
   if (month == nullptr) return fe.RecordError(NORM_ERR_NO_TOKEN);
   // The month is checked before anything is read, so that a failed date leaves its tokens as
   // they were for the rules that follow.
   if (month->value < 1 || month->value > 12) return 0;
 
-  const int32_t variant = Has(day, CLASS_FEMININE) ? vlmr::NUMBER_FEMININE : vlmr::NUMBER_MASCULINE;
+  const int32_t variant = TokenHas(day, CLASS_FEMININE) ? vlmr::NUMBER_FEMININE : vlmr::NUMBER_MASCULINE;
   const int32_t mode = day->value == 1 ? vlmr::NUMBER_ORDINAL : vlmr::NUMBER_CARDINAL;
   char words[vlmr::NUMBER_WORDS_SIZE];
   if (!SpellDigits(fe, day, words, sizeof words, mode, variant)) return 0;
@@ -354,9 +284,9 @@ int32_t ReadDateAction(TextFrontEnd& fe, TextToken** io, uint32_t listId) {
 }
 
 int32_t ReadFractionAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
-  if (!IsToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  if (!IsListToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
   TextToken* denominator = token->next;
-  if (!IsToken(fe, denominator) || !IsDigitString(token) || !IsDigitString(denominator)) return 0;
+  if (!IsListToken(fe, denominator) || !IsDigitString(token) || !IsDigitString(denominator)) return 0;
   if (denominator->value < 2) return 0;
   char numeratorWords[vlmr::NUMBER_WORDS_SIZE];
   char words[vlmr::NUMBER_WORDS_SIZE];
@@ -383,13 +313,13 @@ int32_t ReadFractionAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) 
   if (r < 0) return r;
   if (denominator->delimiter == 0) {
     denominator->delimiter = ' ';
-    Add(denominator, CLASS_DELIMITER_SUPPLIED);
+    TokenAdd(denominator, CLASS_DELIMITER_SUPPLIED);
   }
   return 1;
 }
 
 int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int32_t nonEmpty) {
-  if (!IsToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  if (!IsListToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
   const vlmr::NormLexiconEntry* entry = token->entry;
   if (entry == nullptr || entry->OwnListId() != listId) return 0;
   const char* expansion = entry->Expansion();
@@ -404,7 +334,7 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
   TextToken* prev = token->prev;
   if (counted) {
     // A sign moved after its amount ($100.) takes the amount's punctuation with it.
-    if (token->delimiter == 0 && IsToken(fe, prev) && IsDigitString(prev) && prev->delimiter != 0 &&
+    if (token->delimiter == 0 && IsListToken(fe, prev) && IsDigitString(prev) && prev->delimiter != 0 &&
         prev->delimiter != ' ') {
       token->delimiter = prev->delimiter;
       prev->delimiter = ' ';
@@ -412,16 +342,16 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
     // The period after a unit or a sign is the sentence's (12 h. Les ...) unless a word in small
     // letters goes on after it.
     const TextToken* next = token->next;
-    const uint8_t after = IsToken(fe, next) && next->text != nullptr && next->length > 0
+    const uint8_t after = IsListToken(fe, next) && next->text != nullptr && next->length > 0
                               ? static_cast<uint8_t>(next->text[0]) : 0;
     const bool goesOn = (after >= 'a' && after <= 'z') || after >= 0xDF;
-    if (token->delimiter == '.' && !goesOn) Add(token, CLASS_KEEP_PERIOD);
+    if (token->delimiter == '.' && !goesOn) TokenAdd(token, CLASS_KEEP_PERIOD);
   }
-  if (token->delimiter == '.' && !Has(token, CLASS_KEEP_PERIOD)) token->delimiter = ' ';
-  if (IsToken(fe, prev) && prev->delimiter == 0) prev->delimiter = ' ';
+  if (token->delimiter == '.' && !TokenHas(token, CLASS_KEEP_PERIOD)) token->delimiter = ' ';
+  if (IsListToken(fe, prev) && prev->delimiter == 0) prev->delimiter = ' ';
   if (token->delimiter == 0) {
     token->delimiter = ' ';
-    Add(token, CLASS_DELIMITER_SUPPLIED);
+    TokenAdd(token, CLASS_DELIMITER_SUPPLIED);
   }
   if (nonEmpty == 0) return 1;
   return expansion[0] != 0 ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "lang/german/norm_number_words.h"
 #include "lang/german/norm_tables.h"
 #include "pipeline/norm_lexicon.h"
+#include "pipeline/norm_token_helpers.h"
 #include "pipeline/reading_actions.h"
 #include "pipeline/token_classify.h"
 
@@ -27,49 +28,29 @@ const vlmr::NormRuleOps kGermanNormRuleOps = {
 
 namespace {
 
-using vlmr::HasClass;
-using vlmr::SetClass;
+using vlmr::IsDateYear;
+using vlmr::IsDigitString;
+using vlmr::IsListToken;
 using vlmr::TextFrontEnd;
 using vlmr::TextToken;
+using vlmr::TokenAdd;
+using vlmr::TokenHas;
 
-bool Has(const TextToken* t, int32_t cls) { return t != nullptr && HasClass(cls, &t->classes); }
-void Add(TextToken* t, int32_t cls) { SetClass(cls, &t->classes); }
-bool IsToken(const TextFrontEnd& fe, const TextToken* t) { return t != nullptr && t != &fe.head; }
-
-bool IsDigitString(const TextToken* t) {
-  if (t->text == nullptr || t->length == 0) return false;
-  for (uint16_t k = 0; k < t->length; ++k) {
-    if (t->text[k] < '0' || t->text[k] > '9') return false;
-  }
-  return true;
-}
-
-// Four digits 1001-2099 or two digits 51-99.
-bool IsDateYear(int32_t length, int32_t value) {
-  return (length == 4 && value >= 1001 && value <= 2099) || (length == 2 && value >= 51 && value <= 99);
-}
+constexpr vlmr::DateTimeClasses kDateTimeClasses = {CLASS_DAY,  CLASS_MONTH_NUMBER, CLASS_DATE_PART,
+                                                    CLASS_HOUR, CLASS_MINUTES,      CLASS_TIME_PART};
 
 bool SpellDigits(TextFrontEnd& fe, const TextToken* t, char* words, uint32_t size, int32_t mode) {
-  words[0] = 0;
-  if (!IsDigitString(t) || t->length > MAX_SPELLED_DIGITS) return false;
-  char digits[MAX_SPELLED_DIGITS + 1];
-  std::memcpy(digits, t->text, t->length);
-  digits[t->length] = 0;
-  return vlmr::SpellNumber(fe, digits, words, size, mode, vlmr::NUMBER_MASCULINE) >= 0;
+  return vlmr::SpellTokenDigits<MAX_SPELLED_DIGITS>(fe, t, words, size, mode, vlmr::NUMBER_MASCULINE);
 }
 
 // Reading and list id; -1 (recorded) when memory runs out.
 int32_t SetReading(TextFrontEnd& fe, TextToken* t, const char* reading, uint32_t listId) {
-  const uint32_t n = static_cast<uint32_t>(std::strlen(reading));
-  if (vlmr::AllocString(&t->reading, n == 0 ? 1 : n) < 0) return fe.RecordError(vlmr::FE_ERR_NO_MEMORY);
-  std::memcpy(t->reading, reading, n + 1);
-  t->listId = listId;
-  return 1;
+  return vlmr::StoreTokenReading(fe, t, reading, listId);
 }
 
 // A blank delimiter; a token that had none gets the delimiter-supplied class.
 void SupplyBlank(TextToken* t) {
-  if (t->delimiter == 0) Add(t, CLASS_DELIMITER_SUPPLIED);
+  if (t->delimiter == 0) TokenAdd(t, CLASS_DELIMITER_SUPPLIED);
   t->delimiter = ' ';
 }
 
@@ -93,8 +74,8 @@ int32_t ReadWithTail(TextFrontEnd& fe, TextToken* t, int32_t cut, const char* ta
 
 // The nearest token before t that is not transparent (NULL at the list's start).
 TextToken* PreviousSolid(const TextFrontEnd& fe, TextToken* t) {
-  for (TextToken* p = t->prev; IsToken(fe, p); p = p->prev) {
-    if (!Has(p, CLASS_TRANSPARENT)) return p;
+  for (TextToken* p = t->prev; IsListToken(fe, p); p = p->prev) {
+    if (!TokenHas(p, CLASS_TRANSPARENT)) return p;
   }
   return nullptr;
 }
@@ -115,9 +96,9 @@ int32_t ClassifyToken(TextFrontEnd& fe, TextToken* token) {
   if (t[0] == '\n' || (n > 1 && t[1] == '\n')) return 1;
   if (EndsWith(t, n, "gasse") || EndsWith(t, n, "allee") || EndsWith(t, n, "reihe") || EndsWith(t, n, "strasse") ||
       EndsWith(t, n, "weg") || EndsWith(t, n, "postfach") || EndsWith(t, n, "graben") || EndsWith(t, n, "platz")) {
-    Add(token, CLASS_ADDRESS);
+    TokenAdd(token, CLASS_ADDRESS);
   } else if (EndsWith(t, n, "str")) {
-    Add(token, CLASS_ADDRESS);
+    TokenAdd(token, CLASS_ADDRESS);
     ReadWithTail(fe, token, 0, NumberSingleWords[ASSE]);
   } else if (n >= 3 && EndsWith(t, n, "nr")) {
     ReadWithTail(fe, token, 2, NumberSingleWords[NUMMER]);
@@ -130,65 +111,48 @@ int32_t ClassifyNumberToken(TextFrontEnd& fe, TextToken* token) {
   const int32_t v = token->value;
   const int32_t n = token->length;
   const uint8_t d = token->delimiter;
-  const TextToken* prev = IsToken(fe, token->prev) ? token->prev : nullptr;
-  const bool prevDay = Has(prev, CLASS_DAY);
-  const bool prevHour = Has(prev, CLASS_HOUR);
+  const TextToken* prev = IsListToken(fe, token->prev) ? token->prev : nullptr;
+  const bool prevDay = TokenHas(prev, CLASS_DAY);
+  const bool prevHour = TokenHas(prev, CLASS_HOUR);
 
-  Add(token, CLASS_ANY_NUMBER);
-  if (n == 5) Add(token, CLASS_FIVE_DIGITS);
+  TokenAdd(token, CLASS_ANY_NUMBER);
+  if (n == 5) TokenAdd(token, CLASS_FIVE_DIGITS);
   if (d == '\'') {
-    Add(token, CLASS_APOSTROPHE);
+    TokenAdd(token, CLASS_APOSTROPHE);
   } else if (d == ',') {
-    Add(token, CLASS_BEFORE_COMMA);
-    Add(token, CLASS_DECIMAL);
+    TokenAdd(token, CLASS_BEFORE_COMMA);
+    TokenAdd(token, CLASS_DECIMAL);
   } else if (d == '-' || d == '.' || d == '/') {
-    if (!prevDay && v >= 1 && v <= 31 && n < 3) {
-      Add(token, CLASS_DAY);
-      Add(token, CLASS_DATE_PART);
-    }
+    vlmr::ClassifyDayNumber(token, prevDay, kDateTimeClasses);
     if (d == '.') {
-      Add(token, CLASS_BEFORE_PERIOD);
-      if (!prevHour && v >= 0 && v <= 24 && n < 3) {
-        Add(token, CLASS_HOUR);
-        Add(token, CLASS_TIME_PART);
-      }
+      TokenAdd(token, CLASS_BEFORE_PERIOD);
+      vlmr::ClassifyHourNumber(token, prevHour, kDateTimeClasses);
     }
   } else if (d == ':') {
-    if (prevHour) {
-      if (n == 2 && v >= 0 && v <= 59) {
-        Add(token, CLASS_MINUTES);
-        Add(token, CLASS_TIME_PART);
-      }
-    } else if (n < 3 && v >= 0 && v <= 24) {
-      Add(token, CLASS_HOUR);
-      Add(token, CLASS_TIME_PART);
-    }
+    vlmr::ClassifyColonNumber(token, prevHour, kDateTimeClasses);
   }
   if (prevDay) {
-    if (v >= 1 && v <= 12 && n < 3) {
-      Add(token, CLASS_MONTH_NUMBER);
-      Add(token, CLASS_DATE_PART);
-    }
-  } else if (Has(prev, CLASS_MONTH_NUMBER)) {
+    vlmr::ClassifyMonthNumber(token, kDateTimeClasses);
+  } else if (TokenHas(prev, CLASS_MONTH_NUMBER)) {
     if ((n == 2 && v > 20) || (n == 4 && v < 2100)) {
-      Add(token, CLASS_YEAR);
-      Add(token, CLASS_DATE_PART);
+      TokenAdd(token, CLASS_YEAR);
+      TokenAdd(token, CLASS_DATE_PART);
     }
   }
   if (prevHour && n == 2 && v >= 0 && v <= 59) {
-    Add(token, CLASS_MINUTES);
-    Add(token, CLASS_TIME_PART);
+    TokenAdd(token, CLASS_MINUTES);
+    TokenAdd(token, CLASS_TIME_PART);
   }
   token->isWord = 0;
   return 1;
 }
 
 int32_t ReadFractionAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
-  if (!IsToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  if (!IsListToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
   TextToken* denominator = token->next;
-  if (!IsToken(fe, denominator) || !IsDigitString(token) || !IsDigitString(denominator)) return 0;
+  if (!IsListToken(fe, denominator) || !IsDigitString(token) || !IsDigitString(denominator)) return 0;
   if (denominator->value < 2) return 0;
-  const bool feminine = Has(denominator, CLASS_FEMININE) && denominator->value == 2;
+  const bool feminine = TokenHas(denominator, CLASS_FEMININE) && denominator->value == 2;
   char numerator[vlmr::NUMBER_WORDS_SIZE];
   char words[vlmr::NUMBER_WORDS_SIZE];
   if (!SpellDigits(fe, token, numerator, sizeof numerator, vlmr::NUMBER_CARDINAL)) return 0;
@@ -200,20 +164,20 @@ int32_t ReadFractionAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) 
   }
   int32_t r = SetReading(fe, token, numerator, listId);
   if (r < 0) return r;
-  Add(token, CLASS_FRACTION);
+  TokenAdd(token, CLASS_FRACTION);
   token->delimiter = ' ';
   r = SetReading(fe, denominator, words, listId);
   if (r < 0) return r;
-  Add(denominator, CLASS_FRACTION);
+  TokenAdd(denominator, CLASS_FRACTION);
   SupplyBlank(denominator);
   return 1;
 }
 
 int32_t ReadDateAction(TextFrontEnd& fe, TextToken** io, uint32_t listId) {
   TextToken* day = io != nullptr ? *io : nullptr;
-  if (!IsToken(fe, day)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  if (!IsListToken(fe, day)) return fe.RecordError(NORM_ERR_NO_TOKEN);
   TextToken* month = day->next;
-  if (!IsToken(fe, month)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  if (!IsListToken(fe, month)) return fe.RecordError(NORM_ERR_NO_TOKEN);
   if (month->value < 1 || month->value > 12) return 0;
   char words[vlmr::NUMBER_WORDS_SIZE];
   if (!SpellDigits(fe, day, words, sizeof words, vlmr::NUMBER_ORDINAL)) return 0;
@@ -225,7 +189,7 @@ int32_t ReadDateAction(TextFrontEnd& fe, TextToken** io, uint32_t listId) {
   month->delimiter = ' ';
   *io = month;
   TextToken* year = month->next;
-  if (IsToken(fe, year) && IsDigitString(year) && IsDateYear(year->length, year->value) &&
+  if (IsListToken(fe, year) && IsDigitString(year) && IsDateYear(year->length, year->value) &&
       SpellDigits(fe, year, words, sizeof words, vlmr::NUMBER_CARDINAL)) {
     r = SetReading(fe, year, words, listId);
     if (r < 0) return r;
@@ -235,7 +199,7 @@ int32_t ReadDateAction(TextFrontEnd& fe, TextToken** io, uint32_t listId) {
 }
 
 int32_t ReadOrdinalAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
-  if (!IsToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  if (!IsListToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
   if (token->length > 17) return 0;
   char words[vlmr::NUMBER_WORDS_SIZE];
   if (!SpellDigits(fe, token, words, sizeof words - 2, vlmr::NUMBER_ORDINAL) || words[0] == 0) return 0;
@@ -244,14 +208,14 @@ int32_t ReadOrdinalAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
   for (int32_t k = 0; k < 3; ++k) {
     p = PreviousSolid(fe, p);
     if (p == nullptr) break;
-    if (Has(p, CLASS_ORDINAL_N)) { ending = InflectionEndings[2]; break; }
-    if (Has(p, CLASS_ORDINAL_M)) { ending = InflectionEndings[4]; break; }
-    if (Has(p, CLASS_ORDINAL_E)) { ending = ""; break; }
+    if (TokenHas(p, CLASS_ORDINAL_N)) { ending = InflectionEndings[2]; break; }
+    if (TokenHas(p, CLASS_ORDINAL_M)) { ending = InflectionEndings[4]; break; }
+    if (TokenHas(p, CLASS_ORDINAL_E)) { ending = ""; break; }
   }
   Append(words, sizeof words, ending);
   const int32_t r = SetReading(fe, token, words, listId);
   if (r < 0) return r;
-  Add(token, CLASS_ORDINAL);
+  TokenAdd(token, CLASS_ORDINAL);
   SupplyBlank(token);
   return 1;
 }
@@ -267,7 +231,7 @@ int32_t IsPronounceable(const char* text) {
 }
 
 int32_t CapitalWordAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
-  if (!IsToken(fe, token) || token->text == nullptr || token->length == 0) return 0;
+  if (!IsListToken(fe, token) || token->text == nullptr || token->length == 0) return 0;
   // A reading that an earlier program gave the token (Fr. before a name: Frau) stays.
   if (token->reading != nullptr && token->listId != 0) return 1;
   char text[vlmr::MAX_TOKEN_CHARS + 1];
@@ -275,10 +239,10 @@ int32_t CapitalWordAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
   std::memcpy(text, token->text, n);
   text[n] = 0;
   const int32_t spell = IsPronounceable(text);
-  bool read = !Has(token, CLASS_INITIALS) && spell == 0;
-  if (!read && spell == 1 && Has(token, CLASS_ALL_CAPITALS) && !Has(token, CLASS_INITIALS)) {
+  bool read = !TokenHas(token, CLASS_INITIALS) && spell == 0;
+  if (!read && spell == 1 && TokenHas(token, CLASS_ALL_CAPITALS) && !TokenHas(token, CLASS_INITIALS)) {
     for (const TextToken* other : {static_cast<const TextToken*>(token->prev), static_cast<const TextToken*>(token->next)}) {
-      if (IsToken(fe, other) && Has(other, CLASS_ALL_CAPITALS) && other->text != nullptr && other->length > 0 &&
+      if (IsListToken(fe, other) && TokenHas(other, CLASS_ALL_CAPITALS) && other->text != nullptr && other->length > 0 &&
           other->length <= vlmr::MAX_TOKEN_CHARS) {
         char o[vlmr::MAX_TOKEN_CHARS + 1];
         std::memcpy(o, other->text, other->length);
@@ -296,10 +260,10 @@ int32_t CapitalWordAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
 }
 
 int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int32_t inflect) {
-  if (!IsToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  if (!IsListToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
   const vlmr::NormLexiconEntry* entry = token->entry;
   if (entry == nullptr) return 0;
-  if (entry->OwnListId() != listId && !Has(token, static_cast<int32_t>(listId))) return 0;
+  if (entry->OwnListId() != listId && !TokenHas(token, static_cast<int32_t>(listId))) return 0;
   char reading[vlmr::NUMBER_WORDS_SIZE];
   std::strncpy(reading, entry->Expansion(), sizeof reading - 4);
   reading[sizeof reading - 4] = 0;
@@ -314,7 +278,7 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
       } else if (c == CLASS_PLURAL_N && pluralBefore) {
         Append(reading, sizeof reading, e == 'e' ? InflectionEndings[2] : InflectionEndings[1]);
       } else if (c == CLASS_GENITIVE_S) {
-        if (Has(p, CLASS_GENITIVE_BASE) && e != 's') Append(reading, sizeof reading, InflectionEndings[0]);
+        if (TokenHas(p, CLASS_GENITIVE_BASE) && e != 's') Append(reading, sizeof reading, InflectionEndings[0]);
       } else if (c == CLASS_DATIVE_PLURAL) {
         // An amount above 1 up to three tokens back, then a dative word among the next two.
         TextToken* q = PreviousSolid(fe, token);
@@ -322,11 +286,11 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
           for (int32_t k = 0; k < 2; ++k) {
             q = PreviousSolid(fe, q);
             if (q == nullptr) break;
-            if (Has(q, CLASS_DATIVE_N)) {
+            if (TokenHas(q, CLASS_DATIVE_N)) {
               Append(reading, sizeof reading, InflectionEndings[2]);
               break;
             }
-            if (!Has(q, CLASS_MEASURE_WORD)) break;
+            if (!TokenHas(q, CLASS_MEASURE_WORD)) break;
           }
         }
       }
@@ -334,9 +298,9 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
   }
   const int32_t r = SetReading(fe, token, reading, listId);
   if (r < 0) return r;
-  if (token->delimiter == '.' && !Has(token, CLASS_KEEP_PERIOD)) token->delimiter = ' ';
+  if (token->delimiter == '.' && !TokenHas(token, CLASS_KEEP_PERIOD)) token->delimiter = ' ';
   TextToken* prev = token->prev;
-  if (IsToken(fe, prev) && prev->delimiter == 0) prev->delimiter = ' ';
+  if (IsListToken(fe, prev) && prev->delimiter == 0) prev->delimiter = ' ';
   SupplyBlank(token);
   return 1;
 }

@@ -2,31 +2,13 @@
 
 #include <cstring>
 
+#include "pipeline/words_out.h"
+
 namespace de {
 
 namespace {
 
-// A bounded output: an append that does not fit marks it overflowed and writes nothing more.
-class WordsOut {
- public:
-  WordsOut(char* buf, uint32_t size) : buf_(buf), size_(size) { buf_[0] = 0; }
-  void Add(const char* s) {
-    const uint32_t n = static_cast<uint32_t>(std::strlen(s));
-    if (overflow_ || len_ + n + 1 > size_) {
-      overflow_ = true;
-      return;
-    }
-    std::memcpy(buf_ + len_, s, n + 1);
-    len_ += n;
-  }
-  bool overflow() const { return overflow_; }
-
- private:
-  char* buf_;
-  uint32_t size_;
-  uint32_t len_ = 0;
-  bool overflow_ = false;
-};
+using vlmr::WordsOut;
 
 int32_t GroupValue(const char* digits, uint32_t n) {
   int32_t v = 0;

@@ -1,5 +1,6 @@
 #include "lang/german/norm_tables.h"
 
+#include "lang/french/norm_char_classes.h"
 #include "pipeline/text_front_end.h"
 #include "pipeline/token_classify.h"
 
@@ -271,79 +272,10 @@ const std::array<const char*, 256> CharNameTable = {
     "Y  ",  // 255
 };
 
-namespace {
-
-constexpr bool In(int c, const char* set) {
-  for (; *set != 0; ++set) {
-    if (static_cast<unsigned char>(*set) == c) return true;
-  }
-  return false;
-}
-
-// The letters of Windows-1252: the Latin-1 ones and S, OE, Z with caron or as a ligature and Y
-// with diaeresis of 0x8A-0x9F.
-constexpr bool IsWindowsCapital(int c) { return c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9F; }
-constexpr bool IsWindowsSmall(int c) { return c == 0x9A || c == 0x9C || c == 0x9E; }
-constexpr bool IsLatin1Letter(int c) {
-  return (c >= 0xC0 && c != 0xD7 && c != 0xF7) || IsWindowsCapital(c) || IsWindowsSmall(c);
-}
-constexpr bool IsAsciiLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// Accented vowels of Latin-1: the A, E, I, O, U and Y rows, capitals and small letters.
-constexpr bool IsAccentedVowel(int c) {
-  if (c < 0xC0 || c == 0xD7 || c == 0xF7) return false;
-  const int row = c & 31;
-  return row <= 6 || (row >= 8 && row <= 15) || (row >= 18 && row <= 22) || (row >= 24 && row <= 29) ||
-         c == 0xFF;
-}
-constexpr bool IsWindowsVowel(int c) { return c == 0x8C || c == 0x9C || c == 0x9F; }
-
 // As the French classes, without Roman digits.
-constexpr std::array<int32_t, 256> MakeLangCharClasses() {
-  std::array<int32_t, 256> t{};
-  for (int c = 0; c < 256; ++c) {
-    int32_t bits = 0;
-    if (c == '\t' || c == '\n' || c == '\r' || c == ' ') bits |= vlmr::CHAR_SPACE;
-    if (c == '\t' || In(c, "!,.:;?`")) bits |= vlmr::CHAR_SENTENCE_PUNCT;
-    if (IsAsciiLetter(c) || IsLatin1Letter(c)) bits |= vlmr::CHAR_LETTER;
-    if (c >= '0' && c <= '9') bits |= vlmr::CHAR_DIGIT;
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || IsWindowsCapital(c)) {
-      bits |= vlmr::CHAR_CAPITAL;
-    }
-    if (In(c, "!\"#$%&'()*,-./:;<=>?@[\\]^_`{|}") || In(c, "\xA3\xA5\xA7\xA9\xAE")) bits |= vlmr::CHAR_SYMBOL;
-    if (In(c, "*+-/<=>")) bits |= vlmr::CHAR_OPERATOR;
-    if (In(c, "AEIOUYaeiouy") || IsAccentedVowel(c) || IsWindowsVowel(c)) bits |= vlmr::CHAR_VOWEL;
-    t[static_cast<size_t>(c)] = bits;
-  }
-  return t;
-}
-
+constinit const std::array<int32_t, 256> LangCharClasses = fr::MakeLangCharClasses(false);
 // As the French tokeniser's classes, except that the ordinal indicators are signs.
-constexpr std::array<int32_t, 256> MakeTokenCharClasses() {
-  std::array<int32_t, 256> t{};
-  for (int c = 0; c < 256; ++c) {
-    int32_t bits = 0;
-    const bool letter = IsAsciiLetter(c) || IsLatin1Letter(c) || In(c, "\x8C\x9C");
-    const bool digit = c >= '0' && c <= '9';
-    const bool space = c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == 0xA0;
-    if (letter) bits |= vlmr::TOKEN_LETTER;
-    if (digit) bits |= vlmr::TOKEN_DIGIT;
-    if (space) bits |= vlmr::TOKEN_SPACE;
-    if (!letter && !digit && !space) bits |= vlmr::TOKEN_SYMBOL;
-    if (In(c, "-./")) bits |= vlmr::TOKEN_JOINER;
-    // Signs that start a token of their own even when glued to the number before them.
-    if (c == '\n' || c == '\r' || c == 0x1B || In(c, "#&@`~\xB0") || In(c, "$%\x80\x89\xA2\xA3\xA5")) {
-      bits |= vlmr::TOKEN_STARTER;
-    }
-    t[static_cast<size_t>(c)] = bits;
-  }
-  return t;
-}
-
-}  // namespace
-
-constinit const std::array<int32_t, 256> LangCharClasses = MakeLangCharClasses();
-constinit const std::array<int32_t, 256> TokenCharClasses = MakeTokenCharClasses();
+constinit const std::array<int32_t, 256> TokenCharClasses = fr::MakeTokenCharClasses("\x8C\x9C");
 
 const char* const QuoteStartPhrase = ". Achtung: Anfang des eingesetzten textes.  ";
 const char* const QuoteEndPhrase = ". Achtung: Ende des eingesetzten textes.  ";

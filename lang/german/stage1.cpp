@@ -3,6 +3,7 @@
 
 #include "lang/german/alphabet.h"
 #include "pipeline/engine_context.h"
+#include "pipeline/text_rule_actions.h"
 
 namespace de {
 
@@ -17,8 +18,6 @@ using vlmr::TextRuleCursor;
 namespace {
 
 constexpr uint8_t kCapitalisedWord = 10;  // second byte of the node before a capitalised word
-constexpr uint32_t kRelativeProsody = vlmr::NODE_MARK_80;
-constexpr int kProsodyMaxChars = 9;
 
 bool IsUpper(uint8_t c) { return c >= 65 && c <= 93; }
 bool IsLower(uint8_t c) { return c >= 97 && c <= 126; }
@@ -52,24 +51,6 @@ SegmentNode* BoundaryBefore(const StageCursor& cur, SegmentNode* start) {
     return before->prev;
   }
   return before;
-}
-
-// Word start, mark and current node all move to `node`.
-void RestartWordAt(StageCursor& cur, SegmentNode* node) {
-  cur.scan = node;
-  cur.work1 = node;
-  cur.firstMasked = node;
-}
-
-// Frees one node of the span; the positions that pointed at it move to the node after it, which
-// is returned.
-SegmentNode* Remove(EngineContext& ctx, SegmentNode* node) {
-  StageCursor& cur = TextRuleCursor(ctx);
-  SegmentNode* after = Following(cur, node);
-  if (cur.work1 == node) cur.work1 = after;
-  if (cur.work2 == node) cur.work2 = after;
-  vlmr::FreeNode(ctx, node, vlmr::NODE_AFTER);  // moves the word start and the current node
-  return after;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -107,15 +88,6 @@ RuleResult CondVarMask(EngineContext& ctx, const uint8_t* op) {
 // ---------------------------------------------------------------------------------------------
 // Actions.
 
-// 2: the word start moves past the current node; mark and current node follow it.
-RuleResult ActPass(EngineContext& ctx, const uint8_t*) {
-  StageCursor& cur = TextRuleCursor(ctx);
-  SegmentNode* c = cur.firstMasked;
-  if (c == nullptr) return RuleResult::Wait;
-  RestartWordAt(cur, Following(cur, c));
-  return RuleResult::True;
-}
-
 // 3 and 4: the nodes from the word start to the current node become the word's Letter nodes
 // (folded to upper case, the apostrophe as `@`) or Phonetic nodes.
 RuleResult MakeWord(EngineContext& ctx, NodeKind kind) {
@@ -140,7 +112,7 @@ RuleResult MakeWord(EngineContext& ctx, NodeKind kind) {
     n = Following(cur, n);
     if (n == nullptr) break;
   }
-  RestartWordAt(cur, Following(cur, c));
+  vlmr::SetWordStart(cur, Following(cur, c));
   return RuleResult::True;
 }
 
@@ -158,108 +130,6 @@ RuleResult ActPayload(EngineContext& ctx, const uint8_t*) {
     p += 2;
   }
   vlmr::InsertRuleString(ctx, p, NodeKind::Phonetic);
-  return RuleResult::True;
-}
-
-// 9: the current node and the mark go back to the word start.
-RuleResult ActBack(EngineContext& ctx, const uint8_t*) {
-  StageCursor& cur = TextRuleCursor(ctx);
-  if (cur.scan == nullptr) return RuleResult::Wait;
-  RestartWordAt(cur, cur.scan);
-  return RuleResult::True;
-}
-
-// 10: the current node moves to the next node.
-RuleResult ActNext(EngineContext& ctx, const uint8_t*) {
-  StageCursor& cur = TextRuleCursor(ctx);
-  if (cur.firstMasked == nullptr) return RuleResult::Wait;
-  cur.firstMasked = Following(cur, cur.firstMasked);
-  return RuleResult::True;
-}
-
-// 11: the current node moves to the previous node (to the span's last when there is none).
-RuleResult ActPrevious(EngineContext& ctx, const uint8_t*) {
-  StageCursor& cur = TextRuleCursor(ctx);
-  if (cur.firstMasked == nullptr) {
-    cur.firstMasked = cur.last;
-  } else if (cur.firstMasked != cur.first) {
-    cur.firstMasked = cur.firstMasked->prev;
-  }
-  return RuleResult::True;
-}
-
-// 12: deletes the current node; the current node (and the word start and mark, when it was the
-// word start) becomes the node after it.
-RuleResult ActDelete(EngineContext& ctx, const uint8_t*) {
-  StageCursor& cur = TextRuleCursor(ctx);
-  SegmentNode* c = cur.firstMasked;
-  if (c == nullptr) return RuleResult::Wait;
-  const bool atWordStart = c == cur.scan;
-  SegmentNode* after = Remove(ctx, c);
-  cur.firstMasked = after;
-  if (atWordStart) RestartWordAt(cur, after);
-  return RuleResult::True;
-}
-
-// 13: deletes the nodes from the word start to the current node.
-RuleResult ActDeleteRun(EngineContext& ctx, const uint8_t*) {
-  StageCursor& cur = TextRuleCursor(ctx);
-  SegmentNode* const c = cur.firstMasked;
-  SegmentNode* n = cur.scan;
-  if (c == nullptr || n == nullptr) return RuleResult::Wait;
-  SegmentNode* after = nullptr;
-  for (bool last = false; !last && n != nullptr; n = after) {
-    last = n == c;
-    after = Remove(ctx, n);
-  }
-  RestartWordAt(cur, after);
-  return RuleResult::True;
-}
-
-// 14 c: a Letter c after the current node becomes the current node.
-RuleResult ActAddLetter(EngineContext& ctx, const uint8_t* op) {
-  StageCursor& cur = TextRuleCursor(ctx);
-  if (cur.firstMasked == nullptr) return RuleResult::Wait;
-  SegmentNode* added = vlmr::AllocNode(ctx, cur.firstMasked, vlmr::NODE_AFTER, NodeKind::Letter, op[0]);
-  if (added != nullptr) cur.firstMasked = added;
-  return RuleResult::True;
-}
-
-// 15 c: the current symbol becomes c.
-RuleResult ActSetSymbol(EngineContext& ctx, const uint8_t* op) {
-  SegmentNode* c = TextRuleCursor(ctx).firstMasked;
-  if (c == nullptr) return RuleResult::Wait;
-  c->symbol = op[0];
-  return RuleResult::True;
-}
-
-// 16 list: a folding word-list match, for the payload it leaves.
-RuleResult ActLookUp(EngineContext& ctx, const uint8_t* op) {
-  if (TextRuleCursor(ctx).firstMasked == nullptr) return RuleResult::Wait;
-  vlmr::MatchWordList(ctx, op[0], true);
-  return RuleResult::True;
-}
-
-// 20 and 21: inline prosody, relative or absolute, for the word-start symbol.
-RuleResult SetProsody(EngineContext& ctx, bool relative) {
-  SegmentNode* w = TextRuleCursor(ctx).scan;
-  if (w == nullptr) return RuleResult::Wait;
-  if (relative) {
-    w->flags |= kRelativeProsody;
-  } else {
-    w->flags &= ~kRelativeProsody;
-  }
-  return ReadInlineProsody(ctx);
-}
-
-RuleResult ActRelativeProsody(EngineContext& ctx, const uint8_t*) { return SetProsody(ctx, true); }
-RuleResult ActAbsoluteProsody(EngineContext& ctx, const uint8_t*) { return SetProsody(ctx, false); }
-
-// 22: the mark becomes the current node.
-RuleResult ActMark(EngineContext& ctx, const uint8_t*) {
-  StageCursor& cur = TextRuleCursor(ctx);
-  if (cur.firstMasked == nullptr) return RuleResult::Wait;
-  cur.work1 = cur.firstMasked;
   return RuleResult::True;
 }
 
@@ -303,27 +173,27 @@ constexpr RuleOp kConditions[] = {
 constexpr RuleOp kActions[] = {
     {2, ops::ActInsertLetters},   // 0
     {2, ops::ActInsertPhonetic},  // 1
-    {0, ActPass},                 // 2
+    {0, ops::ActPassNode},        // 2
     {0, ActMakeLetters},          // 3
     {0, ActMakePhonetic},         // 4
     {0, ActPayload},              // 5
     {2, ops::ActSetVar},          // 6
     {1, ops::ActIncVar},          // 7
     {1, ops::ActDecVar},          // 8
-    {0, ActBack},                 // 9
-    {0, ActNext},                 // 10
-    {0, ActPrevious},             // 11
-    {0, ActDelete},               // 12
-    {0, ActDeleteRun},            // 13
-    {1, ActAddLetter},            // 14
-    {1, ActSetSymbol},            // 15
-    {1, ActLookUp},               // 16
+    {0, ops::ActBackToWordStart}, // 9
+    {0, ops::ActNext},            // 10
+    {0, ops::ActPrevious},        // 11
+    {0, ops::ActDelete},          // 12
+    {0, ops::ActDeleteRun},       // 13
+    {1, ops::ActAddLetter},       // 14
+    {1, ops::ActChangeSymbol},    // 15
+    {1, ops::ActLookUp},          // 16
     {0, ops::ActYield},           // 17
     {0, ops::ActApplyCommand},    // 18
     {0, ops::ActReturn},          // 19
-    {0, ActRelativeProsody},      // 20
-    {0, ActAbsoluteProsody},      // 21
-    {0, ActMark},                 // 22
+    {0, ops::ActRelativeProsody<ReadInlineProsody>},  // 20
+    {0, ops::ActAbsoluteProsody<ReadInlineProsody>},  // 21
+    {0, ops::ActMarkHere},        // 22
     {2, ActVarSetBits},           // 23
     {2, ActVarClearBits},         // 24
 };
@@ -355,46 +225,7 @@ bool TestCharClass(int cls, uint8_t symbol) {
 }
 
 RuleResult ReadInlineProsody(EngineContext& ctx) {
-  const StageCursor& cur = TextRuleCursor(ctx);
-  SegmentNode* const symbol = cur.scan;
-  if (symbol == nullptr) return RuleResult::Wait;
-  // The numbers begin two nodes after the symbol (the opening sign stands between them).
-  const SegmentNode* n = symbol;
-  for (int step = 0; step < 2; ++step) {
-    n = Following(cur, n);
-    if (n == nullptr) return RuleResult::Wait;
-  }
-  int32_t value[2] = {0, 0};
-  bool written[2] = {false, false};
-  int which = 0;
-  uint8_t end = 0;
-  for (int chars = 0;; ++chars) {
-    if (chars > kProsodyMaxChars) return RuleResult::True;  // too long: nothing changes
-    const bool command = n->Kind() == NodeKind::Command;
-    const uint8_t s = n->symbol;
-    if (!command && s >= '0' && s <= '9') {
-      written[which] = true;
-      if (value[which] <= 255) value[which] = value[which] * 10 + (s - '0');
-    } else if (!command && s == ';' && which == 0) {
-      which = 1;
-    } else {
-      end = command ? 0 : s;
-      break;
-    }
-    n = Following(cur, n);
-    if (n == nullptr) return RuleResult::Wait;
-  }
-  if (!HasSymbolFeature(symbol->symbol, FEA_PHONEME)) return RuleResult::True;
-  const int32_t first = (written[0] && value[0] == 0) ? 2 : value[0];
-  const int32_t second = value[1];
-  if (end == '!' && first <= 300 && (second == 0 || (second >= 40 && second <= 160))) {
-    if (first != 0) symbol->second = static_cast<uint8_t>((first - 100) >> 1);
-    if (second != 0) symbol->value = static_cast<uint32_t>(second - 100);
-  } else if (end == '/' && ((first >= 50 && first <= 200) || first <= 2) && second <= 60) {
-    symbol->second = static_cast<uint8_t>(first >> 1);
-    symbol->value = static_cast<uint32_t>(second);
-  }
-  return RuleResult::True;
+  return vlmr::ReadTrailingInlineProsody(ctx, [](uint8_t s) { return HasSymbolFeature(s, FEA_PHONEME); });
 }
 
 const vlmr::TextRuleOps& TextRuleTable() { return kOps; }

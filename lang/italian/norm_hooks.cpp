@@ -6,6 +6,7 @@
 #include "lang/italian/norm_classes.h"
 #include "lang/italian/norm_number_words.h"
 #include "pipeline/norm_lexicon.h"
+#include "pipeline/norm_token_helpers.h"
 #include "pipeline/reading_actions.h"
 
 namespace it {
@@ -25,54 +26,34 @@ const vlmr::NormRuleOps kItalianNormRuleOps = {
 
 namespace {
 
-using vlmr::HasClass;
+using vlmr::IsDateYear;
+using vlmr::IsDigitString;
+using vlmr::IsListToken;
 using vlmr::SetClass;
 using vlmr::TextFrontEnd;
 using vlmr::TextToken;
+using vlmr::TokenAdd;
+using vlmr::TokenHas;
 
-bool Has(const TextToken* t, int32_t cls) { return t != nullptr && HasClass(cls, &t->classes); }
-void Add(TextToken* t, int32_t cls) { SetClass(cls, &t->classes); }
-
-bool IsToken(const TextFrontEnd& fe, const TextToken* t) { return t != nullptr && t != &fe.head; }
-
-bool IsDigitString(const TextToken* t) {
-  if (t == nullptr || t->text == nullptr || t->length == 0) return false;
-  for (uint16_t k = 0; k < t->length; ++k) {
-    if (t->text[k] < '0' || t->text[k] > '9') return false;
-  }
-  return true;
-}
-
-// A year the date reads: four digits 1001-2099 or two digits 51-99.
-bool IsDateYear(int32_t length, int32_t value) {
-  return (length == 4 && value >= 1001 && value <= 2099) || (length == 2 && value >= 51 && value <= 99);
-}
+constexpr vlmr::DateTimeClasses kDateTimeClasses = {CLASS_DAY,  CLASS_MONTH_NUMBER, CLASS_DATE_PART,
+                                                    CLASS_HOUR, CLASS_MINUTES,      CLASS_TIME_PART};
 
 // Longest digit token the date and fraction actions read.
 constexpr uint16_t kMaxDigits = 18;
 
 // The token's digits in words; false when they cannot be read.
 bool SpellDigits(TextFrontEnd& fe, const TextToken* t, char* words, uint32_t size, int32_t mode, int32_t variant) {
-  words[0] = 0;
-  if (!IsDigitString(t) || t->length > kMaxDigits) return false;
-  char digits[kMaxDigits + 1];
-  std::memcpy(digits, t->text, t->length);
-  digits[t->length] = 0;
-  return vlmr::SpellNumber(fe, digits, words, size, mode, variant) >= 0;
+  return vlmr::SpellTokenDigits<kMaxDigits>(fe, t, words, size, mode, variant);
 }
 
 // Reading and list id; -1 (recorded) when memory runs out.
 int32_t SetReading(TextFrontEnd& fe, TextToken* t, const char* reading, uint32_t listId) {
-  const uint32_t n = static_cast<uint32_t>(std::strlen(reading));
-  if (vlmr::AllocString(&t->reading, n == 0 ? 1 : n) < 0) return fe.RecordError(vlmr::FE_ERR_NO_MEMORY);
-  std::memcpy(t->reading, reading, n + 1);
-  t->listId = listId;
-  return 1;
+  return vlmr::StoreTokenReading(fe, t, reading, listId);
 }
 
 // Feminine when the token or one of the next two has the feminine class.
 bool FeminineAround(TextFrontEnd& fe, const TextToken* t) {
-  if (Has(t, CLASS_FEMININE)) return true;
+  if (TokenHas(t, CLASS_FEMININE)) return true;
   vlmr::ClassSet set{};
   SetClass(CLASS_FEMININE, &set);
   return vlmr::FindNeighbourByClass(fe, set, t, 1, vlmr::FEMININE_LOOKAHEAD, 1);
@@ -118,8 +99,8 @@ bool IsPluralCount(const TextToken* t) {
 // The ending the last character of a neighbour (forward: the next token) asks for; an empty
 // token that only carries a blank after a period is passed over.
 char EndingFrom(const TextFrontEnd& fe, const TextToken* t, bool forward) {
-  if (IsToken(fe, t) && (t->text == nullptr || t->length == 0)) t = forward ? t->next : t->prev;
-  if (!IsToken(fe, t) || t->text == nullptr || t->length == 0) return 'o';
+  if (IsListToken(fe, t) && (t->text == nullptr || t->length == 0)) t = forward ? t->next : t->prev;
+  if (!IsListToken(fe, t) || t->text == nullptr || t->length == 0) return 'o';
   switch (t->text[t->length - 1]) {
     case 'A': case 'a': return 'a';
     case 'E': case 'e': return 'e';
@@ -147,75 +128,58 @@ int32_t ClassifyNumberToken(TextFrontEnd& fe, TextToken* token) {
   const int32_t v = token->value;
   const int32_t n = token->length;
   const uint8_t d = token->delimiter;
-  const TextToken* prev = IsToken(fe, token->prev) ? token->prev : nullptr;
-  const bool prevDay = Has(prev, CLASS_DAY);
-  const bool prevHour = Has(prev, CLASS_HOUR);
+  const TextToken* prev = IsListToken(fe, token->prev) ? token->prev : nullptr;
+  const bool prevDay = TokenHas(prev, CLASS_DAY);
+  const bool prevHour = TokenHas(prev, CLASS_HOUR);
 
-  Add(token, CLASS_ANY_NUMBER);
-  if (n == 5) Add(token, CLASS_FIVE_DIGITS);
+  TokenAdd(token, CLASS_ANY_NUMBER);
+  if (n == 5) TokenAdd(token, CLASS_FIVE_DIGITS);
   switch (d) {
     case 0xAA:  // 1\xAA: feminine ordinal
-      Add(token, CLASS_FEMININE);
-      Add(token, CLASS_ORDINAL);
+      TokenAdd(token, CLASS_FEMININE);
+      TokenAdd(token, CLASS_ORDINAL);
       break;
     case 0xBA:
-      Add(token, CLASS_ORDINAL);
+      TokenAdd(token, CLASS_ORDINAL);
       break;
     case 0: {
       const TextToken* next = token->next;
       if (v >= 0 && v <= 24 && next != nullptr && next->text != nullptr && next->length > 0 && next->text[0] == 'h') {
-        Add(token, CLASS_HOUR);
-        Add(token, CLASS_TIME_PART);
+        TokenAdd(token, CLASS_HOUR);
+        TokenAdd(token, CLASS_TIME_PART);
       }
       break;
     }
     case ',':
-      Add(token, CLASS_BEFORE_COMMA);
-      Add(token, CLASS_DECIMAL);
+      TokenAdd(token, CLASS_BEFORE_COMMA);
+      TokenAdd(token, CLASS_DECIMAL);
       break;
     case '-':
     case '/':
-      if (!prevDay && v >= 1 && v <= 31 && n < 3) {
-        Add(token, CLASS_DAY);
-        Add(token, CLASS_DATE_PART);
-      }
+      vlmr::ClassifyDayNumber(token, prevDay, kDateTimeClasses);
       break;
     case '.':
-      Add(token, CLASS_BEFORE_PERIOD);
-      if (!prevHour && v >= 0 && v <= 24 && n < 3) {
-        Add(token, CLASS_HOUR);
-        Add(token, CLASS_TIME_PART);
-      }
+      TokenAdd(token, CLASS_BEFORE_PERIOD);
+      vlmr::ClassifyHourNumber(token, prevHour, kDateTimeClasses);
       break;
     case ':':
-      if (prevHour) {
-        if (n == 2 && v >= 0 && v <= 59) {
-          Add(token, CLASS_MINUTES);
-          Add(token, CLASS_TIME_PART);
-        }
-      } else if (n < 3 && v >= 0 && v <= 24) {
-        Add(token, CLASS_HOUR);
-        Add(token, CLASS_TIME_PART);
-      }
+      vlmr::ClassifyColonNumber(token, prevHour, kDateTimeClasses);
       break;
     default:
       break;
   }
   if (prevDay) {
-    if (v >= 1 && v <= 12 && n < 3) {
-      Add(token, CLASS_MONTH_NUMBER);
-      Add(token, CLASS_DATE_PART);
-    }
-  } else if (Has(prev, CLASS_MONTH_NUMBER)) {
+    vlmr::ClassifyMonthNumber(token, kDateTimeClasses);
+  } else if (TokenHas(prev, CLASS_MONTH_NUMBER)) {
     // The years a date reads: two digits from 21, four digits up to 2099.
     if ((n == 2 && v >= 21) || (n == 4 && v <= 2099)) {
-      Add(token, CLASS_YEAR);
-      Add(token, CLASS_DATE_PART);
+      TokenAdd(token, CLASS_YEAR);
+      TokenAdd(token, CLASS_DATE_PART);
     }
   }
   if (prevHour && n < 3 && v >= 0 && v <= 59) {
-    Add(token, CLASS_MINUTES);
-    Add(token, CLASS_TIME_PART);
+    TokenAdd(token, CLASS_MINUTES);
+    TokenAdd(token, CLASS_TIME_PART);
   }
   token->isWord = 0;
   return 1;
@@ -223,10 +187,10 @@ int32_t ClassifyNumberToken(TextFrontEnd& fe, TextToken* token) {
 
 int32_t ReadDateAction(TextFrontEnd& fe, TextToken** io, uint32_t listId) {
   TextToken* day = io != nullptr ? *io : nullptr;
-  if (!IsToken(fe, day)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  if (!IsListToken(fe, day)) return fe.RecordError(NORM_ERR_NO_TOKEN);
   TextToken* month = day->next;
   if (month == nullptr) return 0;
-  const bool slash = Has(month, CLASS_OPERATOR) && !IsDigitString(month);
+  const bool slash = TokenHas(month, CLASS_OPERATOR) && !IsDigitString(month);
   if (slash) month = month->next;
   if (month == nullptr) return 0;
   // The month is checked before anything is read or deleted, so that a failed date leaves its
@@ -234,7 +198,7 @@ int32_t ReadDateAction(TextFrontEnd& fe, TextToken** io, uint32_t listId) {
   if (month->value < 1 || month->value > 12) return 0;
   if (slash) vlmr::DeleteToken(fe, day->next, vlmr::TOKEN_AFTER);
 
-  const int32_t variant = Has(day, CLASS_FEMININE) ? vlmr::NUMBER_FEMININE : vlmr::NUMBER_MASCULINE;
+  const int32_t variant = TokenHas(day, CLASS_FEMININE) ? vlmr::NUMBER_FEMININE : vlmr::NUMBER_MASCULINE;
   const int32_t mode = day->value == 1 ? vlmr::NUMBER_ORDINAL : vlmr::NUMBER_CARDINAL;
   char words[vlmr::NUMBER_WORDS_SIZE];
   if (!SpellDigits(fe, day, words, sizeof words, mode, variant)) return 0;
@@ -258,11 +222,11 @@ int32_t ReadDateAction(TextFrontEnd& fe, TextToken** io, uint32_t listId) {
 }
 
 int32_t ReadFractionAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
-  if (!IsToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  if (!IsListToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
   const int32_t variant = FeminineAround(fe, token) ? vlmr::NUMBER_FEMININE : vlmr::NUMBER_MASCULINE;
   if (token->text == nullptr || token->length == 0) return 0;
   TextToken* denominator = token->next;
-  if (!IsToken(fe, denominator) || denominator->text == nullptr || denominator->length == 0) return 0;
+  if (!IsListToken(fe, denominator) || denominator->text == nullptr || denominator->length == 0) return 0;
   char numerator[vlmr::NUMBER_WORDS_SIZE];
   char words[vlmr::NUMBER_WORDS_SIZE];
   if (!SpellDigits(fe, token, numerator, sizeof numerator, vlmr::NUMBER_CARDINAL, variant)) return 0;
@@ -271,18 +235,18 @@ int32_t ReadFractionAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) 
   if (token->value > 1 && n > 0) words[n - 1] = 'i';  // due terzi
   int32_t r = SetReading(fe, token, numerator, listId);
   if (r < 0) return r;
-  Add(token, CLASS_FRACTION);
+  TokenAdd(token, CLASS_FRACTION);
   token->delimiter = ' ';
   r = SetReading(fe, denominator, words, listId);
   if (r < 0) return r;
-  Add(denominator, CLASS_FRACTION);
-  if (denominator->delimiter == 0) Add(denominator, CLASS_DELIMITER_SUPPLIED);
+  TokenAdd(denominator, CLASS_FRACTION);
+  if (denominator->delimiter == 0) TokenAdd(denominator, CLASS_DELIMITER_SUPPLIED);
   denominator->delimiter = ' ';
   return 1;
 }
 
 int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int32_t ending) {
-  if (!IsToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  if (!IsListToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
   const vlmr::NormLexiconEntry* entry = token->entry;
   if (entry == nullptr || entry->OwnListId() != listId) return 0;
   const char* expansion = entry->Expansion();
@@ -293,31 +257,31 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
   if (length + 2 > sizeof reading) return 0;
   std::memcpy(reading, expansion, length + 1);
   if (ending != 0) {
-    if (Has(token, CLASS_PLURAL_AFTER_COUNT)) {
+    if (TokenHas(token, CLASS_PLURAL_AFTER_COUNT)) {
       // The count is the number before the word; a currency may stand first ($ 10, L. 5.000).
       const TextToken* count = token->prev;
-      if ((!IsToken(fe, count) || !IsDigitString(count)) && Has(token, CLASS_CURRENCY)) {
+      if ((!IsListToken(fe, count) || !IsDigitString(count)) && TokenHas(token, CLASS_CURRENCY)) {
         const TextToken* after = token->next;
-        if (IsToken(fe, after) && !IsDigitString(after) && (after->text == nullptr || after->length < 2)) after = after->next;
-        if (IsToken(fe, after) && IsDigitString(after)) count = after;
+        if (IsListToken(fe, after) && !IsDigitString(after) && (after->text == nullptr || after->length < 2)) after = after->next;
+        if (IsListToken(fe, after) && IsDigitString(after)) count = after;
       }
-      if (IsToken(fe, count) && IsPluralCount(count)) MakePlural(reading);
-    } else if (Has(token, CLASS_ENDING_FROM_NEXT)) {
+      if (IsListToken(fe, count) && IsPluralCount(count)) MakePlural(reading);
+    } else if (TokenHas(token, CLASS_ENDING_FROM_NEXT)) {
       reading[length] = EndingFrom(fe, token->next, true);
       reading[length + 1] = 0;
-    } else if (Has(token, CLASS_ENDING_FROM_PREV)) {
+    } else if (TokenHas(token, CLASS_ENDING_FROM_PREV)) {
       reading[length] = EndingFrom(fe, token->prev, false);
       reading[length + 1] = 0;
     }
   }
   const int32_t r = SetReading(fe, token, reading, listId);
   if (r < 0) return r;
-  if (token->delimiter == '.' && !Has(token, CLASS_KEEP_PERIOD)) token->delimiter = ' ';
+  if (token->delimiter == '.' && !TokenHas(token, CLASS_KEEP_PERIOD)) token->delimiter = ' ';
   TextToken* prev = token->prev;
-  if (IsToken(fe, prev) && prev->delimiter == 0) prev->delimiter = ' ';
+  if (IsListToken(fe, prev) && prev->delimiter == 0) prev->delimiter = ' ';
   if (token->delimiter == 0) {
     token->delimiter = ' ';
-    Add(token, CLASS_DELIMITER_SUPPLIED);
+    TokenAdd(token, CLASS_DELIMITER_SUPPLIED);
   }
   return 1;
 }

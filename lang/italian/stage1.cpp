@@ -3,6 +3,7 @@
 
 #include "lang/italian/alphabet.h"
 #include "pipeline/engine_context.h"
+#include "pipeline/text_rule_actions.h"
 
 namespace it {
 
@@ -13,10 +14,10 @@ using vlmr::RuleResult;
 using vlmr::SegmentNode;
 using vlmr::StageCursor;
 using vlmr::TextRuleCursor;
+using vlmr::SetWordStart;
 
 namespace {
 
-constexpr uint32_t kFlagRelative = 0x80;  // relative inline prosody
 constexpr int kProsodyMaxChars = 9;
 
 bool IsLetter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -27,23 +28,6 @@ bool FollowsLetter(const SegmentNode* node) {
   if (p == nullptr) return false;
   const NodeKind k = p->Kind();
   return (k == NodeKind::RawChar || k == NodeKind::Letter) && IsLetter(p->symbol);
-}
-
-// Deletes a node of the stage-1 span and returns the node after it (NULL after the span's last).
-// The word start, the current node and the mark that pointed at it move to that node.
-SegmentNode* DeleteSpanNode(EngineContext& ctx, SegmentNode* node) {
-  StageCursor& cur = TextRuleCursor(ctx);
-  SegmentNode* following = node == cur.last ? nullptr : node->next;
-  if (cur.work1 == node) cur.work1 = following;
-  if (cur.work2 == node) cur.work2 = following;
-  vlmr::FreeNode(ctx, node, vlmr::NODE_AFTER);  // moves the word start and the current node
-  return following;
-}
-
-void SetWordStart(StageCursor& cur, SegmentNode* node) {
-  cur.scan = node;
-  cur.work1 = node;
-  cur.firstMasked = node;
 }
 
 // ---- conditions ------------------------------------------------------------------------------
@@ -64,15 +48,6 @@ RuleResult CondWordShape(EngineContext& ctx, const uint8_t*) {
 }
 
 // ---- actions ---------------------------------------------------------------------------------
-
-// Action 2: the current node moves on; word start and mark follow it.
-RuleResult ActPassNode(EngineContext& ctx, const uint8_t*) {
-  StageCursor& cur = TextRuleCursor(ctx);
-  SegmentNode* c = cur.firstMasked;
-  if (c == nullptr) return RuleResult::Wait;
-  SetWordStart(cur, c == cur.last ? nullptr : c->next);
-  return RuleResult::True;
-}
 
 // Actions 3 and 4: the nodes from the word start to the current node become Letter nodes (a-z
 // raised to A-Z) or Phonetic nodes; word start, mark and current node go on to the next node.
@@ -102,115 +77,6 @@ RuleResult MakeWord(EngineContext& ctx, bool letters) {
 
 RuleResult ActMakeLetterWord(EngineContext& ctx, const uint8_t*) { return MakeWord(ctx, true); }
 RuleResult ActMakePhoneticWord(EngineContext& ctx, const uint8_t*) { return MakeWord(ctx, false); }
-
-// Action 9: the current node and the mark go back to the word start.
-RuleResult ActBackToWordStart(EngineContext& ctx, const uint8_t*) {
-  StageCursor& cur = TextRuleCursor(ctx);
-  if (cur.scan == nullptr) return RuleResult::Wait;
-  cur.firstMasked = cur.scan;
-  cur.work1 = cur.scan;
-  return RuleResult::True;
-}
-
-// Action 10: the current node moves to the next node.
-RuleResult ActNext(EngineContext& ctx, const uint8_t*) {
-  StageCursor& cur = TextRuleCursor(ctx);
-  SegmentNode* c = cur.firstMasked;
-  if (c == nullptr) return RuleResult::Wait;
-  cur.firstMasked = c == cur.last ? nullptr : c->next;
-  return RuleResult::True;
-}
-
-// Action 11: the current node moves to its previous node (the span's last when there is none).
-RuleResult ActPrevious(EngineContext& ctx, const uint8_t*) {
-  StageCursor& cur = TextRuleCursor(ctx);
-  SegmentNode* c = cur.firstMasked;
-  if (c == nullptr) {
-    cur.firstMasked = cur.last;
-  } else if (c != cur.first) {
-    cur.firstMasked = c->prev;
-  }
-  return RuleResult::True;
-}
-
-// Action 12: deletes the current node; the current node becomes the node after it.
-RuleResult ActDelete(EngineContext& ctx, const uint8_t*) {
-  StageCursor& cur = TextRuleCursor(ctx);
-  SegmentNode* c = cur.firstMasked;
-  if (c == nullptr) return RuleResult::Wait;
-  const bool wasStart = (c == cur.scan);
-  SegmentNode* following = DeleteSpanNode(ctx, c);
-  cur.firstMasked = following;
-  if (wasStart) SetWordStart(cur, following);
-  return RuleResult::True;
-}
-
-// Action 13: deletes every node from the word start to the current node.
-RuleResult ActDeleteRun(EngineContext& ctx, const uint8_t*) {
-  StageCursor& cur = TextRuleCursor(ctx);
-  SegmentNode* c = cur.firstMasked;
-  SegmentNode* n = cur.scan;
-  if (c == nullptr || n == nullptr) return RuleResult::Wait;
-  SegmentNode* after = nullptr;
-  for (;;) {
-    const bool atEnd = (n == c);
-    SegmentNode* following = DeleteSpanNode(ctx, n);
-    if (atEnd || following == nullptr) {
-      after = following;
-      break;
-    }
-    n = following;
-  }
-  SetWordStart(cur, after);
-  return RuleResult::True;
-}
-
-// Action 14 c: a Letter node c after the current node becomes the current node.
-RuleResult ActAddLetter(EngineContext& ctx, const uint8_t* op) {
-  StageCursor& cur = TextRuleCursor(ctx);
-  SegmentNode* c = cur.firstMasked;
-  if (c == nullptr) return RuleResult::Wait;
-  SegmentNode* node = vlmr::AllocNode(ctx, c, vlmr::NODE_AFTER, NodeKind::Letter, op[0]);
-  if (node != nullptr) cur.firstMasked = node;
-  return RuleResult::True;
-}
-
-// Action 15 c: the current node's symbol becomes c.
-RuleResult ActChangeSymbol(EngineContext& ctx, const uint8_t* op) {
-  SegmentNode* c = TextRuleCursor(ctx).firstMasked;
-  if (c == nullptr) return RuleResult::Wait;
-  c->symbol = op[0];
-  return RuleResult::True;
-}
-
-// Action 16 list: a word-list match for its payload only.
-RuleResult ActLookUp(EngineContext& ctx, const uint8_t* op) {
-  if (TextRuleCursor(ctx).firstMasked == nullptr) return RuleResult::Wait;
-  vlmr::MatchWordList(ctx, op[0], true);
-  return RuleResult::True;
-}
-
-RuleResult ActRelativeProsody(EngineContext& ctx, const uint8_t*) {
-  SegmentNode* w = TextRuleCursor(ctx).scan;
-  if (w == nullptr) return RuleResult::Wait;
-  w->flags |= kFlagRelative;
-  return ReadInlineProsody(ctx);
-}
-
-RuleResult ActAbsoluteProsody(EngineContext& ctx, const uint8_t*) {
-  SegmentNode* w = TextRuleCursor(ctx).scan;
-  if (w == nullptr) return RuleResult::Wait;
-  w->flags &= ~kFlagRelative;
-  return ReadInlineProsody(ctx);
-}
-
-// Action 22: the mark becomes the current node.
-RuleResult ActMarkHere(EngineContext& ctx, const uint8_t*) {
-  StageCursor& cur = TextRuleCursor(ctx);
-  if (cur.firstMasked == nullptr) return RuleResult::Wait;
-  cur.work1 = cur.firstMasked;
-  return RuleResult::True;
-}
 
 // Action 23: the remembered word-list payload as Letter nodes.
 RuleResult ActInsertPayloadLetters(EngineContext& ctx, const uint8_t*) {
@@ -247,27 +113,27 @@ constexpr RuleOp kConditions[] = {
 constexpr RuleOp kActions[] = {
     {2, ops::ActInsertLetters},    // 0
     {2, ops::ActInsertPhonetic},   // 1
-    {0, ActPassNode},              // 2
+    {0, ops::ActPassNode},         // 2
     {0, ActMakeLetterWord},        // 3
     {0, ActMakePhoneticWord},      // 4
     {0, ops::ActInsertPayload},    // 5
     {2, ops::ActSetVar},           // 6
     {1, ops::ActIncVar},           // 7
     {1, ops::ActDecVar},           // 8
-    {0, ActBackToWordStart},       // 9
-    {0, ActNext},                  // 10
-    {0, ActPrevious},              // 11
-    {0, ActDelete},                // 12
-    {0, ActDeleteRun},             // 13
-    {1, ActAddLetter},             // 14
-    {1, ActChangeSymbol},          // 15
-    {1, ActLookUp},                // 16
+    {0, ops::ActBackToWordStart},  // 9
+    {0, ops::ActNext},             // 10
+    {0, ops::ActPrevious},         // 11
+    {0, ops::ActDelete},           // 12
+    {0, ops::ActDeleteRun},        // 13
+    {1, ops::ActAddLetter},        // 14
+    {1, ops::ActChangeSymbol},     // 15
+    {1, ops::ActLookUp},           // 16
     {0, ops::ActYield},            // 17
     {0, ops::ActApplyCommand},     // 18
     {0, ops::ActReturn},           // 19
-    {0, ActRelativeProsody},       // 20
-    {0, ActAbsoluteProsody},       // 21
-    {0, ActMarkHere},              // 22
+    {0, ops::ActRelativeProsody<ReadInlineProsody>},  // 20
+    {0, ops::ActAbsoluteProsody<ReadInlineProsody>},  // 21
+    {0, ops::ActMarkHere},         // 22
     {0, ActInsertPayloadLetters},  // 23
 };
 
@@ -290,18 +156,8 @@ bool TestCharClass(int cls, uint8_t symbol, bool afterLetter) {
   switch (cls) {
     case 4:
       return IsLetter(symbol) || (symbol == kGraveMark && afterLetter);
-    case 5:
-      return symbol >= '0' && symbol <= '9';
-    case 6:
-      return symbol >= 'a' && symbol <= 'z';
-    case 7:
-      return symbol >= 'A' && symbol <= 'Z';
-    case 14:
-      return symbol < 32;
-    case 19:
-      return symbol == '.';
-    default:
-      return false;
+    default:  // digits, cases, controls and the period as every language reads them
+      return vlmr::TestCharClass(cls, symbol);
   }
 }
 
@@ -364,19 +220,7 @@ RuleResult ReadInlineProsody(EngineContext& ctx) {
       break;
     }
   }
-  if (!HasFeature(w->symbol, FEA_PHONEME)) return RuleResult::True;
-  int32_t first = numbers[0];
-  const int32_t second = numbers[1];
-  if (present[0] && first == 0) first = 2;
-  if (opener == '!') {
-    if (first <= 300 && (second == 0 || (second >= 40 && second <= 160))) {
-      if (first != 0) w->second = static_cast<uint8_t>((first - 100) >> 1);
-      if (second != 0) w->value = static_cast<uint32_t>(second - 100);
-    }
-  } else if (((first >= 50 && first <= 200) || first <= 2) && second <= 60) {
-    w->second = static_cast<uint8_t>(first >> 1);
-    w->value = static_cast<uint32_t>(second);
-  }
+  if (HasFeature(w->symbol, FEA_PHONEME)) vlmr::ApplyInlineProsody(w, numbers, present, opener);
   return RuleResult::True;
 }
 

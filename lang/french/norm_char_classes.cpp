@@ -1,0 +1,13 @@
+// The French character-class tables of the normaliser, in a file of their own: the engines that
+// borrow them link nothing else of French.
+#include "lang/french/norm_char_classes.h"
+
+#include "lang/french/norm_tables.h"
+
+namespace fr {
+
+constinit const std::array<int32_t, 256> LangCharClasses = MakeLangCharClasses(true);
+// The ordinal indicators are letters.
+constinit const std::array<int32_t, 256> TokenCharClasses = MakeTokenCharClasses("\x8C\x9C\xAA\xBA");
+
+}  // namespace fr

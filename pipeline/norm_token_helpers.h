@@ -1,0 +1,100 @@
+// Small tests on the normaliser's tokens that the languages' classifier and reading hooks share.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "pipeline/reading_actions.h"
+#include "pipeline/text_front_end.h"
+#include "pipeline/tokens.h"
+
+namespace vlmr {
+
+// Whether the token holds the class (false for no token).
+inline bool TokenHas(const TextToken* t, int32_t cls) { return t != nullptr && HasClass(cls, &t->classes); }
+inline void TokenAdd(TextToken* t, int32_t cls) { SetClass(cls, &t->classes); }
+
+// A token of the list, not its head (nor NULL).
+inline bool IsListToken(const TextFrontEnd& fe, const TextToken* t) { return t != nullptr && t != &fe.head; }
+
+// The token is one or more digits and nothing else.
+inline bool IsDigitString(const TextToken* t) {
+  if (t == nullptr || t->text == nullptr || t->length == 0) return false;
+  for (uint16_t k = 0; k < t->length; ++k) {
+    if (t->text[k] < '0' || t->text[k] > '9') return false;
+  }
+  return true;
+}
+
+// A year a date reads: four digits 1001-2099 or two digits 51-99.
+inline bool IsDateYear(int32_t length, int32_t value) {
+  return (length == 4 && value >= 1001 && value <= 2099) || (length == 2 && value >= 51 && value <= 99);
+}
+
+// Gives the token its reading and list id; -1 (recorded) when memory runs out.
+inline int32_t StoreTokenReading(TextFrontEnd& fe, TextToken* t, const char* reading, uint32_t listId) {
+  const uint32_t n = static_cast<uint32_t>(std::strlen(reading));
+  if (AllocString(&t->reading, n == 0 ? 1 : n) < 0) return fe.RecordError(FE_ERR_NO_MEMORY);
+  std::memcpy(t->reading, reading, n + 1);
+  t->listId = listId;
+  return 1;
+}
+
+// The token's digits (at most MaxDigits) read by the number speller into words; false when they
+// cannot be read.
+template <uint32_t MaxDigits>
+bool SpellTokenDigits(TextFrontEnd& fe, const TextToken* t, char* words, uint32_t size, int32_t mode,
+                      int32_t variant) {
+  words[0] = 0;
+  if (!IsDigitString(t) || t->length > MaxDigits) return false;
+  char digits[MaxDigits + 1];
+  std::memcpy(digits, t->text, t->length);
+  digits[t->length] = 0;
+  return SpellNumber(fe, digits, words, size, mode, variant) >= 0;
+}
+
+// The classes a digit token of a date or a time of day takes, by language.
+struct DateTimeClasses {
+  int32_t day;
+  int32_t monthNumber;
+  int32_t datePart;
+  int32_t hour;
+  int32_t minutes;
+  int32_t timePart;
+};
+
+// A day of a date: one or two digits 1-31, unless the token before was the day.
+inline void ClassifyDayNumber(TextToken* t, bool prevDay, const DateTimeClasses& c) {
+  if (!prevDay && t->value >= 1 && t->value <= 31 && t->length < 3) {
+    TokenAdd(t, c.day);
+    TokenAdd(t, c.datePart);
+  }
+}
+
+// The month after a day: one or two digits 1-12.
+inline void ClassifyMonthNumber(TextToken* t, const DateTimeClasses& c) {
+  if (t->value >= 1 && t->value <= 12 && t->length < 3) {
+    TokenAdd(t, c.monthNumber);
+    TokenAdd(t, c.datePart);
+  }
+}
+
+// An hour: one or two digits 0-24, unless the token before was the hour.
+inline void ClassifyHourNumber(TextToken* t, bool prevHour, const DateTimeClasses& c) {
+  if (!prevHour && t->value >= 0 && t->value <= 24 && t->length < 3) {
+    TokenAdd(t, c.hour);
+    TokenAdd(t, c.timePart);
+  }
+}
+
+// A number before a colon: the minutes (two digits 0-59) after an hour, else an hour.
+inline void ClassifyColonNumber(TextToken* t, bool prevHour, const DateTimeClasses& c) {
+  if (!prevHour) {
+    ClassifyHourNumber(t, false, c);
+  } else if (t->length == 2 && t->value >= 0 && t->value <= 59) {
+    TokenAdd(t, c.minutes);
+    TokenAdd(t, c.timePart);
+  }
+}
+
+}  // namespace vlmr

@@ -1,11 +1,12 @@
 // The German engine's binding: which implementation serves each pipeline operation. Stage 4 is
 // the shared frame-track back end driven by the German phoneme rules; the word stage is reset by
-// the French reset (same shared window). The text front end is not bound: stage 1 reads digits
-// and symbols with its own routines.
+// the French reset (same shared window). The text front end is the German normaliser; its record
+// carries the German dictionary fold.
 #include "lang/german/german_module.h"
 
 #include "lang/french/word_stage.h"
 #include "lang/german/alphabet.h"
+#include "lang/german/norm_module.h"
 #include "lang/german/prosody.h"
 #include "lang/german/stage1.h"
 #include "lang/german/synth_data.h"
@@ -51,7 +52,7 @@ vlmr::LanguageModule MakeModule() {
   m.sCommandMax = kSCommandMax;
   m.textRules = &TextRuleTable();
   m.wordStage = &WordStageOpsTable().base;
-  m.frontEnd = nullptr;
+  m.frontEnd = &FrontEndTable();
   m.frameTracks = &kTracks;
   return m;
 }

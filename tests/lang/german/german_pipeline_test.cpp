@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "german_texts.h"
@@ -29,11 +30,18 @@ struct Spoken {
   int freeNodesAfter = 0;
 };
 
-Spoken Speak(const std::string& text, uint16_t sampleRate, bool checkInvariants = false) {
+// Speaks a text; with the normaliser on, the text goes through the German front end first, the
+// way the speech thread feeds it.
+Spoken Speak(const std::string& text, uint16_t sampleRate, bool checkInvariants = false, bool normalise = false) {
   TestEngine engine(Module(), sampleRate);
   Spoken s;
-  EXPECT_EQ(engine.Feed(text), static_cast<int>(text.size()));
-  s.run = engine.RunToEnd(4000000, checkInvariants);
+  if (normalise) {
+    EXPECT_TRUE(engine.SetNormaliser(true));
+    s.run = engine.Speak(text, 4000000, checkInvariants);
+  } else {
+    EXPECT_EQ(engine.Feed(text), static_cast<int>(text.size()));
+    s.run = engine.RunToEnd(4000000, checkInvariants);
+  }
   s.pcm = engine.owner().pcm;
   s.textDone = engine.owner().CountMessages(vlmr::WM_TTS_TEXT_DONE);
   s.freeNodesAfter = engine.ctx().pool.freeCount;
@@ -52,11 +60,12 @@ int Peak(const std::vector<uint8_t>& pcm) {
   return peak;
 }
 
-class GermanSpeaksAtRate : public ::testing::TestWithParam<uint16_t> {};
+// Sample rate, and whether the text goes through the normaliser.
+class GermanSpeaksAtRate : public ::testing::TestWithParam<std::tuple<uint16_t, bool>> {};
 
 TEST_P(GermanSpeaksAtRate, Greeting) {
-  const uint16_t rate = GetParam();
-  const Spoken a = Speak(test::kGreeting, rate, true);
+  const auto [rate, normalise] = GetParam();
+  const Spoken a = Speak(test::kGreeting, rate, true, normalise);
   ASSERT_TRUE(a.run.finished) << a.run.steps << " steps";
   EXPECT_EQ(a.run.invariantFailure, nullptr) << "at step " << a.run.failedAtStep;
   EXPECT_EQ(a.textDone, 1u);
@@ -67,13 +76,13 @@ TEST_P(GermanSpeaksAtRate, Greeting) {
   EXPECT_LT(Seconds(a, rate), 5.0);
   EXPECT_EQ(a.pcm.size() % (2 * (rate / 100)), 0u);
   EXPECT_GT(Peak(a.pcm), 2000);
-  const Spoken b = Speak(test::kGreeting, rate);
+  const Spoken b = Speak(test::kGreeting, rate, false, normalise);
   EXPECT_EQ(a.pcm, b.pcm) << "the PCM is not deterministic";
 }
 
 TEST_P(GermanSpeaksAtRate, ParagraphOfTwoHundredWords) {
-  const uint16_t rate = GetParam();
-  const Spoken a = Speak(test::kParagraph, rate, true);
+  const auto [rate, normalise] = GetParam();
+  const Spoken a = Speak(test::kParagraph, rate, true, normalise);
   ASSERT_TRUE(a.run.finished) << a.run.steps << " steps";
   EXPECT_EQ(a.run.invariantFailure, nullptr) << "at step " << a.run.failedAtStep;
   EXPECT_EQ(a.textDone, 1u);
@@ -83,11 +92,12 @@ TEST_P(GermanSpeaksAtRate, ParagraphOfTwoHundredWords) {
   EXPECT_GT(Seconds(a, rate), 40.0);
   EXPECT_LT(Seconds(a, rate), 140.0);
   EXPECT_GT(Peak(a.pcm), 2000);
-  const Spoken b = Speak(test::kParagraph, rate);
+  const Spoken b = Speak(test::kParagraph, rate, false, normalise);
   EXPECT_EQ(a.pcm, b.pcm) << "the PCM is not deterministic";
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleRates, GermanSpeaksAtRate, ::testing::Values(11025, 8000));
+INSTANTIATE_TEST_SUITE_P(SampleRatesAndNormaliser, GermanSpeaksAtRate,
+                         ::testing::Combine(::testing::Values<uint16_t>(11025, 8000), ::testing::Bool()));
 
 TEST(GermanPipeline, AudioLengthFollowsTheSpeakingRate) {
   auto seconds = [](int level) {
@@ -172,17 +182,27 @@ std::string MakeSentence(std::mt19937& gen) {
   return s;
 }
 
-TEST(GermanPipelineCorpus, ThousandGeneratedSentencesEachEndWithTextDone) {
+// Without and with the normaliser.
+class GermanPipelineCorpus : public ::testing::TestWithParam<bool> {};
+
+TEST_P(GermanPipelineCorpus, ThousandGeneratedSentencesEachEndWithTextDone) {
+  const bool normalise = GetParam();
   std::mt19937 gen(20261218);
   TestEngine engine(Module(), 8000);
+  ASSERT_TRUE(engine.SetNormaliser(normalise));
   size_t expectedDone = 0;
   for (int k = 0; k < 1000; ++k) {
     const std::string sentence = MakeSentence(gen);
-    ASSERT_EQ(engine.Feed(sentence), static_cast<int>(sentence.size())) << sentence;
     // Every sentence goes through every stage and the frame converter; every eighth is also
     // rendered to PCM.
     engine.ctx().audioOn = k % 8 == 0 ? 1 : 0;
-    const RunResult run = engine.RunToEnd(400000, k % 50 == 0);
+    RunResult run;
+    if (normalise) {
+      run = engine.Speak(sentence, 400000, k % 50 == 0);
+    } else {
+      ASSERT_EQ(engine.Feed(sentence), static_cast<int>(sentence.size())) << sentence;
+      run = engine.RunToEnd(400000, k % 50 == 0);
+    }
     ASSERT_TRUE(run.finished) << "sentence " << k << " stalled: " << sentence;
     ASSERT_EQ(run.invariantFailure, nullptr) << "sentence " << k << ": " << sentence;
     ++expectedDone;
@@ -196,6 +216,8 @@ TEST(GermanPipelineCorpus, ThousandGeneratedSentencesEachEndWithTextDone) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(RawAndNormalised, GermanPipelineCorpus, ::testing::Bool());
 
 }  // namespace
 }  // namespace de

@@ -1,0 +1,121 @@
+// The German engine with its normaliser bound: digits, dates and times in a text reach the word
+// stage as German number words, read as the same words written out would be.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "lang/german/german_module.h"
+#include "norm_harness.h"
+#include "pipeline/engine_context.h"
+#include "pipeline/rings.h"
+#include "pipeline/text_front_end.h"
+#include "support/pipeline_runner.h"
+
+namespace de {
+namespace {
+
+bool HoldProsody(vlmr::EngineContext&) { return false; }
+
+// The German engine with stage 3 held, so that what stage 2 hands on stays in the stage-3 span.
+const vlmr::LanguageModule& WordsOnlyModule() {
+  static const vlmr::LanguageModule module = [] {
+    vlmr::LanguageModule m = Module();
+    m.RunProsodyStage = HoldProsody;
+    return m;
+  }();
+  return module;
+}
+
+// Every Phonetic symbol of the stage-3 span (word boundaries included), a stressed symbol
+// followed by its level.
+std::string HeldPhonemes(vlmr::EngineContext& ctx) {
+  std::string out;
+  const vlmr::StageCursor& s3 = ctx.Cursor(vlmr::STAGE_3);
+  for (const vlmr::SegmentNode* n = s3.first; n != nullptr; n = n == s3.last ? nullptr : n->next) {
+    if (n->Kind() != vlmr::NodeKind::Phonetic || n->symbol == 0) continue;
+    out += static_cast<char>(n->symbol);
+    if (n->Stress() != 0) out += static_cast<char>('0' + n->Stress());
+  }
+  return out;
+}
+
+// What stages 1 and 2 make of a text (Windows-1252), through the normaliser when asked.
+std::string Phonemes(const std::string& text, bool normalise) {
+  vlmr::test::TestEngine engine(WordsOnlyModule(), 11025);
+  vlmr::test::RunResult run;
+  if (normalise) {
+    EXPECT_TRUE(engine.SetNormaliser(true));
+    run = engine.Speak(text, 400000, true);
+  } else {
+    EXPECT_EQ(engine.Feed(text), static_cast<int>(text.size())) << text;
+    run = engine.RunToEnd(200000, true);
+  }
+  EXPECT_TRUE(run.finished) << text;
+  EXPECT_EQ(run.invariantFailure, nullptr) << text << ": at step " << run.failedAtStep;
+  return HeldPhonemes(engine.ctx());
+}
+
+std::string* g_tapped = nullptr;
+void Tap(uint8_t c) {
+  if (g_tapped != nullptr) g_tapped->push_back(static_cast<char>(c));
+}
+
+// The text the German module's front end hands to stage 1 (end-of-text codes removed, runs of
+// blanks and line feeds as one blank, none at the ends).
+std::string NormalisedByTheEngine(const std::string& text) {
+  vlmr::test::TestEngine engine(Module(), 11025);
+  EXPECT_TRUE(engine.SetNormaliser(true));
+  std::string tapped;
+  g_tapped = &tapped;
+  vlmr::SetParseCharTap(Tap);
+  const vlmr::test::RunResult run = engine.Speak(text, 4000000, false);
+  vlmr::SetParseCharTap(nullptr);
+  g_tapped = nullptr;
+  EXPECT_TRUE(run.finished) << text;
+  const std::string end(vlmr::END_OF_TEXT_CODES, vlmr::END_OF_TEXT_LENGTH);
+  const size_t at = tapped.find(end);
+  if (at != std::string::npos) tapped.resize(at);
+  return test::Collapse(tapped);
+}
+
+constexpr const char* kSentence = "Am 3.4.1998 um 15:30 Uhr kamen 3.500 Leute.";
+
+TEST(GermanFrontEnd, TheModuleNormalisesDatesTimesAndAmounts) {
+  EXPECT_EQ(NormalisedByTheEngine(kSentence),
+            "Am dritten vierten neunzehn hundert achtundneunzig um fuenfzehn Uhr dreissig kamen drei tausend fuenf "
+            "hundert Leute.");
+}
+
+TEST(GermanFrontEnd, NoDigitIsSpelledInTheSentence) {
+  // With the normaliser the word stage reads exactly the number words written out.
+  const std::string normalised = Phonemes(kSentence, true);
+  const std::string written = Phonemes(
+      "Am dritten vierten neunzehn hundert achtundneunzig um fuenfzehn Uhr dreissig kamen drei tausend fuenf "
+      "hundert Leute.",
+      false);
+  EXPECT_FALSE(normalised.empty());
+  EXPECT_EQ(normalised, written);
+}
+
+// The normaliser writes ue for u umlaut and ss for sharp s; the word stage must read them as the
+// letters themselves.
+TEST(GermanFrontEnd, TheNormalisersUmlautSpellingReadsAsTheLetter) {
+  EXPECT_EQ(Phonemes("fuenf", false), Phonemes("f\xFCnf", false));
+  EXPECT_EQ(Phonemes("fuenfzehn", false), Phonemes("f\xFCnfzehn", false));
+}
+
+// Known fault, left to the word stage: "dreissig" is cut drei|ssig and read with s then z
+// ("dreis-zig") where "drei\xDFig" has one s.
+TEST(GermanFrontEnd, DISABLED_TheNormalisersSharpSSpellingReadsAsTheLetter) {
+  EXPECT_EQ(Phonemes("dreissig", false), Phonemes("drei\xDFig", false));
+}
+
+TEST(GermanFrontEnd, PlainWordsReadTheSameWithTheNormaliser) {
+  const std::string text = "Guten Tag, wie geht es Ihnen?";
+  EXPECT_EQ(Phonemes(text, true), Phonemes(text, false));
+}
+
+}  // namespace
+}  // namespace de

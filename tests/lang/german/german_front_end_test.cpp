@@ -106,9 +106,9 @@ TEST(GermanFrontEnd, TheNormalisersUmlautSpellingReadsAsTheLetter) {
   EXPECT_EQ(Phonemes("fuenfzehn", false), Phonemes("f\xFCnfzehn", false));
 }
 
-// Known fault, left to the word stage: "dreissig" is cut drei|ssig and read with s then z
-// ("dreis-zig") where "drei\xDFig" has one s.
-TEST(GermanFrontEnd, DISABLED_TheNormalisersSharpSSpellingReadsAsTheLetter) {
+// "dreissig", as the number speller writes it, must not be cut drei|ssig and read with s then z:
+// the exception lexicon gives it the one s of "drei\xDFig".
+TEST(GermanFrontEnd, TheNormalisersSharpSSpellingReadsAsTheLetter) {
   EXPECT_EQ(Phonemes("dreissig", false), Phonemes("drei\xDFig", false));
 }
 

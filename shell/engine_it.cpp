@@ -1,16 +1,18 @@
-// The Italian engine library: the shell bound to the Italian data and, when it is part of the
-// build, the Italian language module. Its entry points are in engine_exports.cpp. Until the whole
-// module exists, the alphabet's conversions are bound on their own: the engine still refuses to
-// speak (it has no module and no phoneme collector), but its IPA and examples hooks are there.
+// The Italian engine library: the shell bound to the Italian data, the Italian alphabet's
+// conversions and, when it is part of the build, the Italian language module. Its entry points
+// are in engine_exports.cpp.
 #include "shell/engine_binding.h"
 #include "shell/server.h"
 
-#if VLMR_HAVE_ITALIAN_MODULE
-#include "lang/italian/italian_module.h"
-#endif
 #if VLMR_HAVE_ITALIAN_ALPHABET
 #include "lang/italian/alphabet.h"
 #include "shell/blob_array.h"
+#endif
+#if VLMR_HAVE_ITALIAN_MODULE
+#include <new>
+
+#include "lang/italian/italian_module.h"
+#include "lang/italian/prosody.h"
 #endif
 
 namespace vlmr::shell {
@@ -55,22 +57,43 @@ int FillExamples(ExampleListTarget& dialog) {
   return it::FillExamples(lists);
 }
 
-// No phoneme collector yet: it comes with the module's prosody stage.
+#if VLMR_HAVE_ITALIAN_MODULE
+// The collector lives from the start of a synchronous run to its end; only this function sets
+// the context's sink, so the one found there is always ours.
+bool SetPhonemeBuffer(EngineContext& ctx, TaskBuffer* buffer) {
+  auto* previous = static_cast<TaskBufferSink*>(it::GetProsodyState(ctx).phonemeSink);
+  it::SetPhonemeSink(ctx, nullptr);
+  delete previous;
+  if (buffer == nullptr) return true;
+  auto* sink = new (std::nothrow) TaskBufferSink(*buffer);
+  it::SetPhonemeSink(ctx, sink);
+  return sink != nullptr;
+}
+#endif
+
 const ShellLanguageOps kItalianOps = {
-    it::UnfoldAccent, IpaToPhonemes, PhonemeToIpa, FillExamples, nullptr,
+    it::UnfoldAccent, IpaToPhonemes, PhonemeToIpa, FillExamples,
+#if VLMR_HAVE_ITALIAN_MODULE
+    SetPhonemeBuffer,
+#else
+    nullptr,  // no phoneme collector: the engine cannot speak without its module
+#endif
 };
 
 }  // namespace
 #endif
 
 const EngineBinding& BoundEngine() {
-#if VLMR_HAVE_ITALIAN_MODULE
-  static const EngineBinding binding{&ItalianEngineConfig(), &it::Module()};
-#elif VLMR_HAVE_ITALIAN_ALPHABET
-  // Without its language module the engine lists its voices but refuses to speak.
-  static const EngineBinding binding{&ItalianEngineConfig(), nullptr, &kItalianOps};
+#if VLMR_HAVE_ITALIAN_ALPHABET
+  constexpr const ShellLanguageOps* kOps = &kItalianOps;
 #else
-  static const EngineBinding binding{&ItalianEngineConfig(), nullptr};
+  constexpr const ShellLanguageOps* kOps = nullptr;
+#endif
+#if VLMR_HAVE_ITALIAN_MODULE
+  static const EngineBinding binding{&ItalianEngineConfig(), &it::Module(), kOps};
+#else
+  // Without its language module the engine lists its voices but refuses to speak.
+  static const EngineBinding binding{&ItalianEngineConfig(), nullptr, kOps};
 #endif
   return binding;
 }

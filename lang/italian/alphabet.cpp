@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "lang/italian/target_tables.h"
+
 namespace it {
 
 namespace {
@@ -256,6 +258,14 @@ constexpr const char* kAccentedLetterRows[kExamplesLetterListCount] = {
 
 constexpr std::array<uint8_t, kFeaturePlanes * 128> PhoneticFeatureTable = BuildFeatureTable();
 constexpr std::array<uint8_t, 128> PronounceableSymbols = BuildPronounceable();
+
+// Every phoneme symbol has its row of targets (a segment of any other symbol takes the blank row).
+static_assert([] {
+  for (int c = 0; c < 128; ++c) {
+    if ((PhoneticFeatureTable[c] & (FEA_PHONEME & 0xFF)) != 0 && TargetRowMap[c] == kNoRow) return false;
+  }
+  return true;
+}());
 constexpr std::array<uint8_t, 128> ValidAsciiTable = BuildValidAscii();
 constexpr std::array<const uint8_t*, kIpaSymbolCount> IpaStringTable = BuildIpaTable();
 

@@ -1,0 +1,20 @@
+// The Italian synthesiser data: voice-quality rows, voicing gains by row, the tracks at rest and
+// the highest value of each track.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "pipeline/frame_ring.h"
+#include "pipeline/synth.h"
+
+namespace it {
+
+extern const std::array<vlmr::VoiceQualityRow, vlmr::VOICE_QUALITY_ROWS> VoiceQualityRows;
+extern const std::array<int32_t, vlmr::VOICE_QUALITY_ROWS> VoiceSourceGain;
+extern const std::array<uint32_t, vlmr::TRACK_COUNT> TrackLimits;
+
+// The Italian SynthData, for the language module (its neutral frame is the back end's).
+const vlmr::SynthData& SynthTables();
+
+}  // namespace it

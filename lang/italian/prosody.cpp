@@ -299,7 +299,11 @@ int32_t ScanPhrase(EngineContext& ctx) {
     if (st.groupEnd != GROUP_OPEN) break;
     if (st.nodes < kMaxGroupNodes && st.phonemes < st.phonemeBudget && st.wordGroupCount < kWordGroups) {
       SegmentNode* next = vlmr::NextNode(ctx, n);
-      if (next == nullptr) break;
+      if (next == nullptr) {
+        // The scan goes on from this node once more text arrives: it is collected only once.
+        if (st.collectResume == nullptr) st.collectResume = n;
+        break;
+      }
       cur.firstMasked = next;
       continue;
     }

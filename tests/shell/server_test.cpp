@@ -202,6 +202,46 @@ TEST(Server, GermanEngineListsNineVoicesAndSpeaks) {
   EXPECT_EQ(engine.canUnloadNow(), S_OK);
 }
 
+TEST(Server, ItalianEngineListsTenVoicesAndSpeaks) {
+  const Engine& engine = LoadEngine("vlmr_it.so");
+  ASSERT_NE(engine.getClassObject, nullptr);
+  IClassFactory* factory = Factory(engine, kItalianClass);
+  ITTSEnumW* enumerator = nullptr;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_ITTSEnumW, reinterpret_cast<void**>(&enumerator)), S_OK);
+  factory->Release();
+  TTSMODEINFOW records[11];
+  ULONG fetched = 0;
+  EXPECT_EQ(enumerator->Next(11, records, &fetched), S_FALSE);
+  ASSERT_EQ(fetched, 10u);
+  EXPECT_EQ(ToUtf8(records[0].szModeName), "Tanzo");
+  EXPECT_EQ(ToUtf8(records[9].szModeName), "Vessina");
+  EXPECT_EQ(records[9].wGender, 1);
+  EXPECT_EQ(records[9].language.LanguageID, 0x0410);
+
+  auto* audio = new FakeAudio();
+  audio->AddRef();
+  ITTSCentralW* central = nullptr;
+  ASSERT_EQ(enumerator->Select(ModeId(kItalianClass, 9), &central, static_cast<IAudio*>(audio)), S_OK);
+  // The phonemes of "casa" in IPA, blanks and marks aside.
+  const char16_t text[] = u"casa";
+  SDATA data{const_cast<char16_t*>(text), sizeof text - 2};
+  SDATA ipa{nullptr, 0};
+  ASSERT_EQ(central->Phoneme(CHARSET_IPAPHONETIC, 0, data, &ipa), S_OK);
+  std::u16string sounds;
+  for (DWORD i = 0; i < ipa.dwSize / 2; ++i) {
+    const char16_t c = static_cast<const char16_t*>(ipa.pData)[i];
+    if (c != 0 && c != u' ' && c != u',' && c != u'.' && c != u'\u02cc') sounds.push_back(c);
+  }
+  CoTaskMemFree(ipa.pData);
+  EXPECT_EQ(sounds, u"k\u02c8aza");
+  central->Release();
+  enumerator->Release();
+  Pump();
+  EXPECT_EQ(audio->refs.load(), 1u);
+  audio->Release();
+  EXPECT_EQ(engine.canUnloadNow(), S_OK);
+}
+
 TEST(Select, GivesTheCentralInterfaceOfTheChosenVoice) {
   OpenMode open;
   Open(open, 8);

@@ -171,6 +171,23 @@ TEST_F(FrenchEngine, TheGermanEngineSpeaksIntoAWaveFile) {
     EXPECT_GT(Peak(pcm), 1000);
 }
 
+// The Italian engine speaks a greeting with a comma pause, a question and an accented letter
+// into a WAV file.
+TEST_F(FrenchEngine, TheItalianEngineSpeaksIntoAWaveFile) {
+    fs::path out = dir_ / "ciao.wav";
+    ASSERT_EQ(Run("-l it -o " + Quote(out.string()) + " " +
+                  Quote("Ciao, come stai? Oggi il cielo \u00e8 sereno e fa caldo.")),
+              0)
+        << ReadFile(dir_ / "err.txt");
+    EXPECT_NE(ReadFile(dir_ / "out.txt").find("Engine : Italian Vocantra\n"), std::string::npos);
+    std::string wav = ReadFile(out);
+    std::string pcm = CheckWave(wav);
+    double seconds = static_cast<double>(pcm.size()) / U32(wav, 28);
+    EXPECT_GE(seconds, 2.0);
+    EXPECT_LE(seconds, 8.0);
+    EXPECT_GT(Peak(pcm), 1000);
+}
+
 // The Spanish engine lists its voices but refuses to speak until its language module lands: the
 // run fails and leaves no WAV file.
 TEST_F(FrenchEngine, AnEngineThatRefusesToSpeakFailsTheRun) {

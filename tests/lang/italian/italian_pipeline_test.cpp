@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "italian_texts.h"
+#include "lang/italian/alphabet.h"
 #include "lang/italian/italian_module.h"
+#include "lang/italian/prosody.h"
 #include "pipeline/engine_context.h"
 #include "pipeline/owner.h"
 #include "support/pipeline_runner.h"
@@ -107,6 +109,31 @@ TEST(ItalianPipeline, BookmarksInsideTheTextKeepTheirOrder) {
   EXPECT_GT(audioBefore[0], 11025u * 2 / 2);
   EXPECT_GT(audioBefore[1], audioBefore[0] + 11025u * 2);
   EXPECT_GT(audio, audioBefore[1] + 11025u * 2 / 2);
+}
+
+// The phoneme collection of the whole pipeline writes each phoneme of the text once, also the
+// last one of a word that waits for the text after it.
+TEST(ItalianPipeline, CollectsEachPhonemeOnce) {
+  struct Sink final : PhoneticSink {
+    std::string text;
+    void AppendByte(uint8_t b) override { text += static_cast<char>(b); }
+  };
+  struct Case {
+    const char* text;
+    const char* phonemes;
+  };
+  for (const Case& c : {Case{"casa", "&KA1ZA"}, Case{"casa bella.", "&KA1ZA&Ba1LLA."}, Case{"cielo", "&tsa1LO"}}) {
+    for (bool normalise : {false, true}) {
+      TestEngine engine(Module(), 11025);
+      ASSERT_TRUE(engine.SetNormaliser(normalise));
+      Sink sink;
+      SetPhonemeSink(engine.ctx(), &sink);
+      engine.ctx().collectPhonemes = 1;
+      EXPECT_TRUE(engine.Speak(c.text, 100000, true).finished);
+      SetPhonemeSink(engine.ctx(), nullptr);
+      EXPECT_EQ(sink.text, c.phonemes) << c.text << (normalise ? " normalised" : "");
+    }
+  }
 }
 
 // ------------------------------------------------------------------------------------------

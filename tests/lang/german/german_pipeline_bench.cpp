@@ -6,39 +6,17 @@
 //                      with the normaliser on.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 #include "german_texts.h"
 #include "lang/german/german_module.h"
-#include "pipeline/engine_context.h"
-#include "support/pipeline_runner.h"
+#include "support/pipeline_bench.h"
 
 namespace de {
 namespace {
 
-using vlmr::test::TestEngine;
+using vlmr::test::ThreadCpuSeconds;
 
-// One run of the paragraph, through the normaliser when asked; the seconds of audio it produced
-// (with rendering off: that it would have produced).
 double SpeakParagraph(uint16_t sampleRate, bool render, bool normalise) {
-  TestEngine engine(Module(), sampleRate);
-  engine.ctx().audioOn = render ? 1 : 0;
-  vlmr::test::RunResult run;
-  if (normalise) {
-    if (!engine.SetNormaliser(true)) return 0;
-    run = engine.Speak(test::kParagraph, 4000000, false);
-  } else {
-    engine.Feed(test::kParagraph);
-    run = engine.RunToEnd(4000000, false);
-  }
-  if (!run.finished) return 0;
-  return static_cast<double>(engine.owner().AudioBytes()) / 2.0 / sampleRate;
-}
-
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  return vlmr::test::SpeakForBenchmark(Module(), test::kParagraph, sampleRate, render, normalise);
 }
 
 void BM_GermanParagraphToPcm(benchmark::State& state) {

@@ -149,12 +149,7 @@ void FixedAdjustments(Rule& r) {
 
 // Steps 8 to 10: attenuation, the voice's formant scale and the voice and attenuation bits.
 void VoiceAdjustments(Rule& r) {
-  for (int k : {P_AV, P_AF, P_AH}) {
-    tracks::TrackTransition& t = r.T(k);
-    t.endTarget = std::max(t.endTarget - r.attenuation, 0);
-    t.startValue = std::max(t.startValue - r.attenuation, 0);
-    t.backwardTarget = std::max(t.backwardTarget - r.attenuation, 0);
-  }
+  AttenuateSources(r);
   if (r.voice != 0) {
     const int32_t scale = VoiceFormantScale[r.voice];
     for (int k : F1toF3) r.End(k) += FixMulQ15(r.End(k), scale);
@@ -179,11 +174,7 @@ void RunPhonemeRules(vlmr::EngineContext& ctx) {
   FixedAdjustments(r);
   VoiceAdjustments(r);
 
-  if (r.S.afterCommandFrames) {
-    for (int k = 0; k < kTracks; ++k) r.S.trackStart[k] = r.S.trackEnd[k];
-    r.S.afterCommandFrames = 0;
-  }
-  for (int k = 0; k < kTracks; ++k) tracks::DrawTrack(ctx, k);
+  DrawSegmentTracks(r);
   if (r.R.language[RELEASED_STOP] != 0) {
     // The burst is drawn; the silent frication frames after it still belong to the stop, so
     // that the frication track ends with the segment like every other track (ending it at the
@@ -191,15 +182,7 @@ void RunPhonemeRules(vlmr::EngineContext& ctx) {
     r.T(P_AF).frameCount = r.R.burstFrames + r.R.releaseCount;
   }
 
-  if (r.CurHasMark(MARK_40)) {
-    // A low-pitched onset.
-    tracks::TrackTransition& f0 = r.T(P_F0);
-    f0.backwardTCon = 5;
-    f0.backwardTarget = f0.startValue = 40;
-    f0.forwardTCon = 3;
-    f0.shape = 3;
-    tracks::DrawTrack(ctx, P_F0);
-  }
+  if (r.CurHasMark(MARK_40)) DrawLowPitchedOnset(r);
   if (r.cur == 'R') {
     const int32_t n = std::min(r.Frames(), r.T(P_F1).frameCount);
     ModulateUvularTrill(ctx.frameRing.tracks[P_F1], r.S.trackEnd[P_F1], n, 25);

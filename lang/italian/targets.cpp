@@ -153,17 +153,6 @@ void SetUpF0(ItalianRule& r) {
   if (!IsVoiced(r.prev) || r.PrevSecond() == 0) f0.shape &= ~1;
 }
 
-// Step 6: the attenuation of the source amplitudes and the voice bits.
-void Attenuate(ItalianRule& r) {
-  for (int k : {P_AV, P_AF, P_AH}) {
-    tracks::TrackTransition& t = r.T(k);
-    t.endTarget = std::max(t.endTarget - r.attenuation, 0);
-    t.startValue = std::max(t.startValue - r.attenuation, 0);
-    t.backwardTarget = std::max(t.backwardTarget - r.attenuation, 0);
-  }
-  r.End(P_VQ) |= r.voice * 16;
-}
-
 }  // namespace
 
 void RunPhonemeRules(vlmr::EngineContext& ctx) {
@@ -178,23 +167,10 @@ void RunPhonemeRules(vlmr::EngineContext& ctx) {
   }
   SymbolOverrides(r);
   SetUpF0(r);
-  Attenuate(r);
-
-  if (r.S.afterCommandFrames) {
-    for (int k = 0; k < kTracks; ++k) r.S.trackStart[k] = r.S.trackEnd[k];
-    r.S.afterCommandFrames = 0;
-  }
-  for (int k = 0; k < kTracks; ++k) tracks::DrawTrack(ctx, k);
-
-  if (r.CurHasMark(MARK_40)) {
-    // A low-pitched onset.
-    tracks::TrackTransition& f0 = r.T(P_F0);
-    f0.backwardTCon = 5;
-    f0.backwardTarget = f0.startValue = 40;
-    f0.forwardTCon = 3;
-    f0.shape = 3;
-    tracks::DrawTrack(ctx, P_F0);
-  }
+  AttenuateSources(r);
+  r.End(P_VQ) |= r.voice * 16;
+  DrawSegmentTracks(r);
+  if (r.CurHasMark(MARK_40)) DrawLowPitchedOnset(r);
   if (In(r.prev, "PTKBDG") && IsVowelLetter(r.cur) && r.cur != '@') {
     // The pitch of a vowel after a stop starts level. A vowel shorter than five frames holds its
     // last frame instead of the fifth.

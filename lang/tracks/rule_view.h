@@ -135,3 +135,16 @@ struct Rule {
 };
 
 }  // namespace tracks::rules
+
+namespace tracks::rules {
+
+// The attenuation of the stage-4 cursor off the end, start and backward target of AV, AF and AH,
+// each held at 0.
+void AttenuateSources(Rule& r);
+// Draws all 22 tracks of the current segment; right after frame commands nothing blends back
+// into the frames they wrote.
+void DrawSegmentTracks(Rule& r);
+// Draws F0 again from 40 for a segment with a low-pitched onset.
+void DrawLowPitchedOnset(Rule& r);
+
+}  // namespace tracks::rules

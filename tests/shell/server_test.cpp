@@ -158,6 +158,26 @@ TEST(Server, FrenchModeTableHoldsTheTenVoices) {
   enumerator->Release();
 }
 
+namespace {
+
+// The IPA of a word by the engine's Phoneme call, without blanks, word and phrase marks and
+// secondary stress; "(failed)" when the call fails.
+std::u16string IpaSounds(ITTSCentralW* central, const char16_t* word) {
+  std::u16string text(word);
+  SDATA data{text.data(), static_cast<DWORD>(text.size() * 2)};
+  SDATA ipa{nullptr, 0};
+  if (central->Phoneme(CHARSET_IPAPHONETIC, 0, data, &ipa) != S_OK) return u"(failed)";
+  std::u16string sounds;
+  for (DWORD i = 0; i < ipa.dwSize / 2; ++i) {
+    const char16_t c = static_cast<const char16_t*>(ipa.pData)[i];
+    if (c != 0 && c != u' ' && c != u',' && c != u'.' && c != u'\u02cc') sounds.push_back(c);
+  }
+  CoTaskMemFree(ipa.pData);
+  return sounds;
+}
+
+}  // namespace
+
 TEST(Server, GermanEngineListsNineVoicesAndSpeaks) {
   const Engine& engine = LoadEngine("vlmr_de.so");
   ASSERT_NE(engine.getClassObject, nullptr);
@@ -183,17 +203,7 @@ TEST(Server, GermanEngineListsNineVoicesAndSpeaks) {
             HR_BAD_MODE_ID);
   ASSERT_EQ(enumerator->Select(ModeId(kGermanClass, 8), &central, static_cast<IAudio*>(audio)), S_OK);
   // The phonemes of "Haus" in IPA, blanks and marks aside.
-  const char16_t text[] = u"Haus";
-  SDATA data{const_cast<char16_t*>(text), sizeof text - 2};
-  SDATA ipa{nullptr, 0};
-  ASSERT_EQ(central->Phoneme(CHARSET_IPAPHONETIC, 0, data, &ipa), S_OK);
-  std::u16string sounds;
-  for (DWORD i = 0; i < ipa.dwSize / 2; ++i) {
-    const char16_t c = static_cast<const char16_t*>(ipa.pData)[i];
-    if (c != 0 && c != u' ' && c != u',' && c != u'.' && c != u'\u02cc') sounds.push_back(c);
-  }
-  CoTaskMemFree(ipa.pData);
-  EXPECT_EQ(sounds, u"h\u02c8a\u028as");
+  EXPECT_EQ(IpaSounds(central, u"Haus"), u"h\u02c8a\u028as");
   central->Release();
   enumerator->Release();
   Pump();
@@ -223,17 +233,7 @@ TEST(Server, ItalianEngineListsTenVoicesAndSpeaks) {
   ITTSCentralW* central = nullptr;
   ASSERT_EQ(enumerator->Select(ModeId(kItalianClass, 9), &central, static_cast<IAudio*>(audio)), S_OK);
   // The phonemes of "casa" in IPA, blanks and marks aside.
-  const char16_t text[] = u"casa";
-  SDATA data{const_cast<char16_t*>(text), sizeof text - 2};
-  SDATA ipa{nullptr, 0};
-  ASSERT_EQ(central->Phoneme(CHARSET_IPAPHONETIC, 0, data, &ipa), S_OK);
-  std::u16string sounds;
-  for (DWORD i = 0; i < ipa.dwSize / 2; ++i) {
-    const char16_t c = static_cast<const char16_t*>(ipa.pData)[i];
-    if (c != 0 && c != u' ' && c != u',' && c != u'.' && c != u'\u02cc') sounds.push_back(c);
-  }
-  CoTaskMemFree(ipa.pData);
-  EXPECT_EQ(sounds, u"k\u02c8aza");
+  EXPECT_EQ(IpaSounds(central, u"casa"), u"k\u02c8aza");
   central->Release();
   enumerator->Release();
   Pump();

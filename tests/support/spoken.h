@@ -2,6 +2,8 @@
 // text-done messages and the free nodes left, for the languages' end-to-end tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -52,6 +54,16 @@ inline int Peak(const std::vector<uint8_t>& pcm) {
     peak = std::max(peak, std::abs(static_cast<int>(v)));
   }
   return peak;
+}
+
+// Seconds of audio of a text spoken at 11025 Hz from the rate level `level` on (the `v` control
+// sequence in front of it); a failure when the text does not end with one text-done.
+inline double SecondsAtRateLevel(const LanguageModule& module, const std::string& text, int level,
+                                 bool normalise = false) {
+  const Spoken s = SpeakText(module, "\x1b[" + std::to_string(level) + "v" + text, 11025, false, normalise);
+  EXPECT_TRUE(s.run.finished) << "rate level " << level;
+  EXPECT_EQ(s.textDone, 1u) << "rate level " << level;
+  return Seconds(s, 11025);
 }
 
 }  // namespace vlmr::test

@@ -16,6 +16,7 @@
 #include "pipeline/engine_context.h"
 #include "pipeline/owner.h"
 #include "support/pipeline_runner.h"
+#include "support/generated_corpus.h"
 #include "support/spoken.h"
 
 namespace de {
@@ -72,13 +73,7 @@ INSTANTIATE_TEST_SUITE_P(SampleRatesAndNormaliser, GermanSpeaksAtRate,
                          ::testing::Combine(::testing::Values<uint16_t>(11025, 8000), ::testing::Bool()));
 
 TEST(GermanPipeline, AudioLengthFollowsTheSpeakingRate) {
-  auto seconds = [](int level) {
-    const std::string text = "\x1b[" + std::to_string(level) + "v" + test::kParagraph;
-    const Spoken s = Speak(text, 11025);
-    EXPECT_TRUE(s.run.finished);
-    EXPECT_EQ(s.textDone, 1u);
-    return Seconds(s, 11025);
-  };
+  auto seconds = [](int level) { return vlmr::test::SecondsAtRateLevel(Module(), test::kParagraph, level, false); };
   const double slow = seconds(0);
   const double normal = seconds(13);
   const double fast = seconds(25);
@@ -91,102 +86,28 @@ TEST(GermanPipeline, AudioLengthFollowsTheSpeakingRate) {
 // letters, digits, punctuation, control sequences and phonetic input. Each sentence is one text
 // block on the same engine; each must finish with its own text-done.
 
-std::string MakeSentence(std::mt19937& gen) {
-  static constexpr const char* kWords[] = {
-      "der", "die", "das", "und", "ist", "nicht", "ich", "du", "wir", "sie", "ein", "eine",
+const vlmr::test::CorpusVocabulary& Vocabulary() {
+  static const vlmr::test::CorpusVocabulary v{
+      {"der", "die", "das", "und", "ist", "nicht", "ich", "du", "wir", "sie", "ein", "eine",
       "Haus", "Stra\xDF" "e", "M\xE4" "dchen", "Tag", "Nacht", "sch\xF6n", "gr\xFC" "n", "\xFC" "ber",
       "Bundesstaat", "Angst", "angehen", "Verein", "gesungen", "Kuchen", "haben", "Vater",
       "Zeitung", "Pfeffer", "Quelle", "Xylophon", "Chemie", "Jahr", "Stadt", "Bahnhof",
       "Universit\xE4t", "Ausfahrt", "Fu\xDF" "ball", "\xC4pfel", "\xD6l", "\xDC" "bung", "GmbH",
       "BMW", "USA", "z.B.", "usw.", "Dr.", "Auto-Bahn", "geht's", "Kindergarten", "ging",
-      "Schmetterling", "Eichh\xF6rnchen", "Stra\xDF" "enbahnhaltestelle", "WEIL", "h\xE4tte"};
-  static constexpr const char* kPunct[] = {",", ".", "?", "!", ";", ":", " -", " (", ")", "\"",
-                                           "'", "...", " / ", " & ", " %", " +", " =", " *", " \xA7"};
-  std::uniform_int_distribution<int> pick(0, 99);
-  std::string s;
-  const int words = 1 + pick(gen) % 14;
-  for (int w = 0; w < words; ++w) {
-    if (!s.empty()) s += ' ';
-    const int kind = pick(gen);
-    if (kind < 60) {
-      s += kWords[pick(gen) % std::size(kWords)];
-    } else if (kind < 72) {
-      const int len = 1 + pick(gen) % 12;  // random letters, some with umlauts or sharp s
-      for (int k = 0; k < len; ++k) {
-        static constexpr char kExtra[] = "\xE4\xF6\xFC\xDF\xC4\xD6\xDC";
-        const int c = pick(gen);
-        s += c < 90 ? static_cast<char>((c < 10 ? 'A' : 'a') + c % 26) : kExtra[c % 7];
-      }
-    } else if (kind < 82) {
-      s += std::to_string(pick(gen) * pick(gen) * (pick(gen) % 3 == 0 ? 1000 : 1));
-      const int tail = pick(gen);
-      if (tail < 20) s += "," + std::to_string(pick(gen));
-      else if (tail < 30) s += ".";
-      else if (tail < 35) s += " Uhr";
-    } else if (kind < 92) {
-      s += kPunct[pick(gen) % std::size(kPunct)];
-    } else if (kind < 94) {
-      // Engine phonemes between the phoneme-input switches, sometimes with a bookmark inside.
-      static constexpr const char* kPhonemes[] = {"&Hf1S", "&Ta1K", "&Vi1", "&Nd1n", "&xx", "&TT"};
-      s += "\x1b[1I";
-      s += kPhonemes[pick(gen) % std::size(kPhonemes)];
-      if (pick(gen) < 30) s += "\x1b[" + std::to_string(1 + pick(gen)) + "i";
-      s += "\x1b[0I";
-    } else {
-      // Control sequences, some with values out of range or no parameter at all.
-      static constexpr char kLetters[] = "rpaiVvfAPNgstclw";
-      const char letter = kLetters[pick(gen) % (sizeof(kLetters) - 1)];
-      int value = pick(gen) % 30;
-      if (letter == 'V') value = pick(gen) % 12;
-      if (letter == 'a') value = pick(gen) % 18;
-      if (letter == 'p') value = 30 + pick(gen);
-      if (letter == 'i') value = 1 + pick(gen);
-      if (letter == 's') value = pick(gen) * 2;  // beyond the German limit too
-      s += "\x1b[";
-      if (pick(gen) >= 5) s += std::to_string(value);
-      if ((letter == 'f' || letter == 't' || letter == 'l') && pick(gen) < 50) {
-        s += ";" + std::to_string(pick(gen) * 3);
-      }
-      s += letter;
-    }
-  }
-  if (pick(gen) < 70) s += ".?!"[pick(gen) % 3];
-  return s;
+      "Schmetterling", "Eichh\xF6rnchen", "Stra\xDF" "enbahnhaltestelle", "WEIL", "h\xE4tte"},
+      "\xE4\xF6\xFC\xDF\xC4\xD6\xDC",
+      {"&Hf1S", "&Ta1K", "&Vi1", "&Nd1n", "&xx", "&TT"},
+      " Uhr",
+      2,  // beyond the German limit too
+  };
+  return v;
 }
 
 // Without and with the normaliser.
 class GermanPipelineCorpus : public ::testing::TestWithParam<bool> {};
 
 TEST_P(GermanPipelineCorpus, ThousandGeneratedSentencesEachEndWithTextDone) {
-  const bool normalise = GetParam();
-  std::mt19937 gen(20261218);
-  TestEngine engine(Module(), 8000);
-  ASSERT_TRUE(engine.SetNormaliser(normalise));
-  size_t expectedDone = 0;
-  for (int k = 0; k < 1000; ++k) {
-    const std::string sentence = MakeSentence(gen);
-    // Every sentence goes through every stage and the frame converter; every eighth is also
-    // rendered to PCM.
-    engine.ctx().audioOn = k % 8 == 0 ? 1 : 0;
-    RunResult run;
-    if (normalise) {
-      run = engine.Speak(sentence, 400000, k % 50 == 0);
-    } else {
-      ASSERT_EQ(engine.Feed(sentence), static_cast<int>(sentence.size())) << sentence;
-      run = engine.RunToEnd(400000, k % 50 == 0);
-    }
-    ASSERT_TRUE(run.finished) << "sentence " << k << " stalled: " << sentence;
-    ASSERT_EQ(run.invariantFailure, nullptr) << "sentence " << k << ": " << sentence;
-    ++expectedDone;
-    ASSERT_EQ(engine.owner().CountMessages(vlmr::WM_TTS_TEXT_DONE), expectedDone)
-        << "sentence " << k << ": " << sentence;
-    ASSERT_EQ(engine.ctx().pool.freeCount, vlmr::NODE_POOL_SIZE) << "sentence " << k << ": " << sentence;
-    if (engine.owner().events.size() > 6000 || engine.owner().pcm.size() > (3u << 20)) {
-      engine.owner().events.clear();
-      engine.owner().pcm.clear();
-      expectedDone = 0;
-    }
-  }
+  vlmr::test::SpeakGeneratedCorpus(Module(), 20261218, Vocabulary(), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(RawAndNormalised, GermanPipelineCorpus, ::testing::Bool());

@@ -56,6 +56,24 @@ inline int Peak(const std::vector<uint8_t>& pcm) {
   return peak;
 }
 
+// Speaks a text twice and checks the whole run: it ends, keeps the pipeline's invariants, sends
+// one text-done, frees every node, lasts between `minSeconds` and `maxSeconds` in whole 10 ms
+// frames, is audible and gives the same PCM both times.
+inline void ExpectSpokenWell(const LanguageModule& module, const std::string& text, uint16_t rate, bool normalise,
+                             double minSeconds, double maxSeconds) {
+  const Spoken a = SpeakText(module, text, rate, true, normalise);
+  ASSERT_TRUE(a.run.finished) << a.run.steps << " steps";
+  EXPECT_EQ(a.run.invariantFailure, nullptr) << "at step " << a.run.failedAtStep;
+  EXPECT_EQ(a.textDone, 1u);
+  EXPECT_EQ(a.freeNodesAfter, NODE_POOL_SIZE);
+  EXPECT_GT(Seconds(a, rate), minSeconds);
+  EXPECT_LT(Seconds(a, rate), maxSeconds);
+  EXPECT_EQ(a.pcm.size() % (2 * (rate / 100)), 0u);
+  EXPECT_GT(Peak(a.pcm), 2000);
+  const Spoken b = SpeakText(module, text, rate, false, normalise);
+  EXPECT_EQ(a.pcm, b.pcm) << "the PCM is not deterministic";
+}
+
 // Seconds of audio of a text spoken at 11025 Hz from the rate level `level` on (the `v` control
 // sequence in front of it); a failure when the text does not end with one text-done.
 inline double SecondsAtRateLevel(const LanguageModule& module, const std::string& text, int level,

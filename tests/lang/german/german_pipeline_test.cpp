@@ -25,48 +25,20 @@ namespace {
 using vlmr::test::RunResult;
 using vlmr::test::TestEngine;
 
-using vlmr::test::Peak;
-using vlmr::test::Seconds;
-using vlmr::test::Spoken;
-
-Spoken Speak(const std::string& text, uint16_t sampleRate, bool checkInvariants = false, bool normalise = false) {
-  return vlmr::test::SpeakText(Module(), text, sampleRate, checkInvariants, normalise);
-}
-
 // Sample rate, and whether the text goes through the normaliser.
 class GermanSpeaksAtRate : public ::testing::TestWithParam<std::tuple<uint16_t, bool>> {};
 
+// Six words, a comma pause and the final pause at 150 words a minute: one to five seconds.
 TEST_P(GermanSpeaksAtRate, Greeting) {
   const auto [rate, normalise] = GetParam();
-  const Spoken a = Speak(test::kGreeting, rate, true, normalise);
-  ASSERT_TRUE(a.run.finished) << a.run.steps << " steps";
-  EXPECT_EQ(a.run.invariantFailure, nullptr) << "at step " << a.run.failedAtStep;
-  EXPECT_EQ(a.textDone, 1u);
-  EXPECT_EQ(a.freeNodesAfter, vlmr::NODE_POOL_SIZE);
-  // Six words, a comma pause and the final pause at 150 words a minute: one to five seconds of
-  // whole 10 ms frames, audible.
-  EXPECT_GT(Seconds(a, rate), 1.0);
-  EXPECT_LT(Seconds(a, rate), 5.0);
-  EXPECT_EQ(a.pcm.size() % (2 * (rate / 100)), 0u);
-  EXPECT_GT(Peak(a.pcm), 2000);
-  const Spoken b = Speak(test::kGreeting, rate, false, normalise);
-  EXPECT_EQ(a.pcm, b.pcm) << "the PCM is not deterministic";
+  vlmr::test::ExpectSpokenWell(Module(), test::kGreeting, rate, normalise, 1.0, 5.0);
 }
 
+// About 210 words plus the number words at 150 words a minute: well over two minutes is too
+// slow, under half a minute too fast.
 TEST_P(GermanSpeaksAtRate, ParagraphOfTwoHundredWords) {
   const auto [rate, normalise] = GetParam();
-  const Spoken a = Speak(test::kParagraph, rate, true, normalise);
-  ASSERT_TRUE(a.run.finished) << a.run.steps << " steps";
-  EXPECT_EQ(a.run.invariantFailure, nullptr) << "at step " << a.run.failedAtStep;
-  EXPECT_EQ(a.textDone, 1u);
-  EXPECT_EQ(a.freeNodesAfter, vlmr::NODE_POOL_SIZE);
-  // About 210 words plus the number words at 150 words a minute: well over two minutes is too
-  // slow, under half a minute too fast.
-  EXPECT_GT(Seconds(a, rate), 40.0);
-  EXPECT_LT(Seconds(a, rate), 140.0);
-  EXPECT_GT(Peak(a.pcm), 2000);
-  const Spoken b = Speak(test::kParagraph, rate, false, normalise);
-  EXPECT_EQ(a.pcm, b.pcm) << "the PCM is not deterministic";
+  vlmr::test::ExpectSpokenWell(Module(), test::kParagraph, rate, normalise, 40.0, 140.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleRatesAndNormaliser, GermanSpeaksAtRate,

@@ -21,50 +21,24 @@
 namespace it {
 namespace {
 
-using vlmr::test::Peak;
 using vlmr::test::RunResult;
-using vlmr::test::Seconds;
-using vlmr::test::Spoken;
 using vlmr::test::TestEngine;
-
-Spoken Speak(const std::string& text, uint16_t sampleRate, bool checkInvariants = false, bool normalise = true) {
-  return vlmr::test::SpeakText(Module(), text, sampleRate, checkInvariants, normalise);
-}
 
 // Sample rate, and whether the text goes through the normaliser.
 class ItalianSpeaksAtRate : public ::testing::TestWithParam<std::tuple<uint16_t, bool>> {};
 
+// Eleven words, two pauses inside and the final pause at 150 words a minute: two to eight
+// seconds.
 TEST_P(ItalianSpeaksAtRate, Greeting) {
   const auto [rate, normalise] = GetParam();
-  const Spoken a = Speak(test::kGreeting, rate, true, normalise);
-  ASSERT_TRUE(a.run.finished) << a.run.steps << " steps";
-  EXPECT_EQ(a.run.invariantFailure, nullptr) << "at step " << a.run.failedAtStep;
-  EXPECT_EQ(a.textDone, 1u);
-  EXPECT_EQ(a.freeNodesAfter, vlmr::NODE_POOL_SIZE);
-  // Eleven words, two pauses inside and the final pause at 150 words a minute: two to eight
-  // seconds of whole 10 ms frames, audible.
-  EXPECT_GT(Seconds(a, rate), 2.0);
-  EXPECT_LT(Seconds(a, rate), 8.0);
-  EXPECT_EQ(a.pcm.size() % (2 * (rate / 100)), 0u);
-  EXPECT_GT(Peak(a.pcm), 2000);
-  const Spoken b = Speak(test::kGreeting, rate, false, normalise);
-  EXPECT_EQ(a.pcm, b.pcm) << "the PCM is not deterministic";
+  vlmr::test::ExpectSpokenWell(Module(), test::kGreeting, rate, normalise, 2.0, 8.0);
 }
 
+// About 215 words plus the number words at 150 words a minute: well over two minutes is too
+// slow, under forty seconds too fast.
 TEST_P(ItalianSpeaksAtRate, ParagraphOfTwoHundredWords) {
   const auto [rate, normalise] = GetParam();
-  const Spoken a = Speak(test::kParagraph, rate, true, normalise);
-  ASSERT_TRUE(a.run.finished) << a.run.steps << " steps";
-  EXPECT_EQ(a.run.invariantFailure, nullptr) << "at step " << a.run.failedAtStep;
-  EXPECT_EQ(a.textDone, 1u);
-  EXPECT_EQ(a.freeNodesAfter, vlmr::NODE_POOL_SIZE);
-  // About 215 words plus the number words at 150 words a minute: well over two minutes is too
-  // slow, under forty seconds too fast.
-  EXPECT_GT(Seconds(a, rate), 40.0);
-  EXPECT_LT(Seconds(a, rate), 140.0);
-  EXPECT_GT(Peak(a.pcm), 2000);
-  const Spoken b = Speak(test::kParagraph, rate, false, normalise);
-  EXPECT_EQ(a.pcm, b.pcm) << "the PCM is not deterministic";
+  vlmr::test::ExpectSpokenWell(Module(), test::kParagraph, rate, normalise, 40.0, 140.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleRatesAndNormaliser, ItalianSpeaksAtRate,

@@ -1,0 +1,220 @@
+// The dialog threads: opening a dialog (or raising the open one), the thread that runs it, the
+// window records, and closing a mode's dialogs when the mode goes.
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/kernel.h"
+#include "resources/dialog_layout.h"
+#include "shell/dialogs.h"
+#include "shell/server.h"
+#include "shell/tts_mode.h"
+
+namespace vlmr::shell {
+
+namespace res = vlmr::resources;
+
+std::atomic<HWND> PronunciationWindow{nullptr};
+std::atomic<HWND> WordListWindow{nullptr};
+std::atomic<HWND> ExamplesWindow{nullptr};
+
+namespace {
+
+std::atomic<int32_t> g_running{0};
+
+// The dialog threads started and not yet waited for, with the mode each was started for.
+struct StartedThread {
+  HANDLE thread;
+  TtsMode* mode;
+};
+std::mutex g_threadsLock;
+std::vector<StartedThread>& Started() {
+  static auto* started = new std::vector<StartedThread>();
+  return *started;
+}
+
+// The record of a dialog: in the mode, or process-wide; NULL for the modal credits box.
+std::atomic<HWND>* Record(TtsMode& mode, WORD dialogId) {
+  switch (dialogId) {
+    case res::IDD_GENERAL: return &mode.dialogWindows[DIALOG_GENERAL];
+    case res::IDD_ADVANCED: return &mode.dialogWindows[DIALOG_ADVANCED];
+    case res::IDD_ABOUT: return &mode.dialogWindows[DIALOG_ABOUT];
+    case res::IDD_PRONUNCIATION: return &PronunciationWindow;
+    case res::IDD_WORD_LIST: return &WordListWindow;
+    case res::IDD_EXAMPLES: return &ExamplesWindow;
+    default: return nullptr;
+  }
+}
+
+DLGPROC ProcOf(WORD dialogId) {
+  switch (dialogId) {
+    case res::IDD_GENERAL: return GeneralDlgProc;
+    case res::IDD_ADVANCED: return AdvancedDlgProc;
+    case res::IDD_ABOUT: return AboutDlgProc;
+    case res::IDD_PRONUNCIATION: return PronunciationDlgProc;
+    case res::IDD_WORD_LIST: return WordListDlgProc;
+    case res::IDD_EXAMPLES: return ExamplesDlgProc;
+    default: return nullptr;
+  }
+}
+
+// Closes the handles of threads that have ended (under g_threadsLock).
+void ForgetEndedThreads() {
+  auto& started = Started();
+  for (size_t i = 0; i < started.size();) {
+    if (WaitForSingleObject(started[i].thread, 0) == WAIT_OBJECT_0) {
+      CloseHandle(started[i].thread);
+      started.erase(started.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+}
+
+void StartDialogThread(TtsMode& mode, WORD dialogId, HWND parent, const char* title) {
+  auto* params = new (std::nothrow) DialogThreadParams{};
+  if (params == nullptr) return;
+  params->instance = ModuleInstance();
+  params->dialogId = dialogId;
+  params->parent = parent;
+  params->proc = ProcOf(dialogId);
+  params->mode = &mode;
+  params->hasTitle = title != nullptr;
+  if (title != nullptr) std::snprintf(params->title, sizeof params->title, "%s", title);
+  // The next opening of this mode waits until this dialog's window exists.
+  ResetEvent(mode.dialogReadyEvent);
+  std::lock_guard<std::mutex> hold(g_threadsLock);
+  ForgetEndedThreads();
+  ++g_running;
+  HANDLE thread = CreateThread(nullptr, DIALOG_THREAD_STACK, DialogThreadProc, params, 0, nullptr);
+  if (thread == nullptr) {
+    --g_running;
+    delete params;
+    SetEvent(mode.dialogReadyEvent);
+    return;
+  }
+  Started().push_back(StartedThread{thread, &mode});
+  Sleep(0);
+}
+
+}  // namespace
+
+DWORD DialogThreadProc(LPVOID argument) {
+  auto* params = static_cast<DialogThreadParams*>(argument);
+  TtsMode& mode = *params->mode;
+  ResetEvent(mode.dialogReadyEvent);
+  HWND dialog = CreateDialogParamA(params->instance, MAKEINTRESOURCEA(params->dialogId),
+                                   params->parent, params->proc, reinterpret_cast<LPARAM>(&mode));
+  if (dialog != nullptr) {
+    if (std::atomic<HWND>* record = Record(mode, params->dialogId)) record->store(dialog);
+    // The pronunciation dialog is also kept by the mode that opened it.
+    if (params->dialogId == res::IDD_PRONUNCIATION) mode.dialogWindows[DIALOG_PRONUNCIATION].store(dialog);
+    if (params->hasTitle) SetWindowTextA(dialog, params->title);
+  }
+  SetEvent(mode.dialogReadyEvent);
+  delete params;
+  if (dialog != nullptr) {
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+      if (!IsDialogMessageA(dialog, &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+    }
+  }
+  --g_running;
+  return 0;
+}
+
+HWND DialogWindow(TtsMode& mode, WORD dialogId) {
+  std::atomic<HWND>* record = Record(mode, dialogId);
+  HWND window = record != nullptr ? record->load() : nullptr;
+  return window != nullptr && IsWindow(window) ? window : nullptr;
+}
+
+void ReshowWindow(HWND window) {
+  RECT place{};
+  GetWindowRect(window, &place);
+  SetWindowPos(window, HWND_TOP, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+}
+
+HRESULT OpenClientDialog(TtsMode& mode, WORD dialogId, HWND parent, const WCHAR* title) {
+  if (parent == nullptr) return S_OK;
+  if (!IsWindow(parent)) return E_INVALIDARG;
+  // A dialog of this mode still being opened finishes first; a time-out is no error.
+  WaitForSingleObject(mode.dialogReadyEvent, DIALOG_READY_WAIT_MS);
+  char buffer[DIALOG_TITLE_SIZE] = {};
+  if (title != nullptr &&
+      WideCharToMultiByte(CP_ACP, 0, title, -1, buffer, sizeof buffer, nullptr, nullptr) == 0) {
+    buffer[0] = 0;
+  }
+  buffer[sizeof buffer - 1] = 0;
+  if (HWND open = DialogWindow(mode, dialogId)) {
+    SetWindowPos(open, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    if (title != nullptr) SetWindowTextA(open, buffer);
+    return S_OK;
+  }
+  StartDialogThread(mode, dialogId, parent, title != nullptr ? buffer : nullptr);
+  return S_OK;
+}
+
+void OpenDialogFromButton(TtsMode& mode, WORD dialogId, HWND parent) {
+  WaitForSingleObject(mode.dialogReadyEvent, DIALOG_READY_WAIT_MS);
+  if (HWND open = DialogWindow(mode, dialogId)) {
+    ReshowWindow(open);
+    return;
+  }
+  StartDialogThread(mode, dialogId, parent, nullptr);
+}
+
+int32_t RunningDialogThreads() { return g_running.load(); }
+
+void ClearWindowRecord(std::atomic<HWND>& record, HWND window) {
+  HWND expected = window;
+  record.compare_exchange_strong(expected, nullptr);
+}
+
+TtsMode* DialogMode(HWND dialog) {
+  return reinterpret_cast<TtsMode*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
+}
+
+void CloseModeDialogs(TtsMode& mode) {
+  static const DialogIndex kCloseOrder[] = {DIALOG_ABOUT, DIALOG_GENERAL, DIALOG_ADVANCED,
+                                            DIALOG_PRONUNCIATION};
+  for (DialogIndex d : kCloseOrder) {
+    HWND window = mode.dialogWindows[d].load();
+    if (window != nullptr && IsWindow(window)) PostMessageA(window, WM_CLOSE, 0, 0);
+  }
+  // The threads started for the mode (the word list and examples of its pronunciation dialog
+  // among them) end with their dialogs. A dialog may be sending to this thread's windows (a
+  // test word claims the audio through the mode window), so sent messages are answered while
+  // waiting.
+  for (;;) {
+    std::vector<HANDLE> mine;
+    {
+      std::lock_guard<std::mutex> hold(g_threadsLock);
+      auto& started = Started();
+      for (size_t i = 0; i < started.size();) {
+        if (started[i].mode == &mode) {
+          mine.push_back(started[i].thread);
+          started.erase(started.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+          ++i;
+        }
+      }
+    }
+    if (mine.empty()) return;
+    for (HANDLE thread : mine) {
+      while (WaitForSingleObject(thread, 2) == WAIT_TIMEOUT) {
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+      }
+      CloseHandle(thread);
+    }
+  }
+}
+
+}  // namespace vlmr::shell

@@ -2,6 +2,7 @@
 // window records, and closing a mode's dialogs when the mode goes.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -21,18 +22,22 @@ std::atomic<HWND> PronunciationWindow{nullptr};
 std::atomic<HWND> WordListWindow{nullptr};
 std::atomic<HWND> ExamplesWindow{nullptr};
 
+// A dialog thread started and not yet waited for: the mode it was started for and, once it
+// exists, its dialog's window.
+struct DialogThreadRecord {
+  HANDLE thread = nullptr;
+  TtsMode* mode = nullptr;
+  std::atomic<HWND> window{nullptr};
+  bool closeSent = false;  // under g_threadsLock
+};
+
 namespace {
 
 std::atomic<int32_t> g_running{0};
 
-// The dialog threads started and not yet waited for, with the mode each was started for.
-struct StartedThread {
-  HANDLE thread;
-  TtsMode* mode;
-};
 std::mutex g_threadsLock;
-std::vector<StartedThread>& Started() {
-  static auto* started = new std::vector<StartedThread>();
+std::vector<std::shared_ptr<DialogThreadRecord>>& Started() {
+  static auto* started = new std::vector<std::shared_ptr<DialogThreadRecord>>();
   return *started;
 }
 
@@ -65,8 +70,8 @@ DLGPROC ProcOf(WORD dialogId) {
 void ForgetEndedThreads() {
   auto& started = Started();
   for (size_t i = 0; i < started.size();) {
-    if (WaitForSingleObject(started[i].thread, 0) == WAIT_OBJECT_0) {
-      CloseHandle(started[i].thread);
+    if (WaitForSingleObject(started[i]->thread, 0) == WAIT_OBJECT_0) {
+      CloseHandle(started[i]->thread);
       started.erase(started.begin() + static_cast<std::ptrdiff_t>(i));
     } else {
       ++i;
@@ -75,8 +80,11 @@ void ForgetEndedThreads() {
 }
 
 void StartDialogThread(TtsMode& mode, WORD dialogId, HWND parent, const char* title) {
+  auto record = std::make_shared<DialogThreadRecord>();
   auto* params = new (std::nothrow) DialogThreadParams{};
   if (params == nullptr) return;
+  record->mode = &mode;
+  params->thread = record.get();
   params->instance = ModuleInstance();
   params->dialogId = dialogId;
   params->parent = parent;
@@ -96,7 +104,8 @@ void StartDialogThread(TtsMode& mode, WORD dialogId, HWND parent, const char* ti
     SetEvent(mode.dialogReadyEvent);
     return;
   }
-  Started().push_back(StartedThread{thread, &mode});
+  record->thread = thread;
+  Started().push_back(std::move(record));
   Sleep(0);
 }
 
@@ -109,6 +118,7 @@ DWORD DialogThreadProc(LPVOID argument) {
   HWND dialog = CreateDialogParamA(params->instance, MAKEINTRESOURCEA(params->dialogId),
                                    params->parent, params->proc, reinterpret_cast<LPARAM>(&mode));
   if (dialog != nullptr) {
+    params->thread->window.store(dialog);
     if (std::atomic<HWND>* record = Record(mode, params->dialogId)) record->store(dialog);
     // The pronunciation dialog is also kept by the mode that opened it.
     if (params->dialogId == res::IDD_PRONUNCIATION) mode.dialogWindows[DIALOG_PRONUNCIATION].store(dialog);
@@ -189,31 +199,43 @@ void CloseModeDialogs(TtsMode& mode) {
     if (window != nullptr && IsWindow(window)) PostMessageA(window, WM_CLOSE, 0, 0);
   }
   // The threads started for the mode (the word list and examples of its pronunciation dialog
-  // among them) end with their dialogs. A dialog may be sending to this thread's windows (a
-  // test word claims the audio through the mode window), so sent messages are answered while
+  // among them) end with their dialogs; a dialog whose window did not exist yet when its record
+  // was looked at is closed as soon as it does. A dialog may be sending to this thread's windows
+  // (a test word claims the audio through the mode window), so sent messages are answered while
   // waiting.
   for (;;) {
-    std::vector<HANDLE> mine;
+    std::vector<HWND> toClose;
+    bool running = false;
     {
       std::lock_guard<std::mutex> hold(g_threadsLock);
       auto& started = Started();
       for (size_t i = 0; i < started.size();) {
-        if (started[i].mode == &mode) {
-          mine.push_back(started[i].thread);
-          started.erase(started.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
+        DialogThreadRecord& record = *started[i];
+        if (record.mode != &mode) {
           ++i;
+          continue;
         }
+        if (WaitForSingleObject(record.thread, 0) == WAIT_OBJECT_0) {
+          CloseHandle(record.thread);
+          started.erase(started.begin() + static_cast<std::ptrdiff_t>(i));
+          continue;
+        }
+        running = true;
+        HWND window = record.window.load();
+        if (window != nullptr && !record.closeSent) {
+          toClose.push_back(window);
+          record.closeSent = true;
+        }
+        ++i;
       }
     }
-    if (mine.empty()) return;
-    for (HANDLE thread : mine) {
-      while (WaitForSingleObject(thread, 2) == WAIT_TIMEOUT) {
-        MSG msg;
-        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
-      }
-      CloseHandle(thread);
+    if (!running) return;
+    for (HWND window : toClose) {
+      if (IsWindow(window)) PostMessageA(window, WM_CLOSE, 0, 0);
     }
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    Sleep(1);
   }
 }
 

@@ -24,7 +24,9 @@ inline constexpr SIZE_T DIALOG_THREAD_STACK = 4000;
 
 // What a new dialog thread is started with. Every opening hands its thread its own copy, so a
 // second opening cannot change what a starting thread reads.
+struct DialogThreadRecord;
 struct DialogThreadParams {
+  DialogThreadRecord* thread;  // where the thread notes its dialog's window
   HINSTANCE instance;
   WORD dialogId;
   HWND parent;

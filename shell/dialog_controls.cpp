@@ -250,7 +250,13 @@ INT_PTR AdvancedDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
       if (mode == nullptr) return TRUE;
       if (wParam == ATTRIB_PITCH) SetTrackbar(dialog, res::IDC_PITCH, mode->CurrentPitch());
       if (wParam == ATTRIB_SPEED) ShowSpeed(dialog, mode->CurrentSpeed());
-      if (wParam == ATTRIB_VOLUME) SetTrackbar(dialog, res::IDC_VOLUME, VolumePosition(mode->CurrentVolume()));
+      if (wParam == ATTRIB_VOLUME) {
+        // A volume the thumb already stands for (this dialog's own change coming back) leaves
+        // it where it is: the position would round down by one otherwise.
+        const auto shown = static_cast<uint32_t>(SendItem(dialog, res::IDC_VOLUME, TBM_GETPOS, 0, 0));
+        const uint32_t volume = mode->CurrentVolume() & 0xFFFF;
+        if (shown * 65535 / 100 != volume) SetTrackbar(dialog, res::IDC_VOLUME, VolumePosition(volume));
+      }
       return TRUE;
     case WM_COMMAND:
       if (LOWORD(wParam) == res::IDC_DEFAULTS) {

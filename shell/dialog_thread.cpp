@@ -123,6 +123,12 @@ DWORD DialogThreadProc(LPVOID argument) {
     // The pronunciation dialog is also kept by the mode that opened it.
     if (params->dialogId == res::IDD_PRONUNCIATION) mode.dialogWindows[DIALOG_PRONUNCIATION].store(dialog);
     if (params->hasTitle) SetWindowTextA(dialog, params->title);
+    // The word list and examples close with their pronunciation dialog. One that closed while
+    // this child was being made may have found no record of it: the child then closes itself.
+    const bool child = params->dialogId == res::IDD_WORD_LIST || params->dialogId == res::IDD_EXAMPLES;
+    if (child && DialogWindow(mode, res::IDD_PRONUNCIATION) == nullptr) {
+      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
   }
   SetEvent(mode.dialogReadyEvent);
   delete params;

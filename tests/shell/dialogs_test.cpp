@@ -83,6 +83,28 @@ bool Settle(HWND dialog) {
   return false;
 }
 
+// The newest dialog of the template once its thread has handled what it was sent.
+HWND WaitAndSettle(WORD id) {
+  HWND dialog = WaitForDialog(id);
+  if (dialog != nullptr) Settle(dialog);
+  return dialog;
+}
+
+// The help calls the scripted clicks of the caption's help button made, checked against the
+// control ids and contexts in order; `more` calls are left at the end of the log.
+std::vector<VlmrHelpRecord> ExpectHelp(const std::vector<std::pair<int, long>>& pairs, size_t more) {
+  std::vector<VlmrHelpRecord> log = VlmrTakeHelpLog();
+  EXPECT_EQ(log.size(), pairs.size() + more);
+  for (size_t i = 0; i < pairs.size() && i < log.size(); ++i) {
+    EXPECT_EQ(log[i].command, HELP_WM_HELP);
+    EXPECT_EQ(log[i].controlId, pairs[i].first);
+    EXPECT_EQ(log[i].context, pairs[i].second);
+    EXPECT_NE(log[i].file.find("vlmr_fr.hlp"), std::string::npos) << log[i].file;
+  }
+  log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(std::min(pairs.size(), log.size())));
+  return log;
+}
+
 VlmrControlState Control(HWND dialog, int id) {
   VlmrControlState state;
   EXPECT_TRUE(VlmrReadControl(dialog, id, &state)) << id;
@@ -343,9 +365,7 @@ HWND OpenAdvanced(Session& s) {
   HWND general = WaitForDialog(kGeneral);
   if (general == nullptr) return nullptr;
   VlmrClick(general, 1045);
-  HWND advanced = WaitForDialog(kAdvanced);
-  if (advanced != nullptr) Settle(advanced);
-  return advanced;
+  return WaitAndSettle(kAdvanced);
 }
 
 }  // namespace
@@ -405,6 +425,9 @@ TEST_F(Dialogs, AdvancedTrackbarsChangeTheVoiceAndNotifyOnceAtTheEnd) {
   VlmrFocus(advanced, 1002);
   VlmrKey(advanced, VK_PRIOR);
   ASSERT_TRUE(Settle(advanced));
+  // The changes come back through the mode window and leave the thumbs where they are.
+  Pump();
+  ASSERT_TRUE(Settle(advanced));
   s.attributes->SpeedGet(&speed);
   EXPECT_EQ(speed, 58u);
   WORD pitchNow = 0;
@@ -419,8 +442,11 @@ TEST_F(Dialogs, AdvancedTrackbarsChangeTheVoiceAndNotifyOnceAtTheEnd) {
   // Volume position 50.
   VlmrDragTrackbar(advanced, 1002, 50);
   ASSERT_TRUE(Settle(advanced));
+  Pump();
+  ASSERT_TRUE(Settle(advanced));
   s.attributes->VolumeGet(&volume);
   EXPECT_EQ(volume & 0xFFFF, 32767u);
+  EXPECT_EQ(Control(advanced, 1002).position, 50);
   EXPECT_EQ(sink.Take(), (std::vector<DWORD>{3}));
 
   // A client's change moves the trackbar.
@@ -481,21 +507,15 @@ TEST_F(Dialogs, AdvancedHelpAnswersForEachControl) {
   HWND advanced = OpenAdvanced(s);
   ASSERT_NE(advanced, nullptr);
   VlmrTakeHelpLog();
-  const std::pair<int, long> pairs[] = {{1, 1013}, {1009, 1014}, {1000, 1015},
-                                        {1006, 1016}, {1001, 1017}, {1002, 1018}};
+  const std::vector<std::pair<int, long>> pairs = {{1, 1013},    {1009, 1014}, {1000, 1015},
+                                                    {1006, 1016}, {1001, 1017}, {1002, 1018}};
   for (const auto& [id, context] : pairs) VlmrHelpOn(advanced, id);
   VlmrContextMenu(advanced, 1000);
   ASSERT_TRUE(Settle(advanced));
-  std::vector<VlmrHelpRecord> log = VlmrTakeHelpLog();
-  ASSERT_EQ(log.size(), std::size(pairs) + 1);
-  for (size_t i = 0; i < std::size(pairs); ++i) {
-    EXPECT_EQ(log[i].command, HELP_WM_HELP);
-    EXPECT_EQ(log[i].controlId, pairs[i].first);
-    EXPECT_EQ(log[i].context, pairs[i].second);
-    EXPECT_NE(log[i].file.find("vlmr_fr.hlp"), std::string::npos) << log[i].file;
-  }
-  EXPECT_EQ(log.back().command, HELP_CONTEXTMENU);
-  EXPECT_EQ(log.back().context, 1015);
+  std::vector<VlmrHelpRecord> rest = ExpectHelp(pairs, 1);
+  ASSERT_EQ(rest.size(), 1u);
+  EXPECT_EQ(rest[0].command, HELP_CONTEXTMENU);
+  EXPECT_EQ(rest[0].context, 1015);
 }
 
 // ---- about and credits ------------------------------------------------------------------------
@@ -544,9 +564,7 @@ namespace {
 
 HWND OpenPronunciation(Session& s) {
   if (s.dialogs->LexiconDlg(Parent(), nullptr) != S_OK) return nullptr;
-  HWND dialog = WaitForDialog(kPronunciation);
-  if (dialog != nullptr) Settle(dialog);
-  return dialog;
+  return WaitAndSettle(kPronunciation);
 }
 
 }  // namespace
@@ -751,22 +769,16 @@ TEST_F(Dialogs, PronunciationHelpGivesEachControlsContext) {
   HWND dialog = OpenPronunciation(s);
   ASSERT_NE(dialog, nullptr);
   VlmrTakeHelpLog();
-  const std::pair<int, long> pairs[] = {{1, 1000},    {2001, 1001}, {2018, 1002}, {2002, 1003},
-                                        {2024, 1004}, {2019, 1005}, {1020, 1006}, {1040, 1007},
-                                        {2005, 1008}, {2015, 1009}, {1037, 1010}, {1047, 1011},
-                                        {1052, -1}};
+  const std::vector<std::pair<int, long>> pairs = {
+      {1, 1000},    {2001, 1001}, {2018, 1002}, {2002, 1003}, {2024, 1004}, {2019, 1005}, {1020, 1006},
+      {1040, 1007}, {2005, 1008}, {2015, 1009}, {1037, 1010}, {1047, 1011}, {1052, -1}};
   for (const auto& [id, context] : pairs) VlmrHelpOn(dialog, id);
   VlmrClick(dialog, 1047);
   ASSERT_TRUE(Settle(dialog));
-  std::vector<VlmrHelpRecord> log = VlmrTakeHelpLog();
-  ASSERT_EQ(log.size(), std::size(pairs) + 1);
-  for (size_t i = 0; i < std::size(pairs); ++i) {
-    EXPECT_EQ(log[i].command, HELP_WM_HELP);
-    EXPECT_EQ(log[i].controlId, pairs[i].first);
-    EXPECT_EQ(log[i].context, pairs[i].second);
-  }
-  EXPECT_EQ(log.back().command, HELP_CONTEXT);
-  EXPECT_EQ(log.back().context, 1012);
+  std::vector<VlmrHelpRecord> rest = ExpectHelp(pairs, 1);
+  ASSERT_EQ(rest.size(), 1u);
+  EXPECT_EQ(rest[0].command, HELP_CONTEXT);
+  EXPECT_EQ(rest[0].context, 1012);
 }
 
 // ---- word list and examples -------------------------------------------------------------------

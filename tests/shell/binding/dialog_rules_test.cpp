@@ -47,6 +47,27 @@ struct CheckCase {
   bool accepted;
 };
 
+// Runs the check on each case under its engine's data: a refusal shows the engine's string
+// `refusal` captioned with its string 7 and the exclamation icon; an acceptance shows nothing.
+template <size_t N>
+void ExpectChecks(bool (*check)(const char*), const CheckCase (&cases)[N], UINT refusal) {
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    fakebinding::Bind(ConfigOf(c.engine));
+    VlmrTakeMessageBoxLog();
+    EXPECT_EQ(check(c.text), c.accepted);
+    std::vector<VlmrMessageBoxRecord> log = VlmrTakeMessageBoxLog();
+    if (c.accepted) {
+      EXPECT_TRUE(log.empty());
+      continue;
+    }
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text, EngineString(refusal));
+    EXPECT_EQ(log[0].caption, EngineString(7));
+    EXPECT_EQ(log[0].type & MB_ICONEXCLAMATION, MB_ICONEXCLAMATION);
+  }
+}
+
 }  // namespace
 
 TEST(DialogChecks, WordsByEngine) {
@@ -70,21 +91,7 @@ TEST(DialogChecks, WordsByEngine) {
       {Engine::Spanish, "ni\xF1o", true},
       {Engine::Italian, "\xF8", true},
   };
-  for (const CheckCase& c : cases) {
-    SCOPED_TRACE(c.text);
-    fakebinding::Bind(ConfigOf(c.engine));
-    VlmrTakeMessageBoxLog();
-    EXPECT_EQ(sh::CheckWord(c.text), c.accepted);
-    if (c.accepted) {
-      EXPECT_EQ(TakeBox(), "");
-    } else {
-      std::vector<VlmrMessageBoxRecord> log = VlmrTakeMessageBoxLog();
-      ASSERT_EQ(log.size(), 1u);
-      EXPECT_EQ(log[0].text, EngineString(1));
-      EXPECT_EQ(log[0].caption, EngineString(7));
-      EXPECT_EQ(log[0].type & MB_ICONEXCLAMATION, MB_ICONEXCLAMATION);
-    }
-  }
+  ExpectChecks(sh::CheckWord, cases, 1);
   fakebinding::Bind(sh::FrenchEngineConfig());
   EXPECT_FALSE(sh::CheckWord("\xDF"));
   EXPECT_EQ(TakeBox(), "Cha\xEEne non valide.");
@@ -109,20 +116,7 @@ TEST(DialogChecks, PronunciationsByEngine) {
       {Engine::Spanish, "H", false},
       {Engine::Spanish, "f", false},
   };
-  for (const CheckCase& c : cases) {
-    SCOPED_TRACE(c.text);
-    fakebinding::Bind(ConfigOf(c.engine));
-    VlmrTakeMessageBoxLog();
-    EXPECT_EQ(sh::CheckPhonemes(c.text), c.accepted);
-    if (c.accepted) {
-      EXPECT_EQ(TakeBox(), "");
-    } else {
-      std::vector<VlmrMessageBoxRecord> log = VlmrTakeMessageBoxLog();
-      ASSERT_EQ(log.size(), 1u);
-      EXPECT_EQ(log[0].text, EngineString(2));
-      EXPECT_EQ(log[0].caption, EngineString(7));
-    }
-  }
+  ExpectChecks(sh::CheckPhonemes, cases, 2);
   fakebinding::Bind(sh::FrenchEngineConfig());
   EXPECT_FALSE(sh::CheckPhonemes("X"));
   EXPECT_EQ(TakeBox(), "Phon\xE8me non valide.");

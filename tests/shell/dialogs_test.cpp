@@ -90,19 +90,24 @@ HWND WaitAndSettle(WORD id) {
   return dialog;
 }
 
-// The help calls the scripted clicks of the caption's help button made, checked against the
-// control ids and contexts in order; `more` calls are left at the end of the log.
-std::vector<VlmrHelpRecord> ExpectHelp(const std::vector<std::pair<int, long>>& pairs, size_t more) {
+// Clicks the caption's help button on each control of the pairs, then does `then`; checks the
+// help calls against the control ids and contexts in order and returns the one call `then` made.
+VlmrHelpRecord HelpOnEach(HWND dialog, const std::vector<std::pair<int, long>>& pairs,
+                          const std::function<void()>& then) {
+  VlmrTakeHelpLog();
+  for (const auto& [id, context] : pairs) VlmrHelpOn(dialog, id);
+  then();
+  EXPECT_TRUE(Settle(dialog));
   std::vector<VlmrHelpRecord> log = VlmrTakeHelpLog();
-  EXPECT_EQ(log.size(), pairs.size() + more);
-  for (size_t i = 0; i < pairs.size() && i < log.size(); ++i) {
+  EXPECT_EQ(log.size(), pairs.size() + 1);
+  if (log.size() != pairs.size() + 1) return VlmrHelpRecord{};
+  for (size_t i = 0; i < pairs.size(); ++i) {
     EXPECT_EQ(log[i].command, HELP_WM_HELP);
     EXPECT_EQ(log[i].controlId, pairs[i].first);
     EXPECT_EQ(log[i].context, pairs[i].second);
     EXPECT_NE(log[i].file.find("vlmr_fr.hlp"), std::string::npos) << log[i].file;
   }
-  log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(std::min(pairs.size(), log.size())));
-  return log;
+  return log.back();
 }
 
 VlmrControlState Control(HWND dialog, int id) {
@@ -506,16 +511,11 @@ TEST_F(Dialogs, AdvancedHelpAnswersForEachControl) {
   Session s;
   HWND advanced = OpenAdvanced(s);
   ASSERT_NE(advanced, nullptr);
-  VlmrTakeHelpLog();
-  const std::vector<std::pair<int, long>> pairs = {{1, 1013},    {1009, 1014}, {1000, 1015},
-                                                    {1006, 1016}, {1001, 1017}, {1002, 1018}};
-  for (const auto& [id, context] : pairs) VlmrHelpOn(advanced, id);
-  VlmrContextMenu(advanced, 1000);
-  ASSERT_TRUE(Settle(advanced));
-  std::vector<VlmrHelpRecord> rest = ExpectHelp(pairs, 1);
-  ASSERT_EQ(rest.size(), 1u);
-  EXPECT_EQ(rest[0].command, HELP_CONTEXTMENU);
-  EXPECT_EQ(rest[0].context, 1015);
+  const VlmrHelpRecord menu =
+      HelpOnEach(advanced, {{1, 1013}, {1009, 1014}, {1000, 1015}, {1006, 1016}, {1001, 1017}, {1002, 1018}},
+                 [&] { VlmrContextMenu(advanced, 1000); });
+  EXPECT_EQ(menu.command, HELP_CONTEXTMENU);
+  EXPECT_EQ(menu.context, 1015);
 }
 
 // ---- about and credits ------------------------------------------------------------------------
@@ -768,17 +768,13 @@ TEST_F(Dialogs, PronunciationHelpGivesEachControlsContext) {
   Session s;
   HWND dialog = OpenPronunciation(s);
   ASSERT_NE(dialog, nullptr);
-  VlmrTakeHelpLog();
-  const std::vector<std::pair<int, long>> pairs = {
-      {1, 1000},    {2001, 1001}, {2018, 1002}, {2002, 1003}, {2024, 1004}, {2019, 1005}, {1020, 1006},
-      {1040, 1007}, {2005, 1008}, {2015, 1009}, {1037, 1010}, {1047, 1011}, {1052, -1}};
-  for (const auto& [id, context] : pairs) VlmrHelpOn(dialog, id);
-  VlmrClick(dialog, 1047);
-  ASSERT_TRUE(Settle(dialog));
-  std::vector<VlmrHelpRecord> rest = ExpectHelp(pairs, 1);
-  ASSERT_EQ(rest.size(), 1u);
-  EXPECT_EQ(rest[0].command, HELP_CONTEXT);
-  EXPECT_EQ(rest[0].context, 1012);
+  const VlmrHelpRecord button = HelpOnEach(
+      dialog,
+      {{1, 1000}, {2001, 1001}, {2018, 1002}, {2002, 1003}, {2024, 1004}, {2019, 1005}, {1020, 1006},
+       {1040, 1007}, {2005, 1008}, {2015, 1009}, {1037, 1010}, {1047, 1011}, {1052, -1}},
+      [&] { VlmrClick(dialog, 1047); });
+  EXPECT_EQ(button.command, HELP_CONTEXT);
+  EXPECT_EQ(button.context, 1012);
 }
 
 // ---- word list and examples -------------------------------------------------------------------

@@ -111,10 +111,9 @@ int LookupExceptionWord(EngineContext& ctx, int start, int end) {
   if (lex.entries == nullptr || start < FIRST_CELL || end > w.end || start >= end) return 0;
   const ExceptionEntry* e = FindException(lex, w, start, end);
   if (e == nullptr) return 0;
-  if (e->phonemes == nullptr || e->phonemes[0] == 0) {
-    if (st.wordAttribute == 0) st.wordAttribute = e->attribute;
-    return 0;
-  }
+  // A word class comes with the entry whether or not it also gives phonemes (DAS, MIT).
+  if (st.wordAttribute == 0) st.wordAttribute = e->attribute;
+  if (e->phonemes == nullptr || e->phonemes[0] == 0) return 0;
   const int need = PhonemeCells(e->phonemes);
   const int have = end - start;
   if (need > have) {

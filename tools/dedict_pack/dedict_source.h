@@ -13,9 +13,13 @@ namespace dedict {
 // A word as the word cells hold it: capitals A-Z, `[` `\` `]` for Ä Ö Ü, `^` for ß. Reads UTF-8
 // letters (either case); false for anything else.
 bool WordKey(const std::string& utf8, std::string& key);
+// The same word as the cells of a word hold it, with each umlaut and ß as its two cells (AE OE UE
+// SS): the form every dictionary key takes, so that a key matches the cells letter for letter
+// (and the spellings ae, oe, ue, ss match it too).
+bool CellKey(const std::string& utf8, std::string& key);
 
 struct ExceptionSource {
-  std::string word;      // as WordKey gives it
+  std::string word;      // as CellKey gives it
   std::string phonemes;  // German symbols, `[`, stress digits 0-4; empty for an attribute entry
   int attribute = 0;     // 1-31 for an attribute entry
   int line = 0;

@@ -67,7 +67,14 @@ int LowerBound(const MorphDictionary& d, const uint16_t* index, const WordCells&
   return lo;
 }
 
-void MarkBoundaryLike(WordCells& w, int at) { w.cell[at].flags |= CELL_MORPHEME_START; }
+// A morpheme found by its place starts here. It is a plain morpheme: an S that the syllable
+// division took as the start of a syllable before T or P is no longer such an S (VER-STAND reads
+// its ST as at the start of a word).
+void MarkBoundaryLike(WordCells& w, int at) {
+  LetterCell& c = w.cell[at];
+  if ((c.flags & CELL_CLASS_MASK) == CELL_CLASS_S_ONSET) c.flags &= static_cast<uint8_t>(~CELL_CLASS_MASK);
+  c.flags |= CELL_MORPHEME_START;
+}
 
 }  // namespace
 

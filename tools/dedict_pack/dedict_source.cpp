@@ -682,7 +682,7 @@ bool ReadCompounds(const std::string& text, const std::string& file, CompoundSou
     }
     for (const std::string& w : Words(content.substr(colon + 1))) {
       std::string key;
-      if (!CellKey(w, key)) {
+      if (!WordKey(w, key)) {
         error = at + "'" + w + "' is not a word of letters";
         return false;
       }

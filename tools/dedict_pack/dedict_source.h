@@ -14,8 +14,9 @@ namespace dedict {
 // letters (either case); false for anything else.
 bool WordKey(const std::string& utf8, std::string& key);
 // The same word as the cells of a word hold it, with each umlaut and ß as its two cells (AE OE UE
-// SS): the form every dictionary key takes, so that a key matches the cells letter for letter
-// (and the spellings ae, oe, ue, ss match it too).
+// SS): the form of the lexicon's words and the morpheme keys, which are matched against the cells
+// letter for letter (so the spellings ae, oe, ue, ss match them too). The compound lists are
+// matched against the letters before they become cells and keep the WordKey form.
 bool CellKey(const std::string& utf8, std::string& key);
 
 struct ExceptionSource {

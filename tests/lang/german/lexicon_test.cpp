@@ -121,6 +121,98 @@ TEST(GermanLexicon, NoDictionaryHoldsAKeyTwice) {
   }
 }
 
+// A list entry in the letters stage 1 writes (`[` `\` `]` `^` for the umlauts and sharp s) as
+// Windows-1252 text.
+std::string Text(const std::string& letters) {
+  std::string t;
+  for (char c : letters) {
+    switch (c) {
+      case '[': t += '\xE4'; break;
+      case '\\': t += '\xF6'; break;
+      case ']': t += '\xFC'; break;
+      case '^': t += '\xDF'; break;
+      default: t += static_cast<char>(c - 'A' + 'a'); break;
+    }
+  }
+  return t;
+}
+
+// The phonemes and boundaries of a word, stress left out.
+std::string Boundaries(const std::string& text) {
+  std::istringstream in(test::ReadWords(&BuiltInDictionaries(), text, {true, false}));
+  std::string out, token;
+  while (in >> token) {
+    if (token == "3") continue;
+    if (!out.empty()) out += ' ';
+    out += token[0];
+  }
+  return out;
+}
+
+TEST(GermanCompoundLists, EveryVowelFinalStemStartsACompoundOfItsOwn) {
+  dedict::CompoundSource c;
+  std::string error;
+  ASSERT_TRUE(dedict::ReadCompounds(Source("compounds.txt"), "compounds.txt", c, error)) << error;
+  const char vowels[] = {'A', 'I', 'O', 'U'};
+  for (int v = 0; v < 4; ++v) {
+    ASSERT_FALSE(c.vowelStems[v].empty());
+    for (const std::string& reversed : c.vowelStems[v]) {
+      const std::string stem = std::string(reversed.rbegin(), reversed.rend()) + vowels[v];
+      // KAKAO-FEST, ALIBI-FEST: the part after the stem starts a morpheme of its own.
+      const std::string s = Boundaries(Text(stem) + "fest");
+      EXPECT_EQ(s.substr(s.size() < 9 ? 0 : s.size() - 9), "[ F E S T") << stem << ": " << s;
+    }
+  }
+}
+
+TEST(GermanCompoundLists, EverySTAndSPContinuationStartsAPartAfterAnS) {
+  dedict::CompoundSource c;
+  std::string error;
+  ASSERT_TRUE(dedict::ReadCompounds(Source("compounds.txt"), "compounds.txt", c, error)) << error;
+  ASSERT_FALSE(c.st.empty());
+  ASSERT_FALSE(c.sp.empty());
+  // BUNDES-STAAT, BUNDES-SPIEL: the S of ST or SP starts the part and reads as in STAAT.
+  for (const std::string& e : c.st) {
+    EXPECT_NE(Boundaries("Bundesst" + Text(e)).find("S [ s T"), std::string::npos) << e << ": " << Boundaries("Bundesst" + Text(e));
+  }
+  for (const std::string& e : c.sp) {
+    EXPECT_NE(Boundaries("Bundessp" + Text(e)).find("S [ s P"), std::string::npos) << e << ": " << Boundaries("Bundessp" + Text(e));
+  }
+}
+
+TEST(GermanCompoundLists, EachListLeavesAWordOfItsOwnWhole) {
+  // Words that begin like a listed stem, or have an S before ST or SP, but hold no listed part:
+  // they read exactly as they do with no compound lists at all.
+  GermanDictionaries noLists = BuiltInDictionaries();
+  noLists.compounds = CompoundSplitLists{};
+  for (const char* text : {"Kanal",        // A: KAN... is not KANADA
+                           "Alibaba",      // I: ALI... is not ALIBI
+                           "Kontrolle",    // O: KONT... is not KONTO
+                           "Gurke",        // U: GUR... is not GURU
+                           "Fenster",      // ST: ER is no continuation
+                           "Gespenst"}) {  // SP: ENST is no continuation
+    EXPECT_EQ(test::ReadWords(&BuiltInDictionaries(), text, {true, false}), test::ReadWords(&noLists, text, {true, false}))
+        << text;
+  }
+  // Where only a list finds the joint, the word reads otherwise without the lists (KINO-ABEND
+  // with a glottal stop, EIS-STADION and WEST-SPITZE with the S of STADION and SPITZE).
+  for (const char* text : {"Kinoabend", "Taxiunternehmen", "Eisstadion", "Westspitze"}) {
+    EXPECT_NE(test::ReadWords(&BuiltInDictionaries(), text, {true, false}), test::ReadWords(&noLists, text, {true, false}))
+        << text;
+  }
+}
+
+TEST(GermanMorphology, WhatFollowsAPrefixReadsItsSTAsAtAWordStart) {
+  // VER is the only morpheme known: STAND becomes a morpheme of its own by its place after the
+  // prefix, and its S (taken by the syllable division as the S before a T) reads as in STAND.
+  test::FixtureDictionaries f;
+  f.AddMorph(MORPH_PREFIX_STEM, {"VER", "", 0, {}, {}});
+  f.AddMorph(MORPH_ONSET, {"ST", "", 0, {}, {}});
+  f.Rebuild();
+  EXPECT_EQ(test::ReadWords(&f.Get(), "Verstand"), "F E r s T A2 N T");
+  EXPECT_EQ(test::ReadWords(&f.Get(), "verspielt"), "F E r s P i2 L T");
+}
+
 TEST(GermanLexicon, CellKeysSpellUmlautsAndSharpSAsTheirTwoCells) {
   std::string key;
   ASSERT_TRUE(dedict::CellKey("Stra\xC3\x9F" "e", key));

@@ -67,10 +67,12 @@ int LowerBound(const MorphDictionary& d, const uint16_t* index, const WordCells&
   return lo;
 }
 
-// A morpheme found by its place starts here. It is a plain morpheme: an S that the syllable
-// division took as the start of a syllable before T or P is no longer such an S (VER-STAND reads
-// its ST as at the start of a word).
-void MarkBoundaryLike(WordCells& w, int at) {
+void MarkBoundaryLike(WordCells& w, int at) { w.cell[at].flags |= CELL_MORPHEME_START; }
+
+// The morpheme after the prefixes and stems found, or after a joint that a dictionary part
+// showed, starts here. It is a plain morpheme: an S that the syllable division took as the S
+// before a T or P is no longer such an S (VER-STAND reads its ST as at the start of a word).
+void StartPlainMorpheme(WordCells& w, int at) {
   LetterCell& c = w.cell[at];
   if ((c.flags & CELL_CLASS_MASK) == CELL_CLASS_S_ONSET) c.flags &= static_cast<uint8_t>(~CELL_CLASS_MASK);
   c.flags |= CELL_MORPHEME_START;
@@ -703,7 +705,13 @@ void SplitCompoundPart(EngineContext& ctx, int from, int to) {
       }
       if (joint >= to) continue;
     }
-    MarkBoundaryLike(w, joint);
+    // A joint found by a dictionary part starts a plain morpheme; one taken for want of a better
+    // keeps what the syllable division made of its letters.
+    if (split) {
+      StartPlainMorpheme(w, joint);
+    } else {
+      MarkBoundaryLike(w, joint);
+    }
     partStart = joint;
     j = joint;
   }
@@ -760,7 +768,7 @@ bool DecomposeWord(EngineContext& ctx) {
         pos = m;
       }
       // What follows the prefixes and stems found is a morpheme of its own.
-      if (pos > a && pos < b) MarkBoundaryLike(w, pos);
+      if (pos > a && pos < b) StartPlainMorpheme(w, pos);
       if (b - pos >= 2) SplitCompoundPart(ctx, pos, b);
     }
     a = b;

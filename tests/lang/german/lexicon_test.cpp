@@ -194,9 +194,9 @@ TEST(GermanCompoundLists, EachListLeavesAWordOfItsOwnWhole) {
     EXPECT_EQ(test::ReadWords(&BuiltInDictionaries(), text, {true, false}), test::ReadWords(&noLists, text, {true, false}))
         << text;
   }
-  // Where only a list finds the joint, the word reads otherwise without the lists (KINO-ABEND
-  // with a glottal stop, EIS-STADION and WEST-SPITZE with the S of STADION and SPITZE).
-  for (const char* text : {"Kinoabend", "Taxiunternehmen", "Eisstadion", "Westspitze"}) {
+  // Where only a list finds the joint, the word reads otherwise without the lists (KINO-ORGEL
+  // with a glottal stop, WEISS-STORCH and WEST-SPITZE with the S of STORCH and SPITZE).
+  for (const char* text : {"Kinoorgel", "Taxiunternehmen", "Wei\xDF" "storch", "Westspitze"}) {
     EXPECT_NE(test::ReadWords(&BuiltInDictionaries(), text, {true, false}), test::ReadWords(&noLists, text, {true, false}))
         << text;
   }

@@ -58,6 +58,9 @@ TEST(GermanLexicon, EverydayWordsReadAsStandardGerman) {
       {"fuenf", "F Y1 N F"},
       {"zwoelf", "c S V C1 L F"},
       {"Maerz", "M W1 r c S"},
+      // The normaliser's spellings of umlauts keep their E: no ending is split off.
+      {"schoen", "s p1 N"},
+      {"Fuesse", "F Y1 S @"},
   };
   for (const auto& c : cases) EXPECT_EQ(Primary(c.text), c.phonemes) << c.text;
 }
@@ -211,6 +214,17 @@ TEST(GermanMorphology, WhatFollowsAPrefixReadsItsSTAsAtAWordStart) {
   f.Rebuild();
   EXPECT_EQ(test::ReadWords(&f.Get(), "Verstand"), "F E r s T A2 N T");
   EXPECT_EQ(test::ReadWords(&f.Get(), "verspielt"), "F E r s P i2 L T");
+}
+
+TEST(GermanMorphology, AVowelThatEndsItsMorphemeIsLong) {
+  // KINO- is split off by its list: its O ends an open syllable although a consonant cluster
+  // follows in the word.
+  test::FixtureDictionaries f;
+  f.AddVowelStem(2, "NIK");
+  f.Rebuild();
+  EXPECT_EQ(test::ReadWords(&f.Get(), "Kinokarte"), "K i2 N o K A r T @");
+  // Inside a morpheme the cluster still makes the vowel short.
+  EXPECT_EQ(test::ReadWords(&f.Get(), "Kinder"), "K I2 N D E r");
 }
 
 TEST(GermanLexicon, CellKeysSpellUmlautsAndSharpSAsTheirTwoCells) {

@@ -84,11 +84,18 @@ struct LetterRun {
 uint8_t LetterAt(const WordCells& w, int i) { return i >= FIRST_CELL && i < w.end ? w.cell[i].letter : 0; }
 
 // Whether the vowel at `i` followed by `span` letters of its own is long. A vowel that ends its
-// morpheme has no next cell: it ends an open syllable (HEKTO-GRAMM, KINO-KARTE).
+// morpheme has no next cell: it ends an open syllable (HEKTO-GRAMM, KINO-KARTE). Nor has the
+// letter after a morpheme's last consonant a cell after it when an ending or suffix follows: the
+// stem's vowel is read as in the stem alone (SAG-TE, MOEG-LICH, ERGEB-NIS); before another stem
+// or a joint the word's next letters still count (AB-TEIL, VER-KAUFEN).
 bool LongAt(const WordCells& w, int i, int span, int partEnd) {
   const int n = i + span;
   const LetterCell* next = n < w.end && n < partEnd ? &w.cell[n] : nullptr;
   const LetterCell* after = n + 1 < w.end ? &w.cell[n + 1] : nullptr;
+  if (after != nullptr && n + 1 >= partEnd && partEnd < w.end) {
+    const int code = ClassCode(w.cell[partEnd]);
+    if (code == CELL_CLASS_ENDING || code == CELL_CLASS_SUFFIX) after = nullptr;
+  }
   return IsLongVowel(w.cell[i].letter, next != nullptr ? next->letter : 0, next, after);
 }
 

@@ -13,11 +13,13 @@
 namespace de {
 namespace {
 
-// The phonemes of a word with `1` after the vowel of primary stress (other levels left out).
+// The phonemes of a word with `1` after the vowel of primary stress (other levels and the
+// tertiary marks left out).
 std::string Primary(const std::string& text) {
   std::istringstream in(test::ReadWords(&BuiltInDictionaries(), text));
   std::string out, token;
   while (in >> token) {
+    if (token == "3") continue;
     if (!out.empty()) out += ' ';
     out += token[0];
     if (token.size() > 1 && token[1] == '2') out += '1';
@@ -61,6 +63,10 @@ TEST(GermanLexicon, EverydayWordsReadAsStandardGerman) {
       // The normaliser's spellings of umlauts keep their E: no ending is split off.
       {"schoen", "s p1 N"},
       {"Fuesse", "F Y1 S @"},
+      // A stem's vowel before an ending or suffix reads as in the stem alone.
+      {"sagte", "Z a1 K T @"},
+      {"m\xF6glich", "M p1 K L I x"},
+      {"Ergebnis", "E r G e1 P N I S"},
   };
   for (const auto& c : cases) EXPECT_EQ(Primary(c.text), c.phonemes) << c.text;
 }
@@ -225,6 +231,19 @@ TEST(GermanMorphology, AVowelThatEndsItsMorphemeIsLong) {
   EXPECT_EQ(test::ReadWords(&f.Get(), "Kinokarte"), "K i2 N o K A r T @");
   // Inside a morpheme the cluster still makes the vowel short.
   EXPECT_EQ(test::ReadWords(&f.Get(), "Kinder"), "K I2 N D E r");
+}
+
+TEST(GermanMorphology, AStemVowelBeforeAnEndingOrSuffixReadsAsInTheStemAlone) {
+  test::FixtureDictionaries f;
+  f.AddMorph(MORPH_ENDING, {"TE", "", 0, {}, {}});
+  f.AddMorph(MORPH_SUFFIX, {"LICH", "", 0, {}, {}});
+  f.AddMorph(MORPH_PREFIX_STEM, {"AB", "", 0x20, {}, {}});
+  f.Rebuild();
+  // SAG-TE, MOEG-LICH: long as in SAG, MOEG.
+  EXPECT_EQ(test::ReadWords(&f.Get(), "sagte"), "Z a2 K T @");
+  EXPECT_EQ(test::ReadWords(&f.Get(), "m\xF6glich"), "M p2 K L I x");
+  // Before another stem the word's letters still decide: AB-TEIL keeps its short A.
+  EXPECT_EQ(test::ReadWords(&f.Get(), "Abteil"), "A2 P T d L");
 }
 
 TEST(GermanLexicon, CellKeysSpellUmlautsAndSharpSAsTheirTwoCells) {

@@ -128,6 +128,14 @@ TEST(GermanLexicon, NoDictionaryHoldsAKeyTwice) {
   for (int v = 0; v < 4; ++v) {
     for (const std::string& s : c.vowelStems[v]) EXPECT_TRUE(stems.insert(std::to_string(v) + s).second) << s;
   }
+  // A continuation that begins with another of its list would never be the one that splits.
+  for (const auto* list : {&c.st, &c.sp}) {
+    for (const std::string& a : *list) {
+      for (const std::string& b : *list) {
+        EXPECT_FALSE(a != b && a.compare(0, b.size(), b) == 0) << a << " begins with " << b;
+      }
+    }
+  }
 }
 
 // A list entry in the letters stage 1 writes (`[` `\` `]` `^` for the umlauts and sharp s) as

@@ -67,6 +67,9 @@ TEST(GermanLexicon, EverydayWordsReadAsStandardGerman) {
       {"sagte", "Z a1 K T @"},
       {"m\xF6glich", "M p1 K L I x"},
       {"Ergebnis", "E r G e1 P N I S"},
+      // The number speller's ordinals keep the S of their ending.
+      {"hundertste", "H U1 N D @ r T S T @"},
+      {"siebzig", "Z i1 P c S I x"},
   };
   for (const auto& c : cases) EXPECT_EQ(Primary(c.text), c.phonemes) << c.text;
 }

@@ -83,11 +83,19 @@ struct LetterRun {
 
 uint8_t LetterAt(const WordCells& w, int i) { return i >= FIRST_CELL && i < w.end ? w.cell[i].letter : 0; }
 
-// Whether the vowel at `i` followed by `span` letters of its own is long.
-bool LongAt(const WordCells& w, int i, int span) {
+// Whether the vowel at `i` followed by `span` letters of its own is long. A vowel that ends its
+// morpheme has no next cell: it ends an open syllable (HEKTO-GRAMM, KINO-KARTE). Nor has the
+// letter after a morpheme's last consonant a cell after it when an ending or suffix follows: the
+// stem's vowel is read as in the stem alone (SAG-TE, MOEG-LICH, ERGEB-NIS); before another stem
+// or a joint the word's next letters still count (AB-TEIL, VER-KAUFEN).
+bool LongAt(const WordCells& w, int i, int span, int partEnd) {
   const int n = i + span;
-  const LetterCell* next = n < w.end ? &w.cell[n] : nullptr;
+  const LetterCell* next = n < w.end && n < partEnd ? &w.cell[n] : nullptr;
   const LetterCell* after = n + 1 < w.end ? &w.cell[n + 1] : nullptr;
+  if (after != nullptr && n + 1 >= partEnd && partEnd < w.end) {
+    const int code = ClassCode(w.cell[partEnd]);
+    if (code == CELL_CLASS_ENDING || code == CELL_CLASS_SUFFIX) after = nullptr;
+  }
   return IsLongVowel(w.cell[i].letter, next != nullptr ? next->letter : 0, next, after);
 }
 
@@ -117,7 +125,7 @@ int ReadLetter(LetterRun& r, int i, uint8_t& previous) {
         Silence(w, i + 1, taken);
         Silence(w, i + 2, taken);
       } else if (n1 == 'E') {
-        ph = LongAt(w, i, 2) ? 'h' : 'W';
+        ph = LongAt(w, i, 2, r.partEnd) ? 'h' : 'W';
         Silence(w, i + 1, taken);
       } else if (n1 == 'I' || n1 == 'Y') {
         ph = 'd';
@@ -126,7 +134,7 @@ int ReadLetter(LetterRun& r, int i, uint8_t& previous) {
         ph = 'f';
         Silence(w, i + 1, taken);
       } else {
-        ph = LongAt(w, i, 1) ? 'a' : 'A';
+        ph = LongAt(w, i, 1, r.partEnd) ? 'a' : 'A';
       }
       break;
     case 'B': ph = 'B'; break;
@@ -183,7 +191,7 @@ int ReadLetter(LetterRun& r, int i, uint8_t& previous) {
       } else if (r.vowels > 0) {
         ph = 'E';
       } else {
-        ph = LongAt(w, i, 1) ? 'e' : 'E';
+        ph = LongAt(w, i, 1, r.partEnd) ? 'e' : 'E';
       }
       break;
     case 'F': ph = 'F'; break;
@@ -195,7 +203,7 @@ int ReadLetter(LetterRun& r, int i, uint8_t& previous) {
         ph = 'i';
         Silence(w, i + 1, taken);
       } else {
-        ph = LongAt(w, i, 1) ? 'i' : 'I';
+        ph = LongAt(w, i, 1, r.partEnd) ? 'i' : 'I';
       }
       break;
     case 'J': ph = 'J'; break;
@@ -206,7 +214,7 @@ int ReadLetter(LetterRun& r, int i, uint8_t& previous) {
     case 'O':
       vowel = true;
       if (n1 == 'E') {
-        ph = LongAt(w, i, 2) ? 'p' : 'C';
+        ph = LongAt(w, i, 2, r.partEnd) ? 'p' : 'C';
         Silence(w, i + 1, taken);
       } else if (i == FIRST_CELL + 1 && w.cell[FIRST_CELL].letter == 'K' && i + 1 == r.partEnd &&
                  LetterAt(w, i + 1) == 'E') {
@@ -215,7 +223,7 @@ int ReadLetter(LetterRun& r, int i, uint8_t& previous) {
         w.cell[i + 1].flags &= static_cast<uint8_t>(~CELL_MORPHEME_START);
         taken = i + 2;
       } else {
-        ph = LongAt(w, i, 1) ? 'o' : 'O';
+        ph = LongAt(w, i, 1, r.partEnd) ? 'o' : 'O';
       }
       break;
     case 'P':
@@ -260,12 +268,12 @@ int ReadLetter(LetterRun& r, int i, uint8_t& previous) {
     case 'U':
       vowel = true;
       if (n1 == 'E') {
-        ph = (n2 == 'C' && LetterAt(w, i + 3) == 'H') ? 'y' : (LongAt(w, i, 2) ? 'y' : 'Y');
+        ph = (n2 == 'C' && LetterAt(w, i + 3) == 'H') ? 'y' : (LongAt(w, i, 2, r.partEnd) ? 'y' : 'Y');
         Silence(w, i + 1, taken);
       } else if (n1 == 'C' && n2 == 'H') {
         ph = 'u';
       } else {
-        ph = LongAt(w, i, 1) ? 'u' : 'U';
+        ph = LongAt(w, i, 1, r.partEnd) ? 'u' : 'U';
       }
       break;
     case 'V': {
@@ -287,7 +295,7 @@ int ReadLetter(LetterRun& r, int i, uint8_t& previous) {
         ph = 'J';
       } else {
         vowel = true;
-        ph = i + 1 == w.end ? 'i' : (LongAt(w, i, 1) ? 'y' : 'Y');
+        ph = i + 1 == w.end ? 'i' : (LongAt(w, i, 1, r.partEnd) ? 'y' : 'Y');
       }
       break;
     case 'Z': ph = 'c'; break;

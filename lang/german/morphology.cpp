@@ -69,6 +69,15 @@ int LowerBound(const MorphDictionary& d, const uint16_t* index, const WordCells&
 
 void MarkBoundaryLike(WordCells& w, int at) { w.cell[at].flags |= CELL_MORPHEME_START; }
 
+// The morpheme after the prefixes and stems found, or after a joint that a dictionary part
+// showed, starts here. It is a plain morpheme: an S that the syllable division took as the S
+// before a T or P is no longer such an S (VER-STAND reads its ST as at the start of a word).
+void StartPlainMorpheme(WordCells& w, int at) {
+  LetterCell& c = w.cell[at];
+  if ((c.flags & CELL_CLASS_MASK) == CELL_CLASS_S_ONSET) c.flags &= static_cast<uint8_t>(~CELL_CLASS_MASK);
+  c.flags |= CELL_MORPHEME_START;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -111,10 +120,9 @@ int LookupExceptionWord(EngineContext& ctx, int start, int end) {
   if (lex.entries == nullptr || start < FIRST_CELL || end > w.end || start >= end) return 0;
   const ExceptionEntry* e = FindException(lex, w, start, end);
   if (e == nullptr) return 0;
-  if (e->phonemes == nullptr || e->phonemes[0] == 0) {
-    if (st.wordAttribute == 0) st.wordAttribute = e->attribute;
-    return 0;
-  }
+  // A word class comes with the entry whether or not it also gives phonemes (DAS, MIT).
+  if (st.wordAttribute == 0) st.wordAttribute = e->attribute;
+  if (e->phonemes == nullptr || e->phonemes[0] == 0) return 0;
   const int need = PhonemeCells(e->phonemes);
   const int have = end - start;
   if (need > have) {
@@ -697,7 +705,13 @@ void SplitCompoundPart(EngineContext& ctx, int from, int to) {
       }
       if (joint >= to) continue;
     }
-    MarkBoundaryLike(w, joint);
+    // A joint found by a dictionary part starts a plain morpheme; one taken for want of a better
+    // keeps what the syllable division made of its letters.
+    if (split) {
+      StartPlainMorpheme(w, joint);
+    } else {
+      MarkBoundaryLike(w, joint);
+    }
     partStart = joint;
     j = joint;
   }
@@ -754,7 +768,7 @@ bool DecomposeWord(EngineContext& ctx) {
         pos = m;
       }
       // What follows the prefixes and stems found is a morpheme of its own.
-      if (pos > a && pos < b) MarkBoundaryLike(w, pos);
+      if (pos > a && pos < b) StartPlainMorpheme(w, pos);
       if (b - pos >= 2) SplitCompoundPart(ctx, pos, b);
     }
     a = b;

@@ -481,6 +481,22 @@ bool WordKey(const std::string& utf8, std::string& key) {
   return !key.empty();
 }
 
+bool CellKey(const std::string& utf8, std::string& key) {
+  std::string letters;
+  if (!WordKey(utf8, letters)) return false;
+  key.clear();
+  for (char c : letters) {
+    switch (c) {
+      case '[': key += "AE"; break;
+      case '\\': key += "OE"; break;
+      case ']': key += "UE"; break;
+      case '^': key += "SS"; break;
+      default: key += c; break;
+    }
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Readers.
 
@@ -489,13 +505,13 @@ bool ReadExceptions(const std::string& text, const std::string& file, std::vecto
   std::map<std::string, int> seen;
   for (const auto& [line, content] : Lines(text)) {
     const std::vector<std::string> f = Words(content);
-    if (f.size() != 2) {
-      error = Where(file, line) + "expected: word phonemes, or word =attribute";
+    if (f.size() < 2 || f.size() > 3 || (f.size() == 3 && f[2][0] != '=') || (f.size() == 3 && f[1][0] == '=')) {
+      error = Where(file, line) + "expected: word phonemes, word =attribute, or word phonemes =attribute";
       return false;
     }
     ExceptionSource e;
     e.line = line;
-    if (!WordKey(f[0], e.word)) {
+    if (!CellKey(f[0], e.word)) {
       error = Where(file, line) + "'" + f[0] + "' is not a word of letters";
       return false;
     }
@@ -503,12 +519,14 @@ bool ReadExceptions(const std::string& text, const std::string& file, std::vecto
       error = Where(file, line) + "a word of more than 48 letters";
       return false;
     }
-    if (f[1][0] == '=') {
-      if (!ReadNumber(f[1].substr(1), e.attribute) || e.attribute < 1 || e.attribute > 31) {
+    const std::string& attribute = f.back();
+    if (attribute[0] == '=') {
+      if (!ReadNumber(attribute.substr(1), e.attribute) || e.attribute < 1 || e.attribute > 31) {
         error = Where(file, line) + "an attribute is a number 1-31";
         return false;
       }
-    } else {
+    }
+    if (f[1][0] != '=') {
       int cells = 0;
       for (char c : f[1]) {
         if (IsPhoneme(c)) {
@@ -585,7 +603,7 @@ bool ReadMorphFile(const std::string& text, const std::string& file, MorphFile& 
     }
     MorphSource m;
     m.line = line;
-    if (!WordKey(f[0], m.key) || m.key.size() > 48) {
+    if (!CellKey(f[0], m.key) || m.key.size() > 48) {
       error = at + "'" + f[0] + "' is not a key of letters";
       return false;
     }

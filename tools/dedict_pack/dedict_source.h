@@ -13,9 +13,14 @@ namespace dedict {
 // A word as the word cells hold it: capitals A-Z, `[` `\` `]` for Ä Ö Ü, `^` for ß. Reads UTF-8
 // letters (either case); false for anything else.
 bool WordKey(const std::string& utf8, std::string& key);
+// The same word as the cells of a word hold it, with each umlaut and ß as its two cells (AE OE UE
+// SS): the form of the lexicon's words and the morpheme keys, which are matched against the cells
+// letter for letter (so the spellings ae, oe, ue, ss match them too). The compound lists are
+// matched against the letters before they become cells and keep the WordKey form.
+bool CellKey(const std::string& utf8, std::string& key);
 
 struct ExceptionSource {
-  std::string word;      // as WordKey gives it
+  std::string word;      // as CellKey gives it
   std::string phonemes;  // German symbols, `[`, stress digits 0-4; empty for an attribute entry
   int attribute = 0;     // 1-31 for an attribute entry
   int line = 0;

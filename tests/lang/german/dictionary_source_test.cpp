@@ -118,7 +118,9 @@ TEST(GermanDictionarySources, ReadersRefuseMalformedLinesWithFileAndLine) {
     const char* text;
     const char* error;
   } cases[] = {
-      {0, "VATER Fa1T@r\nHAUS\n", "f.txt:2: expected: word phonemes, or word =attribute"},
+      {0, "VATER Fa1T@r\nHAUS\n", "f.txt:2: expected: word phonemes, word =attribute, or word phonemes =attribute"},
+      {0, "DAS DA1S 1\n", "f.txt:1: expected: word phonemes, word =attribute, or word phonemes =attribute"},
+      {0, "DAS =1 DA1S\n", "f.txt:1: expected: word phonemes, word =attribute, or word phonemes =attribute"},
       {0, "HA-US Hf1S\n", "f.txt:1: 'HA-US' is not a word of letters"},
       {0, "# comment\n\nHAUS Hf7S\n", "f.txt:3: '7' is no German phoneme, boundary or stress digit"},
       {0, "DER =32\n", "f.txt:1: an attribute is a number 1-31"},

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "lang/german/alphabet.h"
 #include "lang/german/german_module.h"
 #include "norm_harness.h"
 #include "pipeline/engine_context.h"
@@ -115,6 +116,55 @@ TEST(GermanFrontEnd, TheNormalisersSharpSSpellingReadsAsTheLetter) {
 TEST(GermanFrontEnd, PlainWordsReadTheSameWithTheNormaliser) {
   const std::string text = "Guten Tag, wie geht es Ihnen?";
   EXPECT_EQ(Phonemes(text, true), Phonemes(text, false));
+}
+
+// A newspaper report of about two hundred words: every word reaches stage 3 as one word (none is
+// spelled letter by letter) and every symbol is one the German phonetic alphabet pronounces.
+constexpr const char* kReport =
+    "Stadtrat beschlie\xDF" "t neuen Haushalt. Nach einer langen Debatte hat der Stadtrat am "
+    "Dienstagabend den Haushalt f\xFC" "r kommendes Jahr beschlossen. Die B\xFC" "rgermeisterin "
+    "sprach von einem schwierigen, aber fairen Kompromiss. Insgesamt stehen der Stadt rund vierhundert "
+    "Millionen Euro zur Verf\xFC" "gung. Der gr\xF6" "\xDF" "te Teil flie\xDF" "t in Schulen, "
+    "Kinderg\xE4" "rten und den \xF6" "ffentlichen Nahverkehr. Au\xDF" "erdem sollen zwei neue "
+    "Radwege entstehen, die den Norden der Stadt besser an die Innenstadt anbinden. Die Opposition "
+    "kritisierte dagegen die hohen Ausgaben f\xFC" "r Beratungsfirmen und forderte mehr Geld "
+    "f\xFC" "r bezahlbare Wohnungen. Viele Familien f\xE4" "nden kaum noch eine Unterkunft, die "
+    "sie sich leisten k\xF6" "nnten, sagte ein Sprecher der Fraktion. Auch Vertreter der Wirtschaft "
+    "meldeten sich zu Wort. Die Industrie- und Handelskammer begr\xFC" "\xDF" "te zwar die geplanten "
+    "Investitionen, warnte aber vor steigenden Geb\xFC" "hren f\xFC" "r Betriebe. Gerade kleine "
+    "Handwerksbetriebe litten schon heute unter hohen Energiepreisen und fehlenden Fachkr\xE4" "ften. "
+    "B\xFC" "rger konnten die Sitzung erstmals im Internet verfolgen. Nach Angaben der Verwaltung "
+    "schauten mehr als zweitausend Menschen zu. Die Stadt will dieses Angebot deshalb beibehalten. "
+    "Im Fr\xFC" "hjahr soll au\xDF" "erdem eine Umfrage zeigen, welche Projekte den Einwohnern "
+    "besonders wichtig sind. Die Ergebnisse werden im Sommer ver\xF6" "ffentlicht. Kritiker bezweifeln "
+    "jedoch, dass alle Vorhaben rechtzeitig umgesetzt werden k\xF6" "nnen. Schon im vergangenen "
+    "Jahr hatte sich der Bau einer Br\xFC" "cke \xFC" "ber den Fluss um mehrere Monate verz\xF6" "gert.";
+
+TEST(GermanFrontEnd, ANewspaperReportReadsWordForWord) {
+  // Sentence by sentence, so that the held stage 3 keeps every word of one.
+  const std::string report = kReport;
+  size_t total = 0;
+  for (size_t from = 0; from < report.size();) {
+    size_t to = report.find(". ", from);
+    to = to == std::string::npos ? report.size() : to + 1;
+    const std::string sentence = report.substr(from, to - from);
+    from = to + 1;
+    size_t words = 0;
+    for (size_t i = 0; i < sentence.size(); ++i) {
+      if (sentence[i] != ' ' && (i == 0 || sentence[i - 1] == ' ')) ++words;
+    }
+    total += words;
+    const std::string phonemes = Phonemes(sentence, true);
+    size_t boundaries = 0;
+    for (char c : phonemes) {
+      const auto u = static_cast<uint8_t>(c);
+      if (c == '&') ++boundaries;
+      if (c >= '1' && c <= '3') continue;  // the stress level of the symbol before
+      EXPECT_TRUE(u < 128 && (PronounceableSymbols[u] & PRONOUNCEABLE_PHONETIC) != 0) << "'" << c << "' in " << sentence;
+    }
+    EXPECT_EQ(boundaries, words) << sentence << "\n" << phonemes;
+  }
+  EXPECT_GT(total, 200u);
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 #include "platform/com.h"
 #include "platform/ui.h"
 
+namespace vlmr::resources {
+struct DialogLanguage;
+}
+
 namespace vlmr {
 struct LanguageModule;
 struct EngineContext;
@@ -35,6 +39,9 @@ struct EngineConfig {
   bool firstVowelStress;           // default stress on the first vowel, no fallback (Spanish)
   const VlmrStringEntry* strings;  // the engine's string table
   uint32_t stringCount;
+  const resources::DialogLanguage* dialogs;  // the dialogs' texts; NULL: no dialogs
+  const char* refusedWordLetters;  // letters a lexicon word may not hold besides the rule's (or NULL)
+  bool phonemeTestDropsBlank;      // a spoken pronunciation loses one leading blank
 };
 
 // The dialog side of the examples list: inserts `text` (Windows-1252) at `index` of list `listId`.

@@ -1,5 +1,6 @@
 // The per-language data of the four engines: class identifiers, voices and their base pitch and
 // rate, registry value, file names and the symbols a user pronunciation may hold.
+#include "resources/dialog_layout.h"
 #include "resources/strings.h"
 #include "shell/engine_binding.h"
 #include "platform/speech.h"
@@ -7,6 +8,12 @@
 namespace vlmr::shell {
 
 namespace {
+
+const resources::DialogLanguage kFrenchDialogs = {&resources::FrenchDialogTexts, 10, true, "Arial"};
+
+// Letters of Windows-1252 that a French lexicon word may not hold.
+constexpr char kFrenchRefusedLetters[] =
+    "\xC3\xC5\xC6\xD0\xD1\xD5\xD7\xD8\xDD\xDE\xDF\xE3\xE5\xE6\xF0\xF1\xF5\xF7\xF8\xFD\xFE\xFF";
 
 const EngineConfig kFrench = {
     "French",
@@ -26,6 +33,9 @@ const EngineConfig kFrench = {
     false,
     resources::FrenchStrings,
     resources::STRING_COUNT,
+    &kFrenchDialogs,
+    kFrenchRefusedLetters,
+    false,
 };
 
 const EngineConfig kItalian = {
@@ -46,6 +56,9 @@ const EngineConfig kItalian = {
     false,
     resources::ItalianStrings,
     resources::STRING_COUNT,
+    nullptr,  // its dialog texts come with its resources
+    nullptr,
+    false,
 };
 
 const EngineConfig kSpanish = {
@@ -62,10 +75,13 @@ const EngineConfig kSpanish = {
     "SPANISH",
     "Espanol.dic",
     "vlmr_es.hlp",
-    "ABCDEFGIKLMNOPRSTUXZabdeghijkmnopqrtuvwy12|~&[ ",
+    "ABCDEFGIKLMNOPRSTUXYZabdeghijklmnopqrtuvwy12|~&[ ",
     true,
     resources::SpanishStrings,
     resources::STRING_COUNT,
+    nullptr,  // its dialog texts come with its resources
+    nullptr,
+    false,
 };
 
 const EngineConfig kGerman = {
@@ -86,6 +102,9 @@ const EngineConfig kGerman = {
     false,
     resources::GermanStrings,
     resources::STRING_COUNT,
+    nullptr,  // its dialog texts come with its resources
+    nullptr,
+    true,
 };
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "platform/com.h"
 #include "platform/kernel.h"
 #include "platform/window.h"
+#include "resources/dialog_layout.h"
 #include "shell/control_tags.h"
+#include "shell/dialogs.h"
 #include "shell/engine_binding.h"
 #include "shell/mode_enum.h"
 #include "shell/mode_window.h"
@@ -350,10 +352,41 @@ HRESULT TtsCentralA::Register(PVOID notifyInterface, IID notifyIid, DWORD* key) 
 
 // ---- dialogs ----------------------------------------------------------------------------------
 
-HRESULT DialogNotAvailable(HWND parent) {
-  if (parent == nullptr) return S_OK;
-  if (!IsWindow(parent)) return E_INVALIDARG;
-  return E_NOTIMPL;
+HRESULT TtsDialogsW::AboutDlg(HWND parent, LPCWSTR title) {
+  return OpenClientDialog(*mode_, resources::IDD_ABOUT, parent, title);
+}
+
+HRESULT TtsDialogsW::LexiconDlg(HWND parent, LPCWSTR title) {
+  return OpenClientDialog(*mode_, resources::IDD_PRONUNCIATION, parent, title);
+}
+
+HRESULT TtsDialogsW::GeneralDlg(HWND parent, LPCWSTR title) {
+  return OpenClientDialog(*mode_, resources::IDD_GENERAL, parent, title);
+}
+
+namespace {
+
+using WideOpener = HRESULT (STDMETHODCALLTYPE TtsDialogsW::*)(HWND, LPCWSTR);
+
+HRESULT OpenNarrow(TtsDialogsW* wide, WideOpener open, HWND parent, LPCSTR title) {
+  if (title == nullptr) return (wide->*open)(parent, nullptr);
+  HeapBlock<WCHAR> wideTitle(WidenBytes(title, static_cast<DWORD>(std::strlen(title) + 1)));
+  if (!wideTitle) return E_OUTOFMEMORY;
+  return (wide->*open)(parent, wideTitle.get());
+}
+
+}  // namespace
+
+HRESULT TtsDialogsA::AboutDlg(HWND parent, LPCSTR title) {
+  return OpenNarrow(wide_, &TtsDialogsW::AboutDlg, parent, title);
+}
+
+HRESULT TtsDialogsA::LexiconDlg(HWND parent, LPCSTR title) {
+  return OpenNarrow(wide_, &TtsDialogsW::LexiconDlg, parent, title);
+}
+
+HRESULT TtsDialogsA::GeneralDlg(HWND parent, LPCSTR title) {
+  return OpenNarrow(wide_, &TtsDialogsW::GeneralDlg, parent, title);
 }
 
 // ---- attributes -------------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 // The six interface objects of a mode (central, attributes and dialogs, wide and narrow). Each
 // forwards QueryInterface, AddRef and Release to the mode's controlling IUnknown and works on the
-// mode's state. The dialogs are not available in this build of the shell: an opener given a
-// window answers E_NOTIMPL.
+// mode's state.
 #pragma once
 
 #include "platform/speech.h"
@@ -107,36 +106,35 @@ class TtsAttributesA final : public ITTSAttributesA {
   TtsAttributesW* wide_;
 };
 
-// What a dialog opener answers before it would open anything: S_OK for a NULL parent (nothing
-// is shown), E_INVALIDARG for a parent that is not a window, else "not available" (E_NOTIMPL).
-HRESULT DialogNotAvailable(HWND parent);
-
 class TtsDialogsW final : public ITTSDialogsW {
  public:
   TtsDialogsW(TtsMode* mode, IUnknown* controlling) : mode_(mode), controlling_(controlling) {}
   VLMR_FORWARD_IUNKNOWN
-  HRESULT STDMETHODCALLTYPE AboutDlg(HWND p, LPCWSTR) override { return DialogNotAvailable(p); }
-  HRESULT STDMETHODCALLTYPE LexiconDlg(HWND p, LPCWSTR) override { return DialogNotAvailable(p); }
-  HRESULT STDMETHODCALLTYPE GeneralDlg(HWND p, LPCWSTR) override { return DialogNotAvailable(p); }
+  HRESULT STDMETHODCALLTYPE AboutDlg(HWND parent, LPCWSTR title) override;
+  HRESULT STDMETHODCALLTYPE LexiconDlg(HWND parent, LPCWSTR title) override;
+  HRESULT STDMETHODCALLTYPE GeneralDlg(HWND parent, LPCWSTR title) override;
   HRESULT STDMETHODCALLTYPE TranslateDlg(HWND, LPCWSTR) override { return E_NOTIMPL; }
 
  private:
-  [[maybe_unused]] TtsMode* mode_;
+  TtsMode* mode_;
   IUnknown* controlling_;
 };
 
+// Converts the title to UTF-16 and calls the wide opener.
 class TtsDialogsA final : public ITTSDialogsA {
  public:
-  TtsDialogsA(TtsMode* mode, IUnknown* controlling) : mode_(mode), controlling_(controlling) {}
+  TtsDialogsA(IUnknown* controlling, TtsDialogsW* wide) : controlling_(controlling), wide_(wide) {}
   VLMR_FORWARD_IUNKNOWN
-  HRESULT STDMETHODCALLTYPE AboutDlg(HWND p, LPCSTR) override { return DialogNotAvailable(p); }
-  HRESULT STDMETHODCALLTYPE LexiconDlg(HWND p, LPCSTR) override { return DialogNotAvailable(p); }
-  HRESULT STDMETHODCALLTYPE GeneralDlg(HWND p, LPCSTR) override { return DialogNotAvailable(p); }
-  HRESULT STDMETHODCALLTYPE TranslateDlg(HWND, LPCSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE AboutDlg(HWND parent, LPCSTR title) override;
+  HRESULT STDMETHODCALLTYPE LexiconDlg(HWND parent, LPCSTR title) override;
+  HRESULT STDMETHODCALLTYPE GeneralDlg(HWND parent, LPCSTR title) override;
+  HRESULT STDMETHODCALLTYPE TranslateDlg(HWND parent, LPCSTR) override {
+    return wide_->TranslateDlg(parent, nullptr);
+  }
 
  private:
-  [[maybe_unused]] TtsMode* mode_;
   IUnknown* controlling_;
+  TtsDialogsW* wide_;
 };
 
 #undef VLMR_FORWARD_IUNKNOWN

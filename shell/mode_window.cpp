@@ -309,13 +309,14 @@ LRESULT ModeWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   // Hold the mode while a client callback runs: a callback that releases the last reference
   // defers the destruction to the end of this message.
-  if (mode == nullptr || !mode->TryAddRef()) return 0;
+  // A mode that is going claims no more audio for a test word.
+  if (mode == nullptr || !mode->TryAddRef()) return message == WM_TTS_CLAIM_AUDIO ? E_FAIL : 0;
   LRESULT result = 0;
   switch (message) {
     case WM_TTS_ATTRIB_CHANGED:
-      if (mode->dialogWindows[DIALOG_ADVANCED] != nullptr &&
-          IsWindow(mode->dialogWindows[DIALOG_ADVANCED])) {
-        PostMessageA(mode->dialogWindows[DIALOG_ADVANCED], message, wParam, lParam);
+      if (HWND advanced = mode->dialogWindows[DIALOG_ADVANCED].load();
+          advanced != nullptr && IsWindow(advanced)) {
+        PostMessageA(advanced, message, wParam, lParam);
       }
       NotifySinkDispatch(*mode, message, wParam, lParam);
       break;

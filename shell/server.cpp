@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/codepage.h"
+#include "shell/dialogs.h"
 #include "shell/engine_binding.h"
 #include "shell/mode_enum.h"
 
@@ -145,7 +146,10 @@ HRESULT ServerGetClassObject(REFCLSID classId, REFIID iid, void** out) {
 }
 
 HRESULT ServerCanUnloadNow() {
-  return LiveObjectCount.load() == 0 && ServerLockCount.load() == 0 ? S_OK : S_FALSE;
+  // A dialog thread runs this library's code until its dialog is gone.
+  return LiveObjectCount.load() == 0 && ServerLockCount.load() == 0 && RunningDialogThreads() == 0
+             ? S_OK
+             : S_FALSE;
 }
 
 }  // namespace vlmr::shell

@@ -415,7 +415,7 @@ DWORD SpeechThreadProc(LPVOID parameter) {
   return 0;
 }
 
-HRESULT SpeakTestWord(const char* text, char** phonemes, TtsMode& mode) {
+HRESULT SpeakTestWord(const char* text, char** phonemes, TtsMode& mode, const char* prefix) {
   if (text == nullptr || phonemes == nullptr) return E_INVALIDARG;
   if (!CanSpeak()) return E_NOTIMPL;
   CollectingRun run(*BoundEngine().language);
@@ -438,15 +438,17 @@ HRESULT SpeakTestWord(const char* text, char** phonemes, TtsMode& mode) {
   if (language.VoicePitchTable != nullptr && voice >= 0 && voice < language.voiceCount) {
     SetLivePitch(ctx, language.VoicePitchTable[voice]);
   }
-  // The word itself may not carry control sequences.
-  const uint32_t length = StrLen(text);
+  // The word itself may not carry control sequences; the caller's prefix goes before it.
+  const uint32_t prefixLength = prefix != nullptr ? StrLen(prefix) : 0;
+  const uint32_t length = prefixLength + StrLen(text);
   std::unique_ptr<char[]> word(new (std::nothrow) char[length + 1]);
   if (!word) {
     std::free(output);
     return E_OUTOFMEMORY;
   }
-  std::memcpy(word.get(), text, length + 1);
-  for (uint32_t i = 0; i < length; ++i) {
+  if (prefixLength > 0) std::memcpy(word.get(), prefix, prefixLength);
+  std::memcpy(word.get() + prefixLength, text, length - prefixLength + 1);
+  for (uint32_t i = prefixLength; i < length; ++i) {
     if (word[i] == static_cast<char>(ESC)) word[i] = ' ';
   }
   PushAndRun(ctx, word.get(), length, &mode);

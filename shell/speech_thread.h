@@ -26,8 +26,10 @@ bool CanSpeak();
 DWORD SpeechThreadProc(LPVOID mode);
 
 // Speaks `text` (8-bit, zero-terminated) into the mode's audio queue on the calling thread and
-// returns the phoneme symbols the pipeline produced for it (task memory, zero-terminated).
-HRESULT SpeakTestWord(const char* text, char** phonemes, TtsMode& mode);
+// returns the phoneme symbols the pipeline produced for it (task memory, zero-terminated). The
+// text may not carry control sequences (each ESC becomes a blank); the caller's `prefix` goes
+// before it unchanged (the phoneme-input switch for a pronunciation spoken as such).
+HRESULT SpeakTestWord(const char* text, char** phonemes, TtsMode& mode, const char* prefix = nullptr);
 
 // The workers of Phoneme: `text` is 8-bit and zero-terminated; `out` receives a task-memory
 // block of UTF-16 units ended by a zero unit (set 1: IPA; otherwise the phoneme symbols).

@@ -7,6 +7,7 @@
 
 #include "pipeline/language_module.h"
 #include "platform/window.h"
+#include "shell/dialogs.h"
 #include "shell/engine_binding.h"
 #include "shell/mode_interfaces.h"
 #include "shell/mode_window.h"
@@ -27,6 +28,20 @@ char g_helpPath[PATH_BUFFER_SIZE] = {};
 
 int32_t ModeInstanceCount() { return g_instanceCount.load(); }
 
+void VoiceDefaults(int32_t voice, uint16_t* pitch, uint32_t* wpm) {
+  const LanguageModule* language = BoundEngine().language;
+  const EngineConfig& config = Config();
+  const bool voiceInTables = voice >= 0 && static_cast<uint32_t>(voice) < MAX_MODES;
+  int32_t basePitch = voiceInTables ? config.voicePitch[voice] : 0;
+  int32_t baseWpm = voiceInTables ? config.voiceWpm[voice] : 0;
+  if (language != nullptr && voiceInTables && voice < language->voiceCount) {
+    if (language->VoicePitchTable != nullptr) basePitch = language->VoicePitchTable[voice];
+    if (language->VoiceWpmTable != nullptr) baseWpm = language->VoiceWpmTable[voice];
+  }
+  *pitch = static_cast<uint16_t>(basePitch);
+  *wpm = static_cast<uint32_t>(baseWpm);
+}
+
 void GetHelpPath(char* out, size_t size) {
   std::lock_guard<std::mutex> hold(g_helpPathLock);
   std::snprintf(out, size, "%s", g_helpPath);
@@ -45,7 +60,7 @@ bool TtsMode::Init() {
   centralW = new (std::nothrow) TtsCentralW(this, controlling);
   if (centralW != nullptr) centralA = new (std::nothrow) TtsCentralA(this, controlling, centralW);
   dialogsW = new (std::nothrow) TtsDialogsW(this, controlling);
-  dialogsA = new (std::nothrow) TtsDialogsA(this, controlling);
+  if (dialogsW != nullptr) dialogsA = new (std::nothrow) TtsDialogsA(controlling, dialogsW);
   attributesW = new (std::nothrow) TtsAttributesW(this, controlling);
   if (attributesW != nullptr) attributesA = new (std::nothrow) TtsAttributesA(controlling, attributesW);
 #if VLMR_SHELL_TEST_ACCESS
@@ -72,22 +87,16 @@ bool TtsMode::Init() {
     audio->PassNotify(static_cast<IAudioDestNotifySink*>(audioDestSink), IID_IAudioDestNotifySink);
   }
 
-  const LanguageModule* language = BoundEngine().language;
   const EngineConfig& config = Config();
-  const int32_t v = voice.load();
-  const bool voiceInTables = v >= 0 && static_cast<uint32_t>(v) < MAX_MODES;
-  int32_t basePitch = voiceInTables ? config.voicePitch[v] : 0;
-  int32_t baseWpm = voiceInTables ? config.voiceWpm[v] : 0;
-  if (language != nullptr && voiceInTables && v < language->voiceCount) {
-    if (language->VoicePitchTable != nullptr) basePitch = language->VoicePitchTable[v];
-    if (language->VoiceWpmTable != nullptr) baseWpm = language->VoiceWpmTable[v];
-  }
+  uint16_t basePitch = 0;
+  uint32_t baseWpm = 0;
+  VoiceDefaults(voice.load(), &basePitch, &baseWpm);
   volume.store(0xFFFF);
   defaultVolume = 0xFFFF;
-  pitch.store(static_cast<uint16_t>(basePitch));
-  defaultPitch = static_cast<uint16_t>(basePitch);
-  speed.store(static_cast<uint32_t>(baseWpm));
-  defaultSpeed = static_cast<uint32_t>(baseWpm);
+  pitch.store(basePitch);
+  defaultPitch = basePitch;
+  speed.store(baseWpm);
+  defaultSpeed = baseWpm;
   character.store(0);
   defaultCharacter = 0;
   textMode.store(0);
@@ -159,19 +168,7 @@ TtsMode::~TtsMode() {
   if (audio != nullptr && queued) AudioReset();
 
   // Close the mode's dialogs and wait for their threads before anything they use goes.
-  static const DialogIndex kCloseOrder[] = {DIALOG_ABOUT, DIALOG_GENERAL, DIALOG_ADVANCED,
-                                            DIALOG_PRONUNCIATION};
-  for (DialogIndex d : kCloseOrder) {
-    if (dialogWindows[d] != nullptr && IsWindow(dialogWindows[d])) {
-      PostMessageA(dialogWindows[d], WM_CLOSE, 0, 0);
-    }
-  }
-  for (HANDLE& thread : dialogThreads) {
-    if (thread == nullptr) continue;
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
-    thread = nullptr;
-  }
+  CloseModeDialogs(*this);
 
   delete centralA;
   delete centralW;

@@ -153,8 +153,8 @@ class TtsMode final : public IUnknown, public EngineOwner {
   uint32_t normaliserOn = 0;
   std::atomic<uint32_t> audioClaimed{0};
   std::atomic<HWND> modeWindow{nullptr};
-  HWND dialogWindows[DIALOG_COUNT] = {};
-  HANDLE dialogThreads[DIALOG_COUNT] = {};  // threads of open dialogs, waited for on destruction
+  // Windows of the mode's open dialogs (NULL when closed); set and cleared by the dialog threads.
+  std::atomic<HWND> dialogWindows[DIALOG_COUNT] = {};
   BlobArray* notifySinkList = nullptr;
   // Sinks (uintptr_t) of the blocks an aborted speech thread cut short, in text order; reported
   // by AudioReset before the texts still queued. Under textQueueLock.
@@ -175,6 +175,10 @@ class TtsMode final : public IUnknown, public EngineOwner {
   mutable std::mutex recordLock_;
   TTSMODEINFOW record_{};
 };
+
+// The base pitch and words per minute of a voice, from the language's voice tables (the
+// engine's own tables while its language module has not landed).
+void VoiceDefaults(int32_t voice, uint16_t* pitch, uint32_t* wpm);
 
 // Process-wide state of the mode objects.
 int32_t ModeInstanceCount();

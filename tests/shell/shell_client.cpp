@@ -176,6 +176,7 @@ HRESULT FakeAudio::PosnGet(QWORD* position) {
 
 HRESULT FakeAudio::Claim() {
   LOG_CALL("Claim");
+  if (refuseClaim) return E_FAIL;
   claimed = true;
   return S_OK;
 }

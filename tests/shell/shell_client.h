@@ -99,6 +99,7 @@ class FakeAudio final : public IAudio, public IAudioDest {
   Journal* journal = nullptr;  // DataSet calls go here too when set
   bool keepRecords = true;     // false: received, bookmarks and the call log are not kept
   std::atomic<bool> claimed{false};  // between Claim and UnClaim
+  std::atomic<bool> refuseClaim{false};  // Claim fails (another client holds the device)
   IAudioDestNotifySink* notify = nullptr;
   std::vector<uint8_t> received;   // every byte handed to DataSet
   std::vector<DWORD> bookmarks;    // ids handed to BookMark

@@ -130,6 +130,15 @@ struct EngineSession {
   }
 };
 
+// The examples dialog opened from the pronunciation manager, once it has been initialised.
+HWND OpenExamples(EngineSession& s) {
+  if (s.dialogs == nullptr || s.dialogs->LexiconDlg(Parent(), nullptr) != S_OK) return nullptr;
+  HWND pronunciation = WaitAndSettle(kPronunciation);
+  if (pronunciation == nullptr) return nullptr;
+  VlmrClick(pronunciation, 1040);
+  return WaitAndSettle(kExamples);
+}
+
 class LanguageDialogs : public ::testing::TestWithParam<const EngineDialogs*> {};
 
 TEST_P(LanguageDialogs, EveryDialogShowsTheEnginesCaptionAndTexts) {
@@ -137,9 +146,8 @@ TEST_P(LanguageDialogs, EveryDialogShowsTheEnginesCaptionAndTexts) {
   EngineSession s(e);
   ASSERT_NE(s.dialogs, nullptr);
   ASSERT_EQ(s.dialogs->GeneralDlg(Parent(), nullptr), S_OK);
-  HWND general = WaitForDialog(kGeneral);
+  HWND general = WaitAndSettle(kGeneral);
   ASSERT_NE(general, nullptr);
-  ASSERT_TRUE(Settle(general));
   EXPECT_EQ(Caption(general), e.general);
   ExpectTexts(general, e.generalTexts);
 
@@ -156,9 +164,8 @@ TEST_P(LanguageDialogs, EveryDialogShowsTheEnginesCaptionAndTexts) {
   ASSERT_TRUE(Settle(about));
   EXPECT_EQ(Caption(about), e.about);
   VlmrClick(about, 1071);
-  HWND credits = WaitForDialog(kCredits);
+  HWND credits = WaitAndSettle(kCredits);
   ASSERT_NE(credits, nullptr);
-  ASSERT_TRUE(Settle(credits));
   EXPECT_EQ(Caption(credits), e.credits);
   VlmrClick(credits, IDOK);
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(credits); }));
@@ -168,9 +175,8 @@ TEST_P(LanguageDialogs, EveryDialogShowsTheEnginesCaptionAndTexts) {
   EXPECT_EQ(Caption(pronunciation), e.pronunciation);
   ExpectTexts(pronunciation, e.pronunciationTexts);
   VlmrClick(pronunciation, 1037);
-  HWND wordList = WaitForDialog(kWordList);
+  HWND wordList = WaitAndSettle(kWordList);
   ASSERT_NE(wordList, nullptr);
-  ASSERT_TRUE(Settle(wordList));
   EXPECT_EQ(Caption(wordList), e.wordList);
   ExpectTexts(wordList, e.wordListTexts);
 }
@@ -178,15 +184,8 @@ TEST_P(LanguageDialogs, EveryDialogShowsTheEnginesCaptionAndTexts) {
 TEST_P(LanguageDialogs, ExamplesShowTheEnginesAlphabet) {
   const EngineDialogs& e = *GetParam();
   EngineSession s(e);
-  ASSERT_NE(s.dialogs, nullptr);
-  ASSERT_EQ(s.dialogs->LexiconDlg(Parent(), nullptr), S_OK);
-  HWND pronunciation = WaitForDialog(kPronunciation);
-  ASSERT_NE(pronunciation, nullptr);
-  ASSERT_TRUE(Settle(pronunciation));
-  VlmrClick(pronunciation, 1040);
-  HWND examples = WaitForDialog(kExamples);
+  HWND examples = OpenExamples(s);
   ASSERT_NE(examples, nullptr);
-  ASSERT_TRUE(Settle(examples));
   // The caption is the engine's own once the dialog has been initialised.
   EXPECT_EQ(Caption(examples), e.examples);
   EXPECT_EQ(FontOf(examples), e.examplesFont);
@@ -209,14 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, LanguageDialogs,
 
 TEST(LanguageDialogsSpanish, ExamplesListTheSpanishPhonemes) {
   EngineSession s(kSpanish);
-  ASSERT_NE(s.dialogs, nullptr);
-  ASSERT_EQ(s.dialogs->LexiconDlg(Parent(), nullptr), S_OK);
-  HWND pronunciation = WaitForDialog(kPronunciation);
-  ASSERT_NE(pronunciation, nullptr);
-  VlmrClick(pronunciation, 1040);
-  HWND examples = WaitForDialog(kExamples);
+  HWND examples = OpenExamples(s);
   ASSERT_NE(examples, nullptr);
-  ASSERT_TRUE(Settle(examples));
   EXPECT_EQ(Control(examples, 1051).items.size(), 15u);
   EXPECT_EQ(Control(examples, 1048).items.size(), 17u);
   EXPECT_EQ(Control(examples, 1049).items.size(), 15u);

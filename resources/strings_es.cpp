@@ -11,13 +11,13 @@ const VlmrStringEntry SpanishStrings[STRING_COUNT] = {
     {5, "Diccionario"},
     {6, "Debe escribir una entrada tanto para la cadena como para los fonemas."},
     {7, "Error de diccionario"},
-    {8, "El fonema o la palabra es demasiado largo.\n (m\xE1x. 40)"},
+    {8, "El fonema o la palabra es demasiado larga.\n (m\xE1x. 40)"},
     {9, "\xA1" "El diccionario %s puede estar da\xF1" "ado!\n\xA1Las entradas no v\xE1lidas se "
         "ignorar\xE1n!"},
     {10, "\xA1" "El m\xF3" "dulo est\xE1 ocupado!"},
-    {11, "\xA1" "El destino de audio est\xE1 ocupado!"},
+    {11, "\xA1" "La salida de audio est\xE1 ocupada!"},
     {12, "L\xE9xico"},
-    {13, "\xBFGuardar el l\xE9xico en: %s ?"},
+    {13, "\xBFGuardar el l\xE9xico en %s?"},
     {14, "No se puede guardar el archivo de l\xE9xico: %s"},
 };
 

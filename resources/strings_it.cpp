@@ -11,12 +11,12 @@ const VlmrStringEntry ItalianStrings[STRING_COUNT] = {
     {5, "Dizionario"},
     {6, "\xC8 necessario inserire sia la stringa sia i fonemi."},
     {7, "Errore del dizionario"},
-    {8, "Il fonema o la parola \xE8 troppo lungo.\n (max 40)"},
+    {8, "Il fonema o la parola \xE8 troppo lunga.\n (max 40)"},
     {9, "Il dizionario %s potrebbe essere danneggiato!\nLe voci non valide verranno ignorate!"},
     {10, "Il modulo \xE8 occupato!"},
-    {11, "La destinazione audio \xE8 occupata!"},
+    {11, "L'uscita audio \xE8 occupata!"},
     {12, "Lessico"},
-    {13, "Salvare il lessico in: %s ?"},
+    {13, "Salvare il lessico in %s?"},
     {14, "Impossibile salvare il file del lessico: %s"},
 };
 

@@ -9,7 +9,13 @@ namespace vlmr::shell {
 
 namespace {
 
+// The dialogs in each engine's language: its texts, its accented-letter lists in the examples
+// dialog, whether that dialog has the third phoneme list, and the examples dialog's font.
 const resources::DialogLanguage kFrenchDialogs = {&resources::FrenchDialogTexts, 10, true, "Arial"};
+const resources::DialogLanguage kItalianDialogs = {&resources::ItalianDialogTexts, 6, false,
+                                                   nullptr};
+const resources::DialogLanguage kSpanishDialogs = {&resources::SpanishDialogTexts, 7, true, "Arial"};
+const resources::DialogLanguage kGermanDialogs = {&resources::GermanDialogTexts, 7, true, "Arial"};
 
 // Letters of Windows-1252 that a French lexicon word may not hold.
 constexpr char kFrenchRefusedLetters[] =
@@ -56,7 +62,7 @@ const EngineConfig kItalian = {
     false,
     resources::ItalianStrings,
     resources::STRING_COUNT,
-    nullptr,  // its dialog texts come with its resources
+    &kItalianDialogs,
     nullptr,
     false,
 };
@@ -79,7 +85,7 @@ const EngineConfig kSpanish = {
     true,
     resources::SpanishStrings,
     resources::STRING_COUNT,
-    nullptr,  // its dialog texts come with its resources
+    &kSpanishDialogs,
     nullptr,
     false,
 };
@@ -102,7 +108,7 @@ const EngineConfig kGerman = {
     false,
     resources::GermanStrings,
     resources::STRING_COUNT,
-    nullptr,  // its dialog texts come with its resources
+    &kGermanDialogs,
     nullptr,
     true,
 };

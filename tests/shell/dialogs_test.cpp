@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/shell_test_access.h"
+#include "tests/shell/dialog_host.h"
 #include "tests/shell/shell_client.h"
 
 using namespace shelltest;
@@ -30,65 +31,6 @@ constexpr char kDictionaryError[] = "Erreur de dictionnaire";
 constexpr char kTooLong[] = "Le phon\xE8me ou le mot est trop long.\n (max 40)";
 constexpr char kEngineBusy[] = "Le module est occup\xE9!";
 constexpr char kAudioBusy[] = "La destination audio est occup\xE9" "e!";
-
-template <typename Pred>
-bool PumpUntil(Pred done, int milliseconds = 10000) {
-  for (int waited = 0; waited < milliseconds; waited += 2) {
-    Pump();
-    if (done()) return true;
-    Sleep(2);
-  }
-  Pump();
-  return done();
-}
-
-// A window of the test's thread to parent the dialogs.
-HWND Parent() {
-  static HWND parent = [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "DialogTestParent";
-    RegisterClassA(&wc);
-    return CreateWindowExA(0, "DialogTestParent", "client", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
-                           nullptr, nullptr, nullptr, nullptr);
-  }();
-  return parent;
-}
-
-std::vector<VlmrDialogInfo> OpenOf(WORD id) {
-  std::vector<VlmrDialogInfo> found;
-  for (const VlmrDialogInfo& d : VlmrListDialogs()) {
-    if (d.templateId == id) found.push_back(d);
-  }
-  return found;
-}
-
-HWND WaitForDialog(WORD id) {
-  HWND found = nullptr;
-  PumpUntil([&] { return (found = VlmrFindDialog(id)) != nullptr; });
-  return found;
-}
-
-// Lets the dialog's thread handle everything posted to it (answering the messages it sends to
-// this thread's windows meanwhile).
-bool Settle(HWND dialog) {
-  const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
-  for (int i = 0; i < 2000; ++i) {
-    Pump();
-    if (!IsWindow(dialog) || VlmrWaitForIdle(thread, 5)) {
-      Pump();
-      return true;
-    }
-  }
-  return false;
-}
-
-// The newest dialog of the template once its thread has handled what it was sent.
-HWND WaitAndSettle(WORD id) {
-  HWND dialog = WaitForDialog(id);
-  if (dialog != nullptr) Settle(dialog);
-  return dialog;
-}
 
 // Clicks the caption's help button on each control of the pairs, then does `then`; checks the
 // help calls against the control ids and contexts in order and returns the one call `then` made.
@@ -110,17 +52,6 @@ VlmrHelpRecord HelpOnEach(HWND dialog, const std::vector<std::pair<int, long>>& 
   return log.back();
 }
 
-VlmrControlState Control(HWND dialog, int id) {
-  VlmrControlState state;
-  EXPECT_TRUE(VlmrReadControl(dialog, id, &state)) << id;
-  return state;
-}
-
-std::string Caption(HWND dialog) {
-  VlmrDialogState state;
-  return VlmrReadDialog(dialog, &state) ? state.caption : "";
-}
-
 void SetField(HWND dialog, int id, const std::string& text) {
   ASSERT_TRUE(SetDlgItemTextA(dialog, id, text.c_str()));
 }
@@ -137,8 +68,6 @@ std::vector<Box> Boxes() {
   for (const VlmrMessageBoxRecord& r : VlmrTakeMessageBoxLog()) boxes.push_back(Box{r.text, r.caption});
   return boxes;
 }
-
-bool NoDialogsLeft() { return VlmrListDialogs().empty(); }
 
 class AttributeSink final : public ITTSNotifySinkW {
  public:

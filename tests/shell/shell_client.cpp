@@ -305,11 +305,11 @@ OpenMode::~OpenMode() {
 
 namespace {
 
-void OpenOn(const Engine& engine, OpenMode& open, uint8_t index,
+void OpenOn(const Engine& engine, const GUID& engineClass, OpenMode& open, uint8_t index,
             std::vector<std::pair<DWORD, WORD>> accepted) {
   ASSERT_NE(engine.getClassObject, nullptr);
   IClassFactory* factory = nullptr;
-  ASSERT_EQ(engine.getClassObject(kFrenchClass, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+  ASSERT_EQ(engine.getClassObject(engineClass, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
             S_OK);
   ASSERT_EQ(factory->CreateInstance(nullptr, IID_ITTSEnumW, reinterpret_cast<void**>(&open.enumerator)),
             S_OK);
@@ -318,7 +318,7 @@ void OpenOn(const Engine& engine, OpenMode& open, uint8_t index,
   open.audio->accepted = std::move(accepted);
   // The mode takes over the reference handed to Select.
   open.audio->AddRef();
-  open.selected = open.enumerator->Select(ModeId(kFrenchClass, index), &open.central,
+  open.selected = open.enumerator->Select(ModeId(engineClass, index), &open.central,
                                           static_cast<IAudio*>(open.audio));
   // Select's own calls (the notification sink handed over) are not what the tests look at.
   if (SUCCEEDED(open.selected)) {
@@ -330,11 +330,16 @@ void OpenOn(const Engine& engine, OpenMode& open, uint8_t index,
 }  // namespace
 
 void Open(OpenMode& open, uint8_t index, std::vector<std::pair<DWORD, WORD>> accepted) {
-  OpenOn(French(), open, index, std::move(accepted));
+  OpenOn(French(), kFrenchClass, open, index, std::move(accepted));
 }
 
 void OpenForTests(OpenMode& open, uint8_t index, std::vector<std::pair<DWORD, WORD>> accepted) {
-  OpenOn(FrenchForTests(), open, index, std::move(accepted));
+  OpenOn(FrenchForTests(), kFrenchClass, open, index, std::move(accepted));
+}
+
+void OpenEngineMode(const Engine& engine, const GUID& engineClass, OpenMode& open,
+                    uint8_t index) {
+  OpenOn(engine, engineClass, open, index, {});
 }
 
 }  // namespace shelltest

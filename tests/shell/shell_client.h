@@ -32,6 +32,8 @@ inline constexpr GUID kGermanClass = {
     0x8C3A52E4, 0x16D7, 0x4B0E, {0xA5, 0xF2, 0xE9, 0x1D, 0x04, 0xC7, 0xB8, 0x60}};
 inline constexpr GUID kItalianClass = {
     0x94E6C3A8, 0x7F12, 0x4D5B, {0xB0, 0xA7, 0x1E, 0x2C, 0x58, 0xD4, 0xF6, 0x90}};
+inline constexpr GUID kSpanishClass = {
+    0x2B7F94D1, 0xC06A, 0x4E35, {0x8D, 0x1C, 0x53, 0xA8, 0xE2, 0xF6, 0xB9, 0x70}};
 
 GUID ModeId(const GUID& engine, uint8_t index);
 
@@ -137,7 +139,8 @@ class FakeBufSink final : public ITTSBufNotifySink {
   std::vector<std::string> events_;
 };
 
-// A factory, enumerator and selected mode of the French engine on a fresh FakeAudio.
+// A factory, enumerator and selected mode of an engine (the French one unless named) on a fresh
+// FakeAudio.
 struct OpenMode {
   ITTSEnumW* enumerator = nullptr;
   ITTSCentralW* central = nullptr;
@@ -152,5 +155,8 @@ void Open(OpenMode& open, uint8_t index = 0,
 // The same on the test build of the engine, whose modes answer for IVlmrShellTest.
 void OpenForTests(OpenMode& open, uint8_t index = 0,
                   std::vector<std::pair<DWORD, WORD>> accepted = {});
+// Mode `index` of any engine library, given the engine's class.
+void OpenEngineMode(const Engine& engine, const GUID& engineClass, OpenMode& open,
+                    uint8_t index = 0);
 
 }  // namespace shelltest

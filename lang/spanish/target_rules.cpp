@@ -1,0 +1,577 @@
+// The Spanish rule cascade: voicing and the trill and tap, bursts and closure transitions,
+// sonorant onsets, vowels and diphthong glides, sonorant consonants, obstruents with their
+// releases and nasals, formant loci, the F2 rule, pair targets and the endpoint limits.
+#include "lang/spanish/target_rules.h"
+
+#include "lang/german/targets.h"
+#include "lang/tracks/arith.h"
+
+namespace es::rules {
+
+namespace {
+
+// F1-F3 end targets (Hz) from a class-target row.
+void SetClassFormants(Rule& r, const ClassTargetBytes& t) {
+  r.End(P_F1) = t.f1 * 4;
+  r.End(P_F2) = t.f2 * 8 + 500;
+  r.End(P_F3) = t.f3 * 16;
+}
+
+// The class deciding a consonant's targets: P's class (by its end) when only P is a vowel, else
+// N's (by its start); 0 when neither is a vowel.
+struct VowelSides {
+  int prevClass;  // 0: P is no vowel
+  int nextClass;  // 0: N is no vowel
+};
+
+VowelSides SidesOf(const Rule& r) {
+  return {IsVowel(r.prev) ? VowelClassByEnd(r.prev) : 0, IsVowel(r.next) ? VowelClassByStart(r.next) : 0};
+}
+
+void BlendTrackStart(Rule& r, int k, int32_t w) {
+  tracks::TrackTransition& t = r.T(k);
+  const int32_t previous = r.Now(k);
+  const int32_t v = FixMulQ15(previous, kFullWeight - w) + FixMulQ15(t.endTarget, w);
+  t.startValue = t.backwardTarget = v;
+}
+
+}  // namespace
+
+void ResetRuleState(Rule& r) {
+  r.T(P_F0).shape = 6;
+  if (IsPause(r.prev)) {
+    for (int i = 0; i < 3; ++i) LocusWeight(r, i) = kFullWeight;
+  }
+  if (!IsVowel(r.prev) && !IsPause(r.prev)) r.S.trackStart[P_AF] = r.S.trackEnd[P_AF];
+  if (!IsVoiced(r.cur)) {
+    r.T(P_AV).shape = 6;
+    r.S.trackStart[P_F0] = r.S.trackEnd[P_F0];
+  }
+}
+
+void VoicingRules(Rule& r) {
+  if (IsVoiced(r.cur)) {
+    if (r.cur == 'R') {
+      if (IsSonorant(r.prev) || IsNasal(r.next)) r.End(P_AV) = 59;
+      if (r.next == 'r') {
+        r.End(P_AV) = 55;
+        r.SetEach({P_AF, P_A3, P_A6}, {30, 50, 50});
+        r.SetEach({P_B1, P_B2, P_B3}, {120, 200, 300});
+      }
+    }
+    if (TapNextToTrill(r)) {
+      r.End(P_AV) = 25;
+      // The tap joined to the trill: every amplitude and formant track jumps, after a one-frame
+      // onset.
+      for (int k = P_AV; k <= P_F1; ++k) r.T(k).shape = 4;
+      r.R.language[RV_ONSET] = 1;
+    }
+    return;
+  }
+  r.T(P_AV).shape = 5;
+  r.T(P_F0).shape = 4;
+  if (IsVoiced(r.prev) && r.prev != 'r' && IsPause(r.next) && !IsPause(r.cur)) {
+    // One frame of silence before the voiceless consonant.
+    r.Fill(P_AV, r.S.trackEnd[P_AV], 1, 0);
+    r.R.language[RV_ONSET] = 1;
+  }
+}
+
+void ClosureRules(Rule& r) {
+  if (IsClosure(r.cur) && !In(r.prev, "DPT")) return;
+  if (!IsClosure(r.prev)) return;
+  // The burst of the released consonant, one frame at the start of the current segment.
+  const int32_t af = r.S.trackEnd[P_AF];
+  const int32_t ab = r.S.trackEnd[P_AB];
+  switch (r.prev) {
+    case 'B': r.Fill(P_AB, ab, 1, 55); break;
+    case 'C': r.Fill(P_AB, ab, std::min(7, r.Frames()), 66); break;
+    case 'D':
+      r.Fill(P_AF, af, 1, In(r.cur, "AO") ? 50 : (r.cur == 'I' ? 53 : (r.cur == 'r' ? 65 : 55)));
+      if (r.cur == 'U') r.Fill(P_AV, r.S.trackEnd[P_AV], 1, 46);
+      break;
+    case 'G': r.Fill(P_AF, af, 1, In(r.cur, "OU") ? 50 : 55); break;
+    case 'P':
+      if (r.cur == 'A') {
+        r.Fill(P_AF, af, 1, 50);
+      } else if (r.cur == 'r') {
+        r.Fill(P_AF, af, 1, 45);
+        r.Fill(P_AB, ab, 1, 50);
+      } else {
+        r.Fill(P_AF, af, 1, 55);
+        r.Fill(P_AB, ab, 1, 60);
+      }
+      break;
+    case 'T':
+      if (r.cur == 'r') {
+        r.Fill(P_AF, af, 1, 63);
+      } else {
+        r.Fill(P_AF, af, 1, 55);
+        r.Fill(P_AB, ab, 1, 60);
+      }
+      break;
+    default: break;
+  }
+  // The closure transition.
+  r.SetForward(F1toFN, PlaceTCon(r.prev));
+  for (int k = P_AV; k <= P_AB; ++k) r.T(k).shape = 6;
+  for (int k = P_F1; k <= P_FN; ++k) r.T(k).shape = 7;
+  if (TapNextToTrill(r)) {
+    for (int k = P_AV; k <= P_F1; ++k) r.T(k).shape = 4;
+  }
+}
+
+namespace {
+
+// A breathy onset at the start of the current segment after an unvoiced consonant.
+void VoicedOnsetRule(Rule& r) {
+  int32_t n = IsVowel(r.cur) ? 4 : 5;
+  if (!r.PrevHasMark(MARK_20) && IsVowel(r.cur)) n = 2;
+  if (r.cur == 'p') n = 7;
+  if (IsStop(r.prev)) n += kBurstFrames;
+  if (IsFricative(r.prev)) n = IsVowel(r.cur) ? 1 : r.T(P_AF).frameCount / 2;
+  n = std::min({n, r.T(P_AV).frameCount, r.T(P_AH).frameCount});
+  if (n <= 0) return;
+  const int32_t level = r.PrevHasMark(MARK_20) ? 51 : 48;
+  r.Fill(P_AV, r.S.trackEnd[P_AV], n, 0);
+  r.Fill(P_AH, r.S.trackEnd[P_AH], n, level);
+  r.Fill(P_B1, r.S.trackEnd[P_B1], n, 75);
+  r.Now(P_AH) = level;
+  r.Now(P_B1) = 150;
+  r.Now(P_AV) = 0;
+  for (int k : {P_AV, P_AH, P_B1}) {
+    r.T(k).frameCount -= n;
+    r.S.trackEnd[k] += n;
+  }
+  r.T(P_AV).shape = 6;
+}
+
+}  // namespace
+
+void SonorantOnsetRule(Rule& r) {
+  if (!IsRounded(r.cur) && !IsLateral(r.cur) && r.cur != 'I') {
+    if (r.prev == 'S' && IsVoiced(r.cur)) {
+      r.SetEnds({P_AF, P_AH}, 0);
+    } else if (!IsVoiced(r.prev) && !In(r.prev, "CKPT") && !r.PrevHasMark(MARK_40) && !IsPause(r.prev)) {
+      VoicedOnsetRule(r);
+    }
+  }
+  if (r.prev == 'C') r.T(P_AF).shape = 4;
+  if (IsLiquid(r.prev)) r.SetForward(F1toFN, r.prev == 'Y' && IsRounded(r.cur) ? 11 : 7);
+  if (IsFrontGlideEnding(r.prev)) {
+    for (int i = 0; i < 3; ++i) LocusWeight(r, i) = 11480;
+  }
+  if (r.cur == 'y') {
+    r.SetEach({P_A2, P_A4, P_AF, P_A5, P_AB, P_AH, P_A3, P_A6}, {55, 46, 25, 46, 55, 30, 52, 60});
+    r.SetEach({P_B1, P_B2, P_B3}, {180, 300, 350});
+  }
+  if (IsRounded(r.cur) && IsPalatal(r.prev)) r.T(P_F2).forwardTCon += 5;
+}
+
+void VowelRule(Rule& r) {
+  const int v = CvVowelIndex(r.cur);
+  if (v >= 0) {
+    if (IsVowel(r.prev)) r.R.language[RV_ONSET] = kNoOnset;
+    if (ApplyCvTransition(r.ctx, v)) {
+      r.R.language[RV_ONSET] = kNoOnset;
+      r.R.language[RV_CV_DONE] = 1;
+      return;
+    }
+  }
+  int32_t& f2 = r.End(P_F2);
+  int32_t& second = r.R.glideTarget[1];
+  if (r.next == 'L' && IsFront(r.cur)) f2 -= 100;
+  if (r.next == 'L' && IsFrontGlideEnding(r.cur)) second -= 100;
+  if (r.cur == 'U' && r.prev == 'K') f2 = 950;
+  if (r.prev == 'L' && IsFront(r.cur)) f2 -= 100;
+  if (In(r.cur, "kw") && In(r.next, "DT")) second += 200;
+  if (IsRounded(r.cur) && IsPalatalGlide(r.prev)) r.T(P_F2).forwardTCon += 5;
+  if (IsFrontGlideEnding(r.cur) && In(r.next, "LNRSr")) second = std::max(second - 150, f2);
+  if (IsPalatalGlide(r.cur)) r.T(P_F2).forwardTCon = std::max(r.T(P_F2).forwardTCon - 2, 0);
+  if (!IsDiphthong(r.cur)) return;
+
+  // The diphthong's glide, drawn here in F1-F3.
+  const int number = PhonemeNumber(r.cur);
+  if (number >= kDiphthongCount) return;
+  const int32_t n = std::max(r.T(P_F1).frameCount, 0);
+  const int32_t intrinsic = DiphthongIntrinsicFrames[number];
+  const int32_t t = std::min((4 + 4 * n / intrinsic) >> 1, r.S.thirdLead);
+  for (int i = 0; i < 3; ++i) {
+    const int k = P_F1 + i;
+    int32_t hold = DiphthongHold[number] * n / intrinsic;
+    if (k == P_F3 && r.cur == 'k') hold -= 3;
+    const int32_t e = r.End(k);
+    const int32_t s = r.R.glideTarget[i];
+    int32_t m = e;
+    if (hold > 0) {
+      m = (e + s) / 2;
+      r.T(k).shape = 7;
+      if (hold >= r.T(k).frameCount) {
+        hold = r.T(k).frameCount;
+        r.T(k).shape = 3;
+        m = s;
+      }
+    }
+    de::DrawDiphthongGlide(r.ctx, k, std::max(hold, 0), m, t, s);
+  }
+}
+
+void SonorantConsonantRule(Rule& r) {
+  if (!In(r.cur, "LRbdglry")) return;
+  if (IsLateral(r.cur) && IsSonorant(r.prev)) {
+    for (int i = 0; i < 3; ++i) LocusWeight(r, i) = 29520;
+  }
+  int32_t tcon = 9;
+  if (IsLiquid(r.cur)) tcon = IsLiquid(r.prev) ? 5 : 7;
+  r.SetForward(F1toFN, tcon);
+  if (r.cur == 'R') r.T(P_F1).forwardTCon = 1;
+  if (r.cur == 'd' && r.next == 'L') r.SetEach({P_AF, P_A4, P_A5, P_A6}, {56, 60, 65, 57});
+
+  const VowelSides side = SidesOf(r);
+  if (side.prevClass == 0 && side.nextClass == 0) return;
+  const ClassTargetBytes* p = ClassTargetsOf(r.cur, side.prevClass);
+  const ClassTargetBytes* n = ClassTargetsOf(r.cur, side.nextClass);
+  if (p != nullptr && n != nullptr) {
+    r.End(P_F1) = (p->f1 * 4 + n->f1 * 4) >> 1;
+    r.End(P_F2) = (p->f2 * 8 + 500 + n->f2 * 8 + 500) >> 1;
+    r.End(P_F3) = (p->f3 * 16 + n->f3 * 16) >> 1;
+  } else if (p != nullptr || n != nullptr) {
+    SetClassFormants(r, p != nullptr ? *p : *n);
+  }
+  if (side.nextClass == 0) {
+    const int c = side.prevClass;
+    if (r.cur == 'g' && c == 1) r.SetEach({P_AV, P_A2, P_A3, P_A4, P_A6}, {40, 43, 52, 46, 36});
+    if (r.cur == 'g' && (c == 4 || c == 5)) r.SetEach({P_A3, P_A5}, {52, 65});
+    if (r.cur == 'L' && c == 4) r.End(P_AV) = 54;
+    if (r.cur == 'd' && c == 5) r.SetEach({P_A3, P_A5, P_A6}, {56, 48, 36});
+  } else {
+    const int c = side.nextClass;
+    if (r.cur == 'g' && c == 1) r.SetEach({P_AV, P_A2, P_A3, P_A4, P_A6}, {40, 43, 52, 46, 36});
+    if (r.cur == 'b' && (c == 1 || c == 4)) r.End(P_AB) = 45;
+    if (r.cur == 'L' && c == 4) r.End(P_AV) = 54;
+    if (r.cur == 'g' && (c == 4 || c == 5)) r.SetEach({P_A3, P_A5}, {52, 65});
+    if (r.cur == 'd') r.SetEach({P_AF, P_A4, P_A5, P_A6}, {56, 60, 65, 57});
+  }
+}
+
+void ObstruentRules(Rule& r) {
+  if (IsStop(r.cur) || IsFricative(r.cur)) {
+    if (IsFricative(r.cur) || r.cur == 'C') r.T(P_AF).shape = 2;
+    if (r.next == 'r') {
+      if (r.cur == 'K') r.End(P_F2) = 1200;
+      if (r.cur == 'B') r.End(P_AV) = 45;
+      if (r.cur == 'D') r.SetEach({P_AF, P_A6}, {56, 57});
+    }
+    if (IsFricative(r.cur)) {
+      if (r.cur == 'Z' && r.next == 'A') {
+        r.End(P_F2) += 200;
+      } else {
+        r.End(P_F1) += 100;
+      }
+      if (IsPause(r.prev)) r.SetShape({P_AF, P_AH, P_A2, P_A3, P_A4}, 4);
+    }
+  }
+  if (!IsClosure(r.cur)) return;
+  if (!IsClosure(r.prev)) {
+    for (int k = P_AV; k <= P_F1; ++k) r.T(k).shape = 5;
+    for (int k = P_F2; k <= P_FN; ++k) r.T(k).shape = 7;
+  }
+  const int32_t tcon = IsHighOnset(r.next) ? 5 : PlaceTCon(r.cur);
+  r.SetForward(F1toFN, tcon);
+  r.T(P_F1).forwardTCon = r.cur == 'r' ? 1 : tcon / 2 + 1;
+  if (TapNextToTrill(r)) {
+    for (int k = P_AV; k <= P_F1; ++k) r.T(k).shape = 4;
+    r.T(P_F1).forwardTCon = r.T(P_F1).backwardTCon = 1;
+  }
+  if (!IsNasal(r.cur) && !r.CurHasMark(MARK_40) && !IsPause(r.next) &&
+      (!IsClosure(r.next) || In(r.cur, "DPT"))) {
+    StopReleaseRule(r);
+  }
+  if (IsNasal(r.cur)) NasalRule(r);
+}
+
+void StopReleaseRule(Rule& r) {
+  int32_t release = 0;
+  switch (r.cur) {
+    case 'C': release = 6; break;
+    case 'K': release = 3; break;
+    case 'T': release = 2; break;
+    case 'G': release = r.next == 'U' ? 2 : 1; break;
+    case 'B':
+    case 'D':
+    case 'P': release = 1; break;
+    case 'Y': release = In(r.next, "AEIOU") ? r.T(P_AF).frameCount : 0; break;
+    default: break;
+  }
+  if (r.cur == 'P' && r.next == 'r') r.End(P_A4) = 50;
+  tracks::TrackTransition& af = r.T(P_AF);
+  const int32_t start = r.S.trackEnd[P_AF];
+  tracks::AddTrackBump(r.ctx, r.ctx.frameRing.tracks[P_AF], P_AF, start, 3, start - r.S.trackStart[P_AF], -20);
+  if (release < af.frameCount) {
+    const int32_t closed = af.frameCount - release;
+    r.Fill(P_AF, start, closed, 0);
+    r.S.trackEnd[P_AF] += closed;
+    af.frameCount = release;
+    if (r.cur == 'C') {
+      tracks::TrackTransition& ah = r.T(P_AH);
+      const int32_t n = std::min(closed, std::max(ah.frameCount, 0));
+      r.Fill(P_AH, r.S.trackEnd[P_AH], n, 0);
+      r.S.trackEnd[P_AH] += n;
+      ah.frameCount = release;
+      ah.shape = 5;
+    }
+  }
+  af.shape = 4;
+
+  const VowelSides side = SidesOf(r);
+  if (side.prevClass == 0 && side.nextClass == 0) return;
+  const bool velar = IsVelar(r.cur);
+  if (side.nextClass == 0) {
+    if (const ClassTargetBytes* t = ClassTargetsOf(r.cur, side.prevClass)) SetClassFormants(r, *t);
+    switch (side.prevClass) {
+      case 1:
+        if (velar) r.SetEach({P_A2, P_A4, P_A6}, {43, 46, 36});
+        if (r.cur == 'B') r.End(P_AB) = 50;
+        if (r.cur == 'D') r.SetEach({P_A5, P_A6}, {59, 55});
+        if (r.cur == 'C') r.SetEach({P_B2, P_B3}, {150, 250});
+        if (r.cur == 'P') r.End(P_A4) = 50;
+        break;
+      case 4:
+      case 5:
+        if (r.cur == 'T') r.SetEach({P_A3, P_A4, P_A5, P_A6}, {36, 58, 48, 47});
+        if (r.cur == 'D') r.SetEach({P_A3, P_A5, P_A6}, {56, 48, 36});
+        if (r.cur == 'C' && side.prevClass == 4) r.SetEach({P_A2, P_A3, P_B2, P_B3}, {30, 72, 100, 240});
+        if (r.cur == 'C' && side.prevClass == 5) r.SetEach({P_A3, P_A4, P_B2, P_B3}, {59, 56, 100, 240});
+        if (velar) {
+          r.SetEach({P_A2, P_A3, P_A4, P_A5, P_A6}, {r.cur == 'G' ? 80 : 72, 75, 40, 72, 50});
+          r.SetEach({P_B1, P_B2, P_B3}, {80, 100, 140});
+        }
+        break;
+      default: break;
+    }
+    return;
+  }
+  if (const ClassTargetBytes* t = ClassTargetsOf(r.cur, side.nextClass)) SetClassFormants(r, *t);
+  switch (side.nextClass) {
+    case 1:
+      if (velar) r.SetEach({P_A2, P_A4, P_A6}, {43, 46, 36});
+      if (r.cur == 'B') r.End(P_AB) = 50;
+      if (r.cur == 'D') r.SetEach({P_F2, P_AV, P_A5, P_A6}, {1524, 40, 65, 70});
+      if (r.cur == 'C') r.SetEach({P_B2, P_B3}, {150, 250});
+      if (r.cur == 'P') r.End(P_A4) = 50;
+      break;
+    case 2:
+      if (r.cur == 'D') r.SetEach({P_F2, P_A5, P_A6}, {1700, 65, 70});
+      break;
+    case 3:
+      if (r.cur == 'D') r.SetEach({P_F2, P_F3, P_AV, P_A5, P_A6}, {1980, 2832, 42, 65, 70});
+      break;
+    case 4:
+      if (r.cur == 'T') r.SetEach({P_A3, P_A4, P_A5, P_A6}, {36, 58, 48, 47});
+      if (r.cur == 'D') r.SetEach({P_F2, P_A3, P_A4, P_A5, P_A6}, {1516, 48, 60, 65, 70});
+      if (r.cur == 'C') r.SetEach({P_A2, P_A3, P_B2, P_B3}, {30, 72, 100, 240});
+      if (velar) {
+        r.SetEach({P_A2, P_A3, P_A4, P_A5, P_A6}, {45, 40, 30, 40, 45});
+        r.SetEach({P_B1, P_B2, P_B3}, {80, 100, 140});
+      }
+      break;
+    case 5:
+      if (r.cur == 'T') r.SetEach({P_A3, P_A4, P_A5, P_A6}, {36, 58, 48, 47});
+      if (r.cur == 'D') {
+        r.SetEach({P_F1, P_F2, P_F3, P_F4, P_AV, P_A2}, {308, 1300, 2208, 3200, 40, 0});
+        r.SetEach({P_A3, P_A4, P_A5, P_A6, P_B1, P_B3}, {48, 60, 65, 70, 80, 100});
+      }
+      if (r.cur == 'C') r.SetEach({P_A3, P_A4, P_B2, P_B3}, {59, 56, 100, 240});
+      if (r.cur == 'G') {
+        r.SetEach({P_A2, P_A3, P_A4, P_A5, P_A6}, {45, 40, 30, 40, 35});
+      } else if (velar) {
+        r.SetEach({P_A2, P_A3, P_A4, P_A5, P_A6}, {72, 75, 40, 72, 50});
+      }
+      if (velar) r.SetEach({P_B1, P_B2, P_B3}, {80, 100, 140});
+      break;
+    default: break;
+  }
+}
+
+void NasalRule(Rule& r) {
+  r.T(P_FN).shape = 5;
+  r.R.locusWeight[P_FN] = kFullWeight;
+  r.T(P_AV).shape = 4;
+  const VowelSides side = SidesOf(r);
+  if (side.prevClass == 0 && side.nextClass == 0) return;
+  const bool after = side.nextClass == 0;  // the vowel is on the P side
+  const int c = after ? side.prevClass : side.nextClass;
+  if (const ClassTargetBytes* t = ClassTargetsOf(r.cur, c)) SetClassFormants(r, *t);
+  switch (c) {
+    case 2:
+      if (In(r.cur, "N~")) r.End(P_B1) = 160;
+      break;
+    case 3:
+      if (In(r.cur, "MN~")) r.End(P_B1) = 250;
+      break;
+    case 4:
+      if (r.cur == 'N') r.SetEach({P_F4, P_B1, P_B2, P_B3}, {3600, 100, 300, 70});
+      if (r.cur == '~') {
+        r.End(P_F4) = 3600;
+        r.SetEach({P_B1, P_B2, P_B3}, {after ? 200 : 100, 300, after ? 250 : 70});
+      }
+      break;
+    case 5:
+      if (r.cur == 'N') r.SetEach({P_B1, P_B2, P_B3}, {70, 300, 300});
+      if (r.cur == '~') r.SetEach({P_B1, P_B2, P_B3}, {after ? 250 : 70, 300, 300});
+      break;
+    default: break;
+  }
+}
+
+// The locus rule is stated for a consonant k followed by a vowel v. Our reading: k is the current
+// segment when it is a consonant; v is the next segment when it is a vowel, else the previous one
+// (a vowel before a consonant), whose values are the tracks' last written values. Each formant of
+// k ends at its locus moved toward v's formant by the formant's locus weight (0: the locus
+// itself, 32766: the vowel's value); a vowel before the consonant takes the weights 32766 - w.
+void ApplyFormantLoci(Rule& r) {
+  if (IsPause(r.prev) || IsVowel(r.cur)) return;
+  const bool vowelAfter = IsVowel(r.next);
+  const bool vowelBefore = !vowelAfter && IsVowel(r.prev);
+  if (!vowelAfter && !vowelBefore) return;
+  const uint8_t k = r.cur;
+  const uint8_t v = vowelAfter ? r.next : r.prev;
+  int32_t vf[3];
+  for (int i = 0; i < 3; ++i) vf[i] = vowelAfter ? r.R.nextTarget[i] : r.Now(P_F1 + i);
+  int32_t w[3];
+  for (int i = 0; i < 3; ++i) w[i] = vowelBefore ? kFullWeight - LocusWeight(r, i) : LocusWeight(r, i);
+  int32_t locus[3] = {r.End(P_F1), r.End(P_F2), r.End(P_F3)};
+  bool drawn = false;
+
+  if (IsPalatal(k) && !IsSonorant(k)) {
+    w[1] = 6560;
+    r.T(P_F2).forwardTCon += 3;
+  }
+  if (In(k, "CY") && IsPalatal(v)) locus[2] += 300;
+  if (In(k, "bdg") && v == 'r') r.SetShape(A2toA6, 4);
+  if (IsClosure(k) && !IsClosure(v)) {
+    drawn = true;
+    w[0] = 16400;
+    w[1] = w[2] = 0;
+    if (IsNasal(k)) {
+      w[0] = 0;
+      r.T(P_B3).shape = 6;
+    }
+    if (IsLabial(k)) {
+      w[1] = IsFront(v) ? 21320 : 6560;
+      w[2] = IsFront(v) ? 6560 : 22960;
+    } else if (IsAlveolar(k)) {
+      locus[1] = k == 'N' ? 1400 : (IsLateral(v) ? 1050 : 1600);
+      locus[2] = 2620;
+    } else if (IsVelar(k)) {
+      int32_t f2 = vf[1] + 2 * vf[0] - 600;
+      int32_t f3 = f2 + 2 * vf[0] - 200 + (IsDiphthong(v) ? 400 : 0);
+      if (k == '~') {
+        f2 = (f2 + vf[1]) / 2;
+        f3 = (f3 + vf[2]) / 2;
+      }
+      if (In(v, "Ia")) {
+        f2 += 250;
+        f3 = vf[2] + 50;
+      }
+      locus[1] = f2;
+      locus[2] = f3;
+    }
+  }
+  if (IsNasal(k) && !IsNasal(v)) r.R.locusWeight[P_FN] = 0;
+  if (!drawn && !(IsPalatal(k) && !IsSonorant(k))) return;
+  for (int i = 0; i < 3; ++i) r.End(P_F1 + i) = locus[i] + FixMulQ15(vf[i] - locus[i], w[i]);
+}
+
+void SecondFormantRule(Rule& r) {
+  if (IsFrontGlideEnding(r.prev) && IsAlveolar(r.next)) r.End(P_F2) = 1900;
+  if (IsVelar(r.cur) && (!IsVoiced(r.prev) || In(r.next, "Umpt"))) {
+    r.End(P_F2) = 900;
+    r.End(P_F3) = 1600;
+    if (IsFrontGlideEnding(r.prev)) LocusWeight(r, 1) = LocusWeight(r, 2) = 16400;
+  }
+  if (IsPalatalGlide(r.cur) && IsAlveolar(r.prev) && IsClosure(r.prev)) r.End(P_F2) = 1850;
+  if (In(r.cur, "I~") && In(r.next, "KG")) r.End(P_F2) = 2250;
+  if (IsVoiced(r.cur) && In(r.prev, "KG")) LocusWeight(r, 1) = LocusWeight(r, 2) = 0;
+}
+
+void ApplyPairTargets(Rule& r) {
+  if (In(r.cur, "LEg") && In(r.next, "OU")) r.SetEach({P_F2, P_F3, P_F4}, {1908, 2832, 3504});
+  if (r.cur == 'r' && !TapNextToTrill(r)) {
+    for (int i = 0; i < 3; ++i) {
+      const int k = P_F1 + i;
+      r.End(k) = FixMulQ15(r.End(k) + r.R.nextTarget[i] + r.Now(k), 10824);
+    }
+  }
+  // While voicing or aspiration is on, F2 and F3 of the next segment's set stay at least 200 Hz
+  // above the formant below them.
+  if (r.End(P_AV) > 0 || r.End(P_AH) > 0) {
+    for (int i = 1; i < 3; ++i) r.R.nextTarget[i] = std::max(r.R.nextTarget[i], r.R.nextTarget[i - 1] + 200);
+  }
+  if (r.cur == 'r' && r.prev == 'D') r.SetEach({P_B1, P_B2, P_B3}, {300, 250, 400});
+  if (r.cur == 'M' && IsVowel(r.prev)) LocusWeight(r, 1) = LocusWeight(r, 2) = 0;
+  if (IsNasal(r.cur) && IsVowel(r.next) && !IsVowel(r.prev)) r.End(P_F1) = 270;
+
+  const bool cvDrawn = r.R.language[RV_CV_DONE] != 0;
+  for (int k = 0; k < kTracks; ++k) {
+    if (cvDrawn && ((k >= P_F1 && k <= P_F3) || (k >= P_B1 && k <= P_B3))) continue;
+    tracks::TrackTransition& t = r.T(k);
+    t.backwardTCon = std::min(t.backwardTCon, r.S.thirdLead);
+    t.forwardTCon = std::min(t.forwardTCon, r.S.thirdLead);
+    t.frameCount = std::min(t.frameCount, de::rules::kMaxDrawnFrames);
+    const int32_t w = (k >= P_F1 && k <= P_F3) ? LocusWeight(r, k - P_F1) : r.R.locusWeight[k];
+    BlendTrackStart(r, k, w);
+  }
+
+  // After a plain vowel an obstruent takes the kept next-segment formants (the sonorant
+  // consonants keep the targets of their own rule).
+  if (!IsVowel(r.cur) && !IsSonorant(r.cur) && !IsNasal(r.cur) && IsVowel(r.prev) && !IsDiphthong(r.prev)) {
+    for (int i = 0; i < 3; ++i) {
+      tracks::TrackTransition& t = r.T(P_F1 + i);
+      t.endTarget = t.backwardTarget = r.R.nextTarget[i];
+      t.shape = 6;
+    }
+  }
+  if (r.cur == 'I') {
+    if (In(r.next, "MX")) r.End(P_B1) = std::max(r.End(P_B1) - 200, 20);
+    if (In(r.next, "Nn")) r.T(P_F2).forwardTCon = 4;
+  }
+  if (r.prev == 'L' || r.next == 'L') {
+    r.SetForward({P_F1, P_F2, P_F3}, 3);
+    for (int k : {P_F1, P_F2, P_F3}) r.T(k).backwardTCon = 4;
+  }
+  if (In(r.cur, "BCKPT") && (IsVowel(r.prev) || IsVowel(r.next))) {
+    for (int k = 0; k < kTracks; ++k) {
+      r.T(k).backwardTCon = std::min(r.T(k).backwardTCon, 2);
+      r.T(k).forwardTCon = std::min(r.T(k).forwardTCon, 3);
+    }
+  }
+}
+
+void LimitTrackEndpoints(Rule& r) {
+  if (r.cur == 'D') r.SetEach({P_B1, P_B2, P_B3}, {300, 250, 400});
+  const int32_t d0 = IsPause(r.cur) ? 15 : (!IsVoiced(r.prev) ? 10 : 9);
+  for (int k = 0; k < kTracks; ++k) {
+    if (!(k <= P_AB || k >= P_SRC)) continue;
+    tracks::TrackTransition& t = r.T(k);
+    int32_t start = (r.Now(k) + t.endTarget) / 2;
+    if (k <= P_AH) {
+      const int32_t d = k == P_AH ? 0 : d0;
+      start = std::max({start, r.Now(k) - d, t.endTarget - d});
+      if (k == P_AH) start = std::min(start, std::max(r.Now(k), t.endTarget));
+    }
+    t.startValue = t.backwardTarget = std::max(start, 0);
+  }
+  tracks::TrackTransition& av = r.T(P_AV);
+  if (IsVoiced(r.prev)) {
+    const bool voicedSonorant = IsVoiced(r.cur) && IsSonorant(r.cur);
+    if (!voicedSonorant) av.backwardTarget -= 6;
+    if (IsSonorant(r.cur) && (IsClosure(r.prev) || IsFricative(r.prev))) av.backwardTarget -= 4;
+    if (voicedSonorant && !IsSonorant(r.prev)) av.startValue -= 9;
+    av.backwardTarget = std::max(av.backwardTarget, 0);
+    av.startValue = std::max(av.startValue, 0);
+  }
+  if (IsVoiced(r.cur) && r.prev == 'S') av.shape = 4;
+}
+
+}  // namespace es::rules

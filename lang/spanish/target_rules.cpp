@@ -524,8 +524,9 @@ void ApplyPairTargets(Rule& r) {
   }
 
   // After a plain vowel an obstruent takes the kept next-segment formants (the sonorant
-  // consonants keep the targets of their own rule).
-  if (!IsVowel(r.cur) && !IsSonorant(r.cur) && !IsNasal(r.cur) && IsVowel(r.prev) && !IsDiphthong(r.prev)) {
+  // consonants and the tap keep the targets of their own rules).
+  if (!IsVowel(r.cur) && !IsSonorant(r.cur) && !IsNasal(r.cur) && r.cur != 'r' && IsVowel(r.prev) &&
+      !IsDiphthong(r.prev)) {
     for (int i = 0; i < 3; ++i) {
       tracks::TrackTransition& t = r.T(P_F1 + i);
       t.endTarget = t.backwardTarget = r.R.nextTarget[i];

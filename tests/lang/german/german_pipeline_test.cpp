@@ -16,6 +16,7 @@
 #include "pipeline/engine_context.h"
 #include "pipeline/owner.h"
 #include "support/pipeline_runner.h"
+#include "support/spoken.h"
 
 namespace de {
 namespace {
@@ -23,41 +24,12 @@ namespace {
 using vlmr::test::RunResult;
 using vlmr::test::TestEngine;
 
-struct Spoken {
-  RunResult run;
-  std::vector<uint8_t> pcm;
-  size_t textDone = 0;
-  int freeNodesAfter = 0;
-};
+using vlmr::test::Peak;
+using vlmr::test::Seconds;
+using vlmr::test::Spoken;
 
-// Speaks a text; with the normaliser on, the text goes through the German front end first, the
-// way the speech thread feeds it.
 Spoken Speak(const std::string& text, uint16_t sampleRate, bool checkInvariants = false, bool normalise = false) {
-  TestEngine engine(Module(), sampleRate);
-  Spoken s;
-  if (normalise) {
-    EXPECT_TRUE(engine.SetNormaliser(true));
-    s.run = engine.Speak(text, 4000000, checkInvariants);
-  } else {
-    EXPECT_EQ(engine.Feed(text), static_cast<int>(text.size()));
-    s.run = engine.RunToEnd(4000000, checkInvariants);
-  }
-  s.pcm = engine.owner().pcm;
-  s.textDone = engine.owner().CountMessages(vlmr::WM_TTS_TEXT_DONE);
-  s.freeNodesAfter = engine.ctx().pool.freeCount;
-  return s;
-}
-
-double Seconds(const Spoken& s, uint16_t sampleRate) { return s.pcm.size() / 2.0 / sampleRate; }
-
-int Peak(const std::vector<uint8_t>& pcm) {
-  int peak = 0;
-  for (size_t k = 0; k + 1 < pcm.size(); k += 2) {
-    int16_t v;
-    std::memcpy(&v, &pcm[k], 2);
-    peak = std::max(peak, std::abs(static_cast<int>(v)));
-  }
-  return peak;
+  return vlmr::test::SpeakText(Module(), text, sampleRate, checkInvariants, normalise);
 }
 
 // Sample rate, and whether the text goes through the normaliser.

@@ -144,6 +144,19 @@ TEST_P(SpanishRules, DegenerateSegmentsDrawNothingAndDoNotFail) {
   }
 }
 
+TEST_P(SpanishRules, VowelWithoutATrajectoryRowIsDrawnByTheTargetRules) {
+  // No consonant pair has a trajectory row yet: A between P and S keeps its table targets and is
+  // drawn from them.
+  TrackContext t(GetParam(), SpanishTrackModule());
+  t.Triple('P', 'A', 'S', 16);
+  t.Run();
+  EXPECT_EQ(t.rules().language[RV_CV_DONE], 0);
+  EXPECT_EQ(t.T(P_F1).endTarget, 700);
+  EXPECT_EQ(t.T(P_F2).endTarget, 1308);
+  EXPECT_EQ(t.Ring(P_F1, 15), 175);
+  EXPECT_EQ(t.Ring(P_F2, 15), 101);
+}
+
 TEST(SpanishReduction, ReduceVowelRunMatchesHandComputedBytes) {
   TrackContext t(Leads::Slow, SpanishTrackModule());
   // F2 2100 Hz (byte 200), F3 1600 Hz (byte 100): c = 500, 100 - 250 = -150; with amount 32766

@@ -1,0 +1,173 @@
+// The Spanish engine end to end with the fake owner: text goes in through the input ring, PCM and
+// the text-done message come out.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lang/spanish/spanish_module.h"
+#include "pipeline/engine_context.h"
+#include "pipeline/owner.h"
+#include "spanish_texts.h"
+#include "support/pipeline_runner.h"
+#include "support/spoken.h"
+
+namespace es {
+namespace {
+
+using vlmr::test::Peak;
+using vlmr::test::RunResult;
+using vlmr::test::Seconds;
+using vlmr::test::Spoken;
+using vlmr::test::TestEngine;
+
+Spoken Speak(const std::string& text, uint16_t sampleRate, bool checkInvariants = false) {
+  return vlmr::test::SpeakText(Module(), text, sampleRate, checkInvariants);
+}
+
+class SpanishSpeaksAtRate : public ::testing::TestWithParam<uint16_t> {};
+
+TEST_P(SpanishSpeaksAtRate, Greeting) {
+  const uint16_t rate = GetParam();
+  const Spoken a = Speak(test::kGreeting, rate, true);
+  ASSERT_TRUE(a.run.finished) << a.run.steps << " steps";
+  EXPECT_EQ(a.run.invariantFailure, nullptr) << "at step " << a.run.failedAtStep;
+  EXPECT_EQ(a.textDone, 1u);
+  EXPECT_EQ(a.freeNodesAfter, vlmr::NODE_POOL_SIZE);
+  // Five words, a comma pause and the final pause at 150 words a minute.
+  EXPECT_GT(Seconds(a, rate), 1.2);
+  EXPECT_LT(Seconds(a, rate), 5.0);
+  EXPECT_EQ(a.pcm.size() % (2 * (rate / 100)), 0u);
+  EXPECT_GT(Peak(a.pcm), 2000);
+  EXPECT_LT(Peak(a.pcm), 32767);
+  const Spoken b = Speak(test::kGreeting, rate);
+  EXPECT_EQ(a.pcm, b.pcm) << "the PCM is not deterministic";
+}
+
+TEST_P(SpanishSpeaksAtRate, ParagraphOfTwoHundredWords) {
+  const uint16_t rate = GetParam();
+  const Spoken a = Speak(test::kParagraph, rate, true);
+  ASSERT_TRUE(a.run.finished) << a.run.steps << " steps";
+  EXPECT_EQ(a.run.invariantFailure, nullptr) << "at step " << a.run.failedAtStep;
+  EXPECT_EQ(a.textDone, 1u);
+  EXPECT_EQ(a.freeNodesAfter, vlmr::NODE_POOL_SIZE);
+  // About 200 words and the number words at 150 words a minute.
+  EXPECT_GT(Seconds(a, rate), 40.0);
+  EXPECT_LT(Seconds(a, rate), 140.0);
+  EXPECT_GT(Peak(a.pcm), 2000);
+  const Spoken b = Speak(test::kParagraph, rate);
+  EXPECT_EQ(a.pcm, b.pcm) << "the PCM is not deterministic";
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleRates, SpanishSpeaksAtRate, ::testing::Values<uint16_t>(11025, 8000));
+
+TEST(SpanishPipeline, AudioLengthFollowsTheSpeakingRate) {
+  auto seconds = [](int level) {
+    const std::string text = "\x1b[" + std::to_string(level) + "v" + test::kParagraph;
+    const Spoken s = Speak(text, 11025);
+    EXPECT_TRUE(s.run.finished);
+    EXPECT_EQ(s.textDone, 1u);
+    return Seconds(s, 11025);
+  };
+  const double slow = seconds(0);
+  const double normal = seconds(13);
+  const double fast = seconds(25);
+  EXPECT_GT(slow, normal * 1.2);
+  EXPECT_LT(fast, normal * 0.9);
+}
+
+// ------------------------------------------------------------------------------------------
+// A corpus of generated sentences (seeded, so every run is the same): Spanish words and random
+// letters, digits, punctuation, control sequences and phonetic input. Each sentence is one text
+// block on the same engine; each must finish with its own text-done.
+
+std::string MakeSentence(std::mt19937& gen) {
+  static constexpr const char* kWords[] = {
+      "el", "la", "los", "las", "y", "que", "de", "no", "es", "un", "una", "por", "con",
+      "casa", "perro", "carro", "ni\xF1o", "a\xF1o", "ma\xF1" "ana", "coraz\xF3n", "\xE1rbol", "ping\xFCino",
+      "cig\xFC" "e\xF1" "a", "guerra", "queso", "jam\xF3n", "gente", "llave", "yo", "hielo", "huevo",
+      "ciudad", "Madrid", "Espa\xF1" "a", "r\xEDo", "ruido", "aire", "autob\xFAs", "psicolog\xED" "a",
+      "extranjero", "Sr.", "EE.UU.", "ONU", "cami\xF3n-cisterna", "d\xED" "a", "\xBFqu\xE9", "\xA1hola",
+      "CASA", "rey", "hoy", "muy", "b\xFAho", "instrucci\xF3n", "transporte", "acci\xF3n", "wifi"};
+  static constexpr const char* kPunct[] = {",", ".", "?", "!", ";", ":", " -", " (", ")", "\"",
+                                           "'", "...", " / ", " & ", " %", " +", " =", " *", " \xBF", " \xA1"};
+  std::uniform_int_distribution<int> pick(0, 99);
+  std::string s;
+  const int words = 1 + pick(gen) % 14;
+  for (int w = 0; w < words; ++w) {
+    if (!s.empty()) s += ' ';
+    const int kind = pick(gen);
+    if (kind < 60) {
+      s += kWords[pick(gen) % std::size(kWords)];
+    } else if (kind < 72) {
+      const int len = 1 + pick(gen) % 12;  // random letters, some accented
+      for (int k = 0; k < len; ++k) {
+        static constexpr char kExtra[] = "\xE1\xE9\xED\xF3\xFA\xF1\xFC\xD1";
+        const int c = pick(gen);
+        s += c < 90 ? static_cast<char>((c < 10 ? 'A' : 'a') + c % 26) : kExtra[c % 8];
+      }
+    } else if (kind < 82) {
+      s += std::to_string(pick(gen) * pick(gen) * (pick(gen) % 3 == 0 ? 1000 : 1));
+      const int tail = pick(gen);
+      if (tail < 20) s += "," + std::to_string(pick(gen));
+      else if (tail < 30) s += ".";
+    } else if (kind < 92) {
+      s += kPunct[pick(gen) % std::size(kPunct)];
+    } else if (kind < 94) {
+      // Engine phonemes between the phoneme-input switches, sometimes with a bookmark inside.
+      static constexpr const char* kPhonemes[] = {"&KA1SA", "&PE1rO", "&Ra1ton", "&~O", "&xx", "&TT", "&a1"};
+      s += "\x1b[1I";
+      s += kPhonemes[pick(gen) % std::size(kPhonemes)];
+      if (pick(gen) < 30) s += "\x1b[" + std::to_string(1 + pick(gen)) + "i";
+      s += "\x1b[0I";
+    } else {
+      // Control sequences, some with values out of range or no parameter at all.
+      static constexpr char kLetters[] = "rpaiVvfAPNgstclw";
+      const char letter = kLetters[pick(gen) % (sizeof(kLetters) - 1)];
+      int value = pick(gen) % 30;
+      if (letter == 'V') value = pick(gen) % 12;
+      if (letter == 'a') value = pick(gen) % 18;
+      if (letter == 'p') value = 30 + pick(gen);
+      if (letter == 'i') value = 1 + pick(gen);
+      if (letter == 's') value = pick(gen) * 3;
+      s += "\x1b[";
+      if (pick(gen) >= 5) s += std::to_string(value);
+      if ((letter == 'f' || letter == 't' || letter == 'l') && pick(gen) < 50) {
+        s += ";" + std::to_string(pick(gen) * 3);
+      }
+      s += letter;
+    }
+  }
+  if (pick(gen) < 70) s += ".?!"[pick(gen) % 3];
+  return s;
+}
+
+TEST(SpanishPipelineCorpus, ThousandGeneratedSentencesEachEndWithTextDone) {
+  std::mt19937 gen(20261218);
+  TestEngine engine(Module(), 8000);
+  size_t expectedDone = 0;
+  for (int k = 0; k < 1000; ++k) {
+    const std::string sentence = MakeSentence(gen);
+    // Every sentence goes through every stage and the frame converter; every eighth is also
+    // rendered to PCM.
+    engine.ctx().audioOn = k % 8 == 0 ? 1 : 0;
+    ASSERT_EQ(engine.Feed(sentence), static_cast<int>(sentence.size())) << sentence;
+    const RunResult run = engine.RunToEnd(400000, k % 50 == 0);
+    ASSERT_TRUE(run.finished) << "sentence " << k << " stalled: " << sentence;
+    ASSERT_EQ(run.invariantFailure, nullptr) << "sentence " << k << ": " << sentence;
+    ++expectedDone;
+    ASSERT_EQ(engine.owner().CountMessages(vlmr::WM_TTS_TEXT_DONE), expectedDone)
+        << "sentence " << k << ": " << sentence;
+    ASSERT_EQ(engine.ctx().pool.freeCount, vlmr::NODE_POOL_SIZE) << "sentence " << k << ": " << sentence;
+    if (engine.owner().events.size() > 6000 || engine.owner().pcm.size() > (3u << 20)) {
+      engine.owner().events.clear();
+      engine.owner().pcm.clear();
+      expectedDone = 0;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace es

@@ -219,10 +219,13 @@ inline constexpr int32_t kBackTCon = 10;
 inline constexpr int32_t kBurstFrames = 1;
 
 // Per voice: SRC, SRCLVL, NZ and VQ end bytes (as the German voices), the F4 offset and the
-// formant scale (Q15, F += F x s): 0 for the male voices, about +15 % for the female voices.
+// formant scale (Q15, F += F x s): 0 for the male voices. The female voices' formants are
+// raised by their voice-quality rows in the synthesiser (voice 8: F1 +32 %, F2 +36 % of the
+// byte; voice 9: +19 %, +27 %); voice 8 is scaled down 6 % here so that its vowels end up about
+// 15 % above the male voices' (F1 +24 %, F2 +1 % to +20 % by vowel), voice 9 needs nothing.
 inline constexpr const de::VoiceSource (&VoiceSourceBytes)[de::kVoices] = de::VoiceSourceBytes;
 inline constexpr int kVoices = de::kVoices;
 inline constexpr int32_t VoiceF4Offset[kVoices] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-inline constexpr int32_t VoiceFormantScale[kVoices] = {0, 0, 0, 0, 0, 0, 0, 0, 4915, 4915};
+inline constexpr int32_t VoiceFormantScale[kVoices] = {0, 0, 0, 0, 0, 0, 0, 0, -1966, 0};
 
 }  // namespace es

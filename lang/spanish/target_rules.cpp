@@ -256,7 +256,9 @@ void SonorantConsonantRule(Rule& r) {
 
 void ObstruentRules(Rule& r) {
   if (IsStop(r.cur) || IsFricative(r.cur)) {
-    if (IsFricative(r.cur) || r.cur == 'C') r.T(P_AF).shape = 2;
+    // Fricatives and the affricate draw their frication from the start value to the end target
+    // (shape 6): a blend alone (shape 2) would leave the segment's frication frames unwritten.
+    if (IsFricative(r.cur) || r.cur == 'C') r.T(P_AF).shape = 6;
     if (r.next == 'r') {
       if (r.cur == 'K') r.End(P_F2) = 1200;
       if (r.cur == 'B') r.End(P_AV) = 45;

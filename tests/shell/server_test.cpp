@@ -202,6 +202,46 @@ TEST(Server, GermanEngineListsNineVoicesAndSpeaks) {
   EXPECT_EQ(engine.canUnloadNow(), S_OK);
 }
 
+TEST(Server, SpanishEngineListsTenVoicesAndSpeaks) {
+  const Engine& engine = LoadEngine("vlmr_es.so");
+  ASSERT_NE(engine.getClassObject, nullptr);
+  IClassFactory* factory = Factory(engine, kSpanishClass);
+  ITTSEnumW* enumerator = nullptr;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_ITTSEnumW, reinterpret_cast<void**>(&enumerator)), S_OK);
+  factory->Release();
+  TTSMODEINFOW records[10];
+  ULONG fetched = 0;
+  EXPECT_EQ(enumerator->Next(10, records, &fetched), S_OK);
+  ASSERT_EQ(fetched, 10u);
+  EXPECT_EQ(ToUtf8(records[0].szModeName), "Tavio");
+  EXPECT_EQ(ToUtf8(records[9].szModeName), "Nerela");
+  EXPECT_EQ(records[9].language.LanguageID, 0x040A);
+
+  auto* audio = new FakeAudio();
+  audio->AddRef();
+  ITTSCentralW* central = nullptr;
+  ASSERT_EQ(enumerator->Select(ModeId(kSpanishClass, 0), &central, static_cast<IAudio*>(audio)), S_OK);
+  // The phonemes of "casa" in IPA, blanks and marks aside; the Spanish IPA keeps the primary
+  // stress digit after its vowel.
+  const char16_t text[] = u"casa";
+  SDATA data{const_cast<char16_t*>(text), sizeof text - 2};
+  SDATA ipa{nullptr, 0};
+  ASSERT_EQ(central->Phoneme(CHARSET_IPAPHONETIC, 0, data, &ipa), S_OK);
+  std::u16string sounds;
+  for (DWORD i = 0; i < ipa.dwSize / 2; ++i) {
+    const char16_t c = static_cast<const char16_t*>(ipa.pData)[i];
+    if (c != 0 && c != u' ' && c != u',' && c != u'.' && c != u'\u02cc') sounds.push_back(c);
+  }
+  CoTaskMemFree(ipa.pData);
+  EXPECT_EQ(sounds, u"ka1sa");
+  central->Release();
+  enumerator->Release();
+  Pump();
+  EXPECT_EQ(audio->refs.load(), 1u);
+  audio->Release();
+  EXPECT_EQ(engine.canUnloadNow(), S_OK);
+}
+
 TEST(Select, GivesTheCentralInterfaceOfTheChosenVoice) {
   OpenMode open;
   Open(open, 8);

@@ -4,6 +4,7 @@
 #include "lang/spanish/target_rules.h"
 
 #include "lang/german/targets.h"
+#include "lang/spanish/prosody_tables.h"
 #include "lang/tracks/arith.h"
 
 namespace es::rules {
@@ -194,7 +195,8 @@ void VowelRule(Rule& r) {
   const int number = PhonemeNumber(r.cur);
   if (number >= kDiphthongCount) return;
   const int32_t n = std::max(r.T(P_F1).frameCount, 0);
-  const int32_t intrinsic = DiphthongIntrinsicFrames[number];
+  // The diphthong's intrinsic duration (never 0 for a diphthong; held at 1 all the same).
+  const int32_t intrinsic = std::max<int32_t>(IntrinsicDuration[r.cur & 127], 1);
   const int32_t t = std::min((4 + 4 * n / intrinsic) >> 1, r.S.thirdLead);
   for (int i = 0; i < 3; ++i) {
     const int k = P_F1 + i;

@@ -98,9 +98,6 @@ inline constexpr uint8_t kDiphthongFourthRow = 4;
 // frames over the diphthong's intrinsic duration).
 inline constexpr std::array<uint8_t, kDiphthongCount> DiphthongHold = {9, 8, 9, 8, 8, 9, 9, 8, 8, 9, 8, 8, 9, 8};
 
-// Intrinsic duration bytes of the diphthongs (frames): the scale of their hold and glide.
-inline constexpr std::array<uint8_t, kDiphthongCount> DiphthongIntrinsicFrames = {18, 17, 18, 17, 17, 18, 18,
-                                                                                 17, 17, 18, 17, 17, 18, 17};
 
 // Consonant amplitudes AF, AH, A2, A3, A4, A5, A6, AB for phoneme numbers 23-43; numbers below
 // 23 take AF 0, AH 0, A2-A6 60, AB 0. Where each row comes from:

@@ -99,7 +99,7 @@ class Stage3Run {
 
   // Hand-built nodes given to stage 3. One Phonetic node per symbol, except: `*` after a node
   // gives it stress 2 (`+` stress 3, `-` stress 1); `{L}` or `{Ln}` is a Command node with letter
-  // L and argument n; `[n]` gives the node before it the value n.
+  // L and argument n; `[n]` gives the node before it the value n, `<n>` its second byte.
   void Nodes(const std::string& spec) {
     vlmr::StageCursor& c1 = cursor(vlmr::STAGE_1);
     vlmr::SegmentNode* last = nullptr;
@@ -109,14 +109,16 @@ class Stage3Run {
         last->SetStress(ch == '*' ? 2 : (ch == '+' ? 3 : 1));
         continue;
       }
-      if (ch == '{' || ch == '[') {
-        const size_t close = spec.find(ch == '{' ? '}' : ']', k);
+      if (ch == '{' || ch == '[' || ch == '<') {
+        const size_t close = spec.find(ch == '{' ? '}' : (ch == '[' ? ']' : '>'), k);
         ASSERT_NE(close, std::string::npos) << spec;
         const std::string inner = spec.substr(k + 1, close - k - 1);
         k = close;
-        if (ch == '[') {
+        if (ch != '{') {
           ASSERT_NE(last, nullptr) << spec;
-          last->value = static_cast<uint32_t>(std::stoul(inner));
+          const auto number = static_cast<uint32_t>(std::stoul(inner));
+          if (ch == '[') last->value = number;
+          else last->second = static_cast<uint8_t>(number);
           continue;
         }
         last = vlmr::AppendInputNode(*ctx_, vlmr::NodeKind::Command, static_cast<uint8_t>(inner[0]));

@@ -372,6 +372,64 @@ TEST(SpanishProsodyMarks, MinorBreaksFollowThePattern) {
   for (const OutNode& n : normal.Out()) EXPECT_NE(n.symbol, ')');
 }
 
+// A `%` after a word begun by `&`, more than five words after the last break, between word
+// classes 3 or 4, gets a `,` when the cursor's P setting is 1; the `,` ends the unit and has its
+// pause.
+TEST(SpanishProsodyMarks, AutomaticComma) {
+  std::string words;
+  for (int k = 0; k < 6; ++k) words += "&<3>KA*SA";
+  for (int p : {1, 0}) {
+    Stage3Run run;
+    run.SetRate(16);
+    for (auto& c : run.ctx().pool.cursors) c.p = p;
+    run.Nodes(words + "%<4>PE*rO.");
+    const std::vector<uint32_t> pauses = run.PausesBefore(',');
+    if (p == 1) {
+      EXPECT_EQ(pauses, (std::vector<uint32_t>{16}));
+    } else {
+      EXPECT_TRUE(pauses.empty());
+    }
+  }
+  // Other word classes get none.
+  Stage3Run other;
+  other.Nodes("&KA*SA&KA*SA&KA*SA&KA*SA&KA*SA&KA*SA%PE*rO.");
+  for (const OutNode& n : other.Out()) EXPECT_NE(n.symbol, ',');
+}
+
+// More than 14 non-Phonetic nodes in a row end the unit with a `C` command; an `x` gets a `C`
+// after it.
+TEST(SpanishProsodyMarks, ForcedUnitEnds) {
+  std::string commands;
+  for (int k = 0; k < 20; ++k) commands += "{i}";
+  Stage3Run run;
+  run.Nodes("&KA*SA" + commands + "&KA*SA.");
+  std::string order;
+  for (const OutNode& n : run.Out()) {
+    if (n.kind == NodeKind::Command) order += static_cast<char>(n.symbol);
+  }
+  EXPECT_EQ(order, std::string(15, 'i') + "C" + std::string(5, 'i'));
+  EXPECT_EQ(run.PhonemeSymbols(), "K A S A K A S A");
+
+  Stage3Run x;
+  x.Nodes("&KA*SA{x}&KA*SA.");
+  order.clear();
+  for (const OutNode& n : x.Out()) {
+    if (n.kind == NodeKind::Command) order += static_cast<char>(n.symbol);
+  }
+  EXPECT_EQ(order, "xC");
+}
+
+// A `Q` marker with nothing before it becomes a blank, and still marks the phoneme after it.
+TEST(SpanishProsodyMarks, LeadingQMarkerBecomesAPause) {
+  Stage3Run run;
+  run.Nodes("Q&KA*SA.");
+  const std::vector<OutNode> s = run.Segments();
+  ASSERT_GE(s.size(), 2u);
+  EXPECT_TRUE(s[0].IsPause());
+  EXPECT_EQ(s[1].symbol, 'K');
+  EXPECT_NE(s[1].flags & vlmr::NODE_MARK_40, 0u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Whole runs.
 

@@ -79,7 +79,13 @@ class Stage3Run {
   vlmr::StageCursor& cursor(vlmr::StageIndex s) { return ctx_->Cursor(s); }
   es::ProsodyState& state() { return es::GetProsodyState(*ctx_); }
 
-  // The rate level and pitch every stage starts with.
+  // A `Phoneme` run: the converted symbols go to `sink`.
+  void CollectInto(StringSink& sink) {
+    es::SetPhonemeSink(*ctx_, &sink);
+    ctx_->collectPhonemes = 1;
+  }
+
+  // The rate level every stage starts with.
   void SetRate(int32_t level) {
     for (auto& c : ctx_->pool.cursors) c.rateLevel = level;
   }

@@ -214,8 +214,7 @@ TEST(SpanishProsodyAllophones, Words) {
 TEST(SpanishProsodyAllophones, StressedDiphthongs) {
   StringSink sink;
   Stage3Run run;
-  es::SetPhonemeSink(run.ctx(), &sink);
-  run.ctx().collectPhonemes = 1;
+  run.CollectInto(sink);
   run.Text("bueno.");
   EXPECT_EQ(sink.text, "&Bp1NO.");
   const std::vector<OutNode> p = run.Phonemes();
@@ -234,8 +233,7 @@ TEST(SpanishProsodyAllophones, CiudadInPhoneticInput) {
     StringSink sink;
     Stage3Run run;
     run.SetNBits(nBits);
-    es::SetPhonemeSink(run.ctx(), &sink);
-    run.ctx().collectPhonemes = 1;
+    run.CollectInto(sink);
     run.Text("\x1b[1ISI'UDAD.\x1b[0I");
     if (nBits != 0) {
       EXPECT_EQ(run.PhonemeSymbols(), "S k d A d");
@@ -319,8 +317,7 @@ TEST(SpanishProsodyMarks, ExplicitPauseIsHeldToFifty) {
 TEST(SpanishProsodyMarks, StressMarkers) {
   StringSink sink;
   Stage3Run run;
-  es::SetPhonemeSink(run.ctx(), &sink);
-  run.ctx().collectPhonemes = 1;
+  run.CollectInto(sink);
   run.Nodes("&KA1SA&PE\"rO&TE2MA.");
   EXPECT_EQ(sink.text, "&KA1SA&PE1rO&TE2MA.");
   for (const OutNode& n : run.Out()) {

@@ -106,22 +106,22 @@ class Stage3Run {
   // Hand-built nodes given to stage 3. One Phonetic node per symbol, except: `*` after a node
   // gives it stress 2 (`+` stress 3, `-` stress 1); `{L}` or `{Ln}` is a Command node with letter
   // L and argument n; `[n]` gives the node before it the value n, `<n>` its second byte.
-  void Nodes(const std::string& spec) {
+  void Nodes(const std::string& pattern) {
     vlmr::StageCursor& c1 = cursor(vlmr::STAGE_1);
     vlmr::SegmentNode* last = nullptr;
-    for (size_t k = 0; k < spec.size(); ++k) {
-      const char ch = spec[k];
+    for (size_t k = 0; k < pattern.size(); ++k) {
+      const char ch = pattern[k];
       if ((ch == '*' || ch == '+' || ch == '-') && last != nullptr) {
         last->SetStress(ch == '*' ? 2 : (ch == '+' ? 3 : 1));
         continue;
       }
       if (ch == '{' || ch == '[' || ch == '<') {
-        const size_t close = spec.find(ch == '{' ? '}' : (ch == '[' ? ']' : '>'), k);
-        ASSERT_NE(close, std::string::npos) << spec;
-        const std::string inner = spec.substr(k + 1, close - k - 1);
+        const size_t close = pattern.find(ch == '{' ? '}' : (ch == '[' ? ']' : '>'), k);
+        ASSERT_NE(close, std::string::npos) << pattern;
+        const std::string inner = pattern.substr(k + 1, close - k - 1);
         k = close;
         if (ch != '{') {
-          ASSERT_NE(last, nullptr) << spec;
+          ASSERT_NE(last, nullptr) << pattern;
           const auto number = static_cast<uint32_t>(std::stoul(inner));
           if (ch == '[') last->value = number;
           else last->second = static_cast<uint8_t>(number);

@@ -10,7 +10,7 @@ namespace es {
 //   0-11   a 12-point raised-cosine window in Q15 (read by the stage-4 vowel reduction);
 //   12-37  PauseRateTable, percent by rate level 0-25;
 //   38-61  DurationRateTable, percent by rate level 0-23 (levels 24 and 25: see below);
-//   62-69  no part in the Spanish rules;
+//   62-69  not read by the Spanish rules;
 //   70-95  by rate level 0-25, the 16-bit pattern of the automatic minor breaks.
 inline constexpr int kCosineWindowAt = 0;
 inline constexpr int kPauseRateAt = 12;

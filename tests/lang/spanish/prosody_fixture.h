@@ -79,7 +79,13 @@ class Stage3Run {
   vlmr::StageCursor& cursor(vlmr::StageIndex s) { return ctx_->Cursor(s); }
   es::ProsodyState& state() { return es::GetProsodyState(*ctx_); }
 
-  // The rate level and pitch every stage starts with.
+  // A `Phoneme` run: the converted symbols go to `sink`.
+  void CollectInto(StringSink& sink) {
+    es::SetPhonemeSink(*ctx_, &sink);
+    ctx_->collectPhonemes = 1;
+  }
+
+  // The rate level every stage starts with.
   void SetRate(int32_t level) {
     for (auto& c : ctx_->pool.cursors) c.rateLevel = level;
   }
@@ -99,24 +105,26 @@ class Stage3Run {
 
   // Hand-built nodes given to stage 3. One Phonetic node per symbol, except: `*` after a node
   // gives it stress 2 (`+` stress 3, `-` stress 1); `{L}` or `{Ln}` is a Command node with letter
-  // L and argument n; `[n]` gives the node before it the value n.
-  void Nodes(const std::string& spec) {
+  // L and argument n; `[n]` gives the node before it the value n, `<n>` its second byte.
+  void Nodes(const std::string& pattern) {
     vlmr::StageCursor& c1 = cursor(vlmr::STAGE_1);
     vlmr::SegmentNode* last = nullptr;
-    for (size_t k = 0; k < spec.size(); ++k) {
-      const char ch = spec[k];
+    for (size_t k = 0; k < pattern.size(); ++k) {
+      const char ch = pattern[k];
       if ((ch == '*' || ch == '+' || ch == '-') && last != nullptr) {
         last->SetStress(ch == '*' ? 2 : (ch == '+' ? 3 : 1));
         continue;
       }
-      if (ch == '{' || ch == '[') {
-        const size_t close = spec.find(ch == '{' ? '}' : ']', k);
-        ASSERT_NE(close, std::string::npos) << spec;
-        const std::string inner = spec.substr(k + 1, close - k - 1);
+      if (ch == '{' || ch == '[' || ch == '<') {
+        const size_t close = pattern.find(ch == '{' ? '}' : (ch == '[' ? ']' : '>'), k);
+        ASSERT_NE(close, std::string::npos) << pattern;
+        const std::string inner = pattern.substr(k + 1, close - k - 1);
         k = close;
-        if (ch == '[') {
-          ASSERT_NE(last, nullptr) << spec;
-          last->value = static_cast<uint32_t>(std::stoul(inner));
+        if (ch != '{') {
+          ASSERT_NE(last, nullptr) << pattern;
+          const auto number = static_cast<uint32_t>(std::stoul(inner));
+          if (ch == '[') last->value = number;
+          else last->second = static_cast<uint8_t>(number);
           continue;
         }
         last = vlmr::AppendInputNode(*ctx_, vlmr::NodeKind::Command, static_cast<uint8_t>(inner[0]));

@@ -7,6 +7,7 @@
 #include "lang/spanish/alphabet.h"
 #include "lang/spanish/target_tables.h"
 #include "lang/spanish/targets.h"
+#include "lang/tracks/track_names.h"
 
 namespace es::rules {
 
@@ -20,29 +21,7 @@ using de::rules::kTracks;
 using de::rules::MARK_20;
 using de::rules::MARK_40;
 using de::rules::Rule;
-using vlmr::FixMulQ15;
-using vlmr::P_A2;
-using vlmr::P_A3;
-using vlmr::P_A4;
-using vlmr::P_A5;
-using vlmr::P_A6;
-using vlmr::P_AB;
-using vlmr::P_AF;
-using vlmr::P_AH;
-using vlmr::P_AV;
-using vlmr::P_B1;
-using vlmr::P_B2;
-using vlmr::P_B3;
-using vlmr::P_F0;
-using vlmr::P_F1;
-using vlmr::P_F2;
-using vlmr::P_F3;
-using vlmr::P_F4;
-using vlmr::P_FN;
-using vlmr::P_NZ;
-using vlmr::P_SRC;
-using vlmr::P_SRCLVL;
-using vlmr::P_VQ;
+using namespace tracks::names;
 
 inline bool Has(uint8_t c, uint16_t code) { return HasFeature(c, code); }
 inline bool IsVowel(uint8_t c) { return Has(c, FEA_VOWEL_NUCLEUS); }

@@ -5,11 +5,10 @@
 //                      repeated with rendering switched off, and the difference is the renderer's).
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 #include "lang/spanish/spanish_module.h"
 #include "pipeline/engine_context.h"
 #include "spanish_texts.h"
+#include "support/bench_timing.h"
 #include "support/pipeline_runner.h"
 
 namespace es {
@@ -24,12 +23,6 @@ double SpeakParagraph(uint16_t sampleRate, bool render) {
   const vlmr::test::RunResult run = engine.RunToEnd(4000000, false);
   if (!run.finished) return 0;
   return static_cast<double>(engine.owner().AudioBytes()) / 2.0 / sampleRate;
-}
-
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 void BM_SpanishParagraphToPcm(benchmark::State& state) {
@@ -49,13 +42,9 @@ void BM_SpanishSynthShare(benchmark::State& state) {
   double full = 0;
   double framesOnly = 0;
   for (auto _ : state) {
-    const double t0 = ThreadCpuSeconds();
-    benchmark::DoNotOptimize(SpeakParagraph(sampleRate, true));
-    const double t1 = ThreadCpuSeconds();
-    benchmark::DoNotOptimize(SpeakParagraph(sampleRate, false));
-    const double t2 = ThreadCpuSeconds();
-    full += t1 - t0;
-    framesOnly += t2 - t1;
+    vlmr::test::AddRenderTimes(
+        [sampleRate](bool render) { benchmark::DoNotOptimize(SpeakParagraph(sampleRate, render)); }, full,
+        framesOnly);
   }
   state.counters["synth_share"] = full > 0 ? (full - framesOnly) / full : 0;
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,64 @@ inline int Peak(const std::vector<uint8_t>& pcm) {
     peak = std::max(peak, std::abs(static_cast<int>(v)));
   }
   return peak;
+}
+
+// Seconds of audio a text gives at a speaking-rate level (ESC [n v in front of it).
+inline double SecondsAtRateLevel(const LanguageModule& module, const std::string& text, int level) {
+  const Spoken s = SpeakText(module, "\x1b[" + std::to_string(level) + "v" + text, 11025);
+  EXPECT_TRUE(s.run.finished);
+  EXPECT_EQ(s.textDone, 1u);
+  return Seconds(s, 11025);
+}
+
+// A control sequence for the generated corpora, some with values out of range or no parameter
+// at all; `s` values are a pick times sFactor.
+inline std::string RandomControlSequence(std::mt19937& gen, std::uniform_int_distribution<int>& pick, int sFactor) {
+  static constexpr char kLetters[] = "rpaiVvfAPNgstclw";
+  const char letter = kLetters[pick(gen) % (sizeof(kLetters) - 1)];
+  int value = pick(gen) % 30;
+  if (letter == 'V') value = pick(gen) % 12;
+  if (letter == 'a') value = pick(gen) % 18;
+  if (letter == 'p') value = 30 + pick(gen);
+  if (letter == 'i') value = 1 + pick(gen);
+  if (letter == 's') value = pick(gen) * sFactor;
+  std::string s = "\x1b[";
+  if (pick(gen) >= 5) s += std::to_string(value);
+  if ((letter == 'f' || letter == 't' || letter == 'l') && pick(gen) < 50) s += ";" + std::to_string(pick(gen) * 3);
+  s += letter;
+  return s;
+}
+
+// Speaks `count` sentences from `make` one after the other on one engine at 8000 Hz, each as a
+// text block of its own (through the front end when `normalise`): each must finish, with its own
+// text-done, the pool's invariants kept (checked every 50th) and every node freed. Every eighth
+// sentence is also rendered to PCM.
+inline void ExpectSentencesEndWithTextDone(const LanguageModule& module, int count,
+                                           const std::function<std::string()>& make, bool normalise = false) {
+  TestEngine engine(module, 8000);
+  ASSERT_TRUE(engine.SetNormaliser(normalise));
+  size_t expectedDone = 0;
+  for (int k = 0; k < count; ++k) {
+    const std::string sentence = make();
+    engine.ctx().audioOn = k % 8 == 0 ? 1 : 0;
+    RunResult run;
+    if (normalise) {
+      run = engine.Speak(sentence, 400000, k % 50 == 0);
+    } else {
+      ASSERT_EQ(engine.Feed(sentence), static_cast<int>(sentence.size())) << sentence;
+      run = engine.RunToEnd(400000, k % 50 == 0);
+    }
+    ASSERT_TRUE(run.finished) << "sentence " << k << " stalled: " << sentence;
+    ASSERT_EQ(run.invariantFailure, nullptr) << "sentence " << k << ": " << sentence;
+    ++expectedDone;
+    ASSERT_EQ(engine.owner().CountMessages(WM_TTS_TEXT_DONE), expectedDone) << "sentence " << k << ": " << sentence;
+    ASSERT_EQ(engine.ctx().pool.freeCount, NODE_POOL_SIZE) << "sentence " << k << ": " << sentence;
+    if (engine.owner().events.size() > 6000 || engine.owner().pcm.size() > (3u << 20)) {
+      engine.owner().events.clear();
+      engine.owner().pcm.clear();
+      expectedDone = 0;
+    }
+  }
 }
 
 }  // namespace vlmr::test

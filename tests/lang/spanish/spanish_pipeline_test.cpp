@@ -64,16 +64,9 @@ TEST_P(SpanishSpeaksAtRate, ParagraphOfTwoHundredWords) {
 INSTANTIATE_TEST_SUITE_P(SampleRates, SpanishSpeaksAtRate, ::testing::Values<uint16_t>(11025, 8000));
 
 TEST(SpanishPipeline, AudioLengthFollowsTheSpeakingRate) {
-  auto seconds = [](int level) {
-    const std::string text = "\x1b[" + std::to_string(level) + "v" + test::kParagraph;
-    const Spoken s = Speak(text, 11025);
-    EXPECT_TRUE(s.run.finished);
-    EXPECT_EQ(s.textDone, 1u);
-    return Seconds(s, 11025);
-  };
-  const double slow = seconds(0);
-  const double normal = seconds(13);
-  const double fast = seconds(25);
+  const double slow = vlmr::test::SecondsAtRateLevel(Module(), test::kParagraph, 0);
+  const double normal = vlmr::test::SecondsAtRateLevel(Module(), test::kParagraph, 13);
+  const double fast = vlmr::test::SecondsAtRateLevel(Module(), test::kParagraph, 25);
   EXPECT_GT(slow, normal * 1.2);
   EXPECT_LT(fast, normal * 0.9);
 }
@@ -123,21 +116,7 @@ std::string MakeSentence(std::mt19937& gen) {
       if (pick(gen) < 30) s += "\x1b[" + std::to_string(1 + pick(gen)) + "i";
       s += "\x1b[0I";
     } else {
-      // Control sequences, some with values out of range or no parameter at all.
-      static constexpr char kLetters[] = "rpaiVvfAPNgstclw";
-      const char letter = kLetters[pick(gen) % (sizeof(kLetters) - 1)];
-      int value = pick(gen) % 30;
-      if (letter == 'V') value = pick(gen) % 12;
-      if (letter == 'a') value = pick(gen) % 18;
-      if (letter == 'p') value = 30 + pick(gen);
-      if (letter == 'i') value = 1 + pick(gen);
-      if (letter == 's') value = pick(gen) * 3;
-      s += "\x1b[";
-      if (pick(gen) >= 5) s += std::to_string(value);
-      if ((letter == 'f' || letter == 't' || letter == 'l') && pick(gen) < 50) {
-        s += ";" + std::to_string(pick(gen) * 3);
-      }
-      s += letter;
+      s += vlmr::test::RandomControlSequence(gen, pick, 3);
     }
   }
   if (pick(gen) < 70) s += ".?!"[pick(gen) % 3];
@@ -146,27 +125,7 @@ std::string MakeSentence(std::mt19937& gen) {
 
 TEST(SpanishPipelineCorpus, ThousandGeneratedSentencesEachEndWithTextDone) {
   std::mt19937 gen(20261218);
-  TestEngine engine(Module(), 8000);
-  size_t expectedDone = 0;
-  for (int k = 0; k < 1000; ++k) {
-    const std::string sentence = MakeSentence(gen);
-    // Every sentence goes through every stage and the frame converter; every eighth is also
-    // rendered to PCM.
-    engine.ctx().audioOn = k % 8 == 0 ? 1 : 0;
-    ASSERT_EQ(engine.Feed(sentence), static_cast<int>(sentence.size())) << sentence;
-    const RunResult run = engine.RunToEnd(400000, k % 50 == 0);
-    ASSERT_TRUE(run.finished) << "sentence " << k << " stalled: " << sentence;
-    ASSERT_EQ(run.invariantFailure, nullptr) << "sentence " << k << ": " << sentence;
-    ++expectedDone;
-    ASSERT_EQ(engine.owner().CountMessages(vlmr::WM_TTS_TEXT_DONE), expectedDone)
-        << "sentence " << k << ": " << sentence;
-    ASSERT_EQ(engine.ctx().pool.freeCount, vlmr::NODE_POOL_SIZE) << "sentence " << k << ": " << sentence;
-    if (engine.owner().events.size() > 6000 || engine.owner().pcm.size() > (3u << 20)) {
-      engine.owner().events.clear();
-      engine.owner().pcm.clear();
-      expectedDone = 0;
-    }
-  }
+  vlmr::test::ExpectSentencesEndWithTextDone(Module(), 1000, [&gen] { return MakeSentence(gen); });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pipeline/owner.h"
@@ -81,6 +82,59 @@ inline std::string RandomControlSequence(std::mt19937& gen, std::uniform_int_dis
   if (pick(gen) >= 5) s += std::to_string(value);
   if ((letter == 'f' || letter == 't' || letter == 'l') && pick(gen) < 50) s += ";" + std::to_string(pick(gen) * 3);
   s += letter;
+  return s;
+}
+
+// What a language's generated corpus draws on.
+struct CorpusVocabulary {
+  std::vector<const char*> words;
+  std::vector<const char*> punctuation;
+  std::string_view extraLetters;         // accented letters among the random ones
+  std::vector<const char*> phonemeItems;  // phonetic input, put between the phoneme-input switches
+  const char* hourWord = nullptr;        // sometimes said after a number (NULL: never)
+  int sFactor = 2;                       // `s` values are a pick times this
+};
+
+// A generated sentence (seeded by the caller, so every run is the same): words and random
+// letters, digits, punctuation, control sequences and phonetic input.
+inline std::string MakeCorpusSentence(std::mt19937& gen, const CorpusVocabulary& v) {
+  std::uniform_int_distribution<int> pick(0, 99);
+  std::string s;
+  const int words = 1 + pick(gen) % 14;
+  for (int w = 0; w < words; ++w) {
+    if (!s.empty()) s += ' ';
+    const int kind = pick(gen);
+    if (kind < 60) {
+      s += v.words[pick(gen) % v.words.size()];
+    } else if (kind < 72) {
+      const int len = 1 + pick(gen) % 12;  // random letters, some accented
+      for (int k = 0; k < len; ++k) {
+        const int c = pick(gen);
+        s += c < 90 ? static_cast<char>((c < 10 ? 'A' : 'a') + c % 26) : v.extraLetters[c % v.extraLetters.size()];
+      }
+    } else if (kind < 82) {
+      s += std::to_string(pick(gen) * pick(gen) * (pick(gen) % 3 == 0 ? 1000 : 1));
+      const int tail = pick(gen);
+      if (tail < 20) {
+        s += "," + std::to_string(pick(gen));
+      } else if (tail < 30) {
+        s += ".";
+      } else if (tail < 35 && v.hourWord != nullptr) {
+        s += std::string(" ") + v.hourWord;
+      }
+    } else if (kind < 92) {
+      s += v.punctuation[pick(gen) % v.punctuation.size()];
+    } else if (kind < 94) {
+      // Engine phonemes between the phoneme-input switches, sometimes with a bookmark inside.
+      s += "\x1b[1I";
+      s += v.phonemeItems[pick(gen) % v.phonemeItems.size()];
+      if (pick(gen) < 30) s += "\x1b[" + std::to_string(1 + pick(gen)) + "i";
+      s += "\x1b[0I";
+    } else {
+      s += RandomControlSequence(gen, pick, v.sFactor);
+    }
+  }
+  if (pick(gen) < 70) s += ".?!"[pick(gen) % 3];
   return s;
 }
 

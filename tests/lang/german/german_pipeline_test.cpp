@@ -84,54 +84,26 @@ TEST(GermanPipeline, AudioLengthFollowsTheSpeakingRate) {
 // letters, digits, punctuation, control sequences and phonetic input. Each sentence is one text
 // block on the same engine; each must finish with its own text-done.
 
-std::string MakeSentence(std::mt19937& gen) {
-  static constexpr const char* kWords[] = {
-      "der", "die", "das", "und", "ist", "nicht", "ich", "du", "wir", "sie", "ein", "eine",
-      "Haus", "Stra\xDF" "e", "M\xE4" "dchen", "Tag", "Nacht", "sch\xF6n", "gr\xFC" "n", "\xFC" "ber",
-      "Bundesstaat", "Angst", "angehen", "Verein", "gesungen", "Kuchen", "haben", "Vater",
-      "Zeitung", "Pfeffer", "Quelle", "Xylophon", "Chemie", "Jahr", "Stadt", "Bahnhof",
-      "Universit\xE4t", "Ausfahrt", "Fu\xDF" "ball", "\xC4pfel", "\xD6l", "\xDC" "bung", "GmbH",
-      "BMW", "USA", "z.B.", "usw.", "Dr.", "Auto-Bahn", "geht's", "Kindergarten", "ging",
-      "Schmetterling", "Eichh\xF6rnchen", "Stra\xDF" "enbahnhaltestelle", "WEIL", "h\xE4tte"};
-  static constexpr const char* kPunct[] = {",", ".", "?", "!", ";", ":", " -", " (", ")", "\"",
-                                           "'", "...", " / ", " & ", " %", " +", " =", " *", " \xA7"};
-  std::uniform_int_distribution<int> pick(0, 99);
-  std::string s;
-  const int words = 1 + pick(gen) % 14;
-  for (int w = 0; w < words; ++w) {
-    if (!s.empty()) s += ' ';
-    const int kind = pick(gen);
-    if (kind < 60) {
-      s += kWords[pick(gen) % std::size(kWords)];
-    } else if (kind < 72) {
-      const int len = 1 + pick(gen) % 12;  // random letters, some with umlauts or sharp s
-      for (int k = 0; k < len; ++k) {
-        static constexpr char kExtra[] = "\xE4\xF6\xFC\xDF\xC4\xD6\xDC";
-        const int c = pick(gen);
-        s += c < 90 ? static_cast<char>((c < 10 ? 'A' : 'a') + c % 26) : kExtra[c % 7];
-      }
-    } else if (kind < 82) {
-      s += std::to_string(pick(gen) * pick(gen) * (pick(gen) % 3 == 0 ? 1000 : 1));
-      const int tail = pick(gen);
-      if (tail < 20) s += "," + std::to_string(pick(gen));
-      else if (tail < 30) s += ".";
-      else if (tail < 35) s += " Uhr";
-    } else if (kind < 92) {
-      s += kPunct[pick(gen) % std::size(kPunct)];
-    } else if (kind < 94) {
-      // Engine phonemes between the phoneme-input switches, sometimes with a bookmark inside.
-      static constexpr const char* kPhonemes[] = {"&Hf1S", "&Ta1K", "&Vi1", "&Nd1n", "&xx", "&TT"};
-      s += "\x1b[1I";
-      s += kPhonemes[pick(gen) % std::size(kPhonemes)];
-      if (pick(gen) < 30) s += "\x1b[" + std::to_string(1 + pick(gen)) + "i";
-      s += "\x1b[0I";
-    } else {
-      s += vlmr::test::RandomControlSequence(gen, pick, 2);
-    }
-  }
-  if (pick(gen) < 70) s += ".?!"[pick(gen) % 3];
-  return s;
+const vlmr::test::CorpusVocabulary& Vocabulary() {
+  static const vlmr::test::CorpusVocabulary v{
+      {"der", "die", "das", "und", "ist", "nicht", "ich", "du", "wir", "sie", "ein", "eine",
+       "Haus", "Stra\xDF" "e", "M\xE4" "dchen", "Tag", "Nacht", "sch\xF6n", "gr\xFC" "n", "\xFC" "ber",
+       "Bundesstaat", "Angst", "angehen", "Verein", "gesungen", "Kuchen", "haben", "Vater",
+       "Zeitung", "Pfeffer", "Quelle", "Xylophon", "Chemie", "Jahr", "Stadt", "Bahnhof",
+       "Universit\xE4t", "Ausfahrt", "Fu\xDF" "ball", "\xC4pfel", "\xD6l", "\xDC" "bung", "GmbH",
+       "BMW", "USA", "z.B.", "usw.", "Dr.", "Auto-Bahn", "geht's", "Kindergarten", "ging",
+       "Schmetterling", "Eichh\xF6rnchen", "Stra\xDF" "enbahnhaltestelle", "WEIL", "h\xE4tte"},
+      {",", ".", "?", "!", ";", ":", " -", " (", ")", "\"", "'", "...", " / ", " & ", " %", " +", " =", " *",
+       " \xA7"},
+      "\xE4\xF6\xFC\xDF\xC4\xD6\xDC",  // umlauts and sharp s
+      {"&Hf1S", "&Ta1K", "&Vi1", "&Nd1n", "&xx", "&TT"},
+      "Uhr",
+      2,  // beyond the German limit too
+  };
+  return v;
 }
+
+std::string MakeSentence(std::mt19937& gen) { return vlmr::test::MakeCorpusSentence(gen, Vocabulary()); }
 
 // Without and with the normaliser.
 class GermanPipelineCorpus : public ::testing::TestWithParam<bool> {};

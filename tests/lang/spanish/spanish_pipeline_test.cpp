@@ -76,52 +76,25 @@ TEST(SpanishPipeline, AudioLengthFollowsTheSpeakingRate) {
 // letters, digits, punctuation, control sequences and phonetic input. Each sentence is one text
 // block on the same engine; each must finish with its own text-done.
 
-std::string MakeSentence(std::mt19937& gen) {
-  static constexpr const char* kWords[] = {
-      "el", "la", "los", "las", "y", "que", "de", "no", "es", "un", "una", "por", "con",
-      "casa", "perro", "carro", "ni\xF1o", "a\xF1o", "ma\xF1" "ana", "coraz\xF3n", "\xE1rbol", "ping\xFCino",
-      "cig\xFC" "e\xF1" "a", "guerra", "queso", "jam\xF3n", "gente", "llave", "yo", "hielo", "huevo",
-      "ciudad", "Madrid", "Espa\xF1" "a", "r\xEDo", "ruido", "aire", "autob\xFAs", "psicolog\xED" "a",
-      "extranjero", "Sr.", "EE.UU.", "ONU", "cami\xF3n-cisterna", "d\xED" "a", "\xBFqu\xE9", "\xA1hola",
-      "CASA", "rey", "hoy", "muy", "b\xFAho", "instrucci\xF3n", "transporte", "acci\xF3n", "wifi"};
-  static constexpr const char* kPunct[] = {",", ".", "?", "!", ";", ":", " -", " (", ")", "\"",
-                                           "'", "...", " / ", " & ", " %", " +", " =", " *", " \xBF", " \xA1"};
-  std::uniform_int_distribution<int> pick(0, 99);
-  std::string s;
-  const int words = 1 + pick(gen) % 14;
-  for (int w = 0; w < words; ++w) {
-    if (!s.empty()) s += ' ';
-    const int kind = pick(gen);
-    if (kind < 60) {
-      s += kWords[pick(gen) % std::size(kWords)];
-    } else if (kind < 72) {
-      const int len = 1 + pick(gen) % 12;  // random letters, some accented
-      for (int k = 0; k < len; ++k) {
-        static constexpr char kExtra[] = "\xE1\xE9\xED\xF3\xFA\xF1\xFC\xD1";
-        const int c = pick(gen);
-        s += c < 90 ? static_cast<char>((c < 10 ? 'A' : 'a') + c % 26) : kExtra[c % 8];
-      }
-    } else if (kind < 82) {
-      s += std::to_string(pick(gen) * pick(gen) * (pick(gen) % 3 == 0 ? 1000 : 1));
-      const int tail = pick(gen);
-      if (tail < 20) s += "," + std::to_string(pick(gen));
-      else if (tail < 30) s += ".";
-    } else if (kind < 92) {
-      s += kPunct[pick(gen) % std::size(kPunct)];
-    } else if (kind < 94) {
-      // Engine phonemes between the phoneme-input switches, sometimes with a bookmark inside.
-      static constexpr const char* kPhonemes[] = {"&KA1SA", "&PE1rO", "&Ra1ton", "&~O", "&xx", "&TT", "&a1"};
-      s += "\x1b[1I";
-      s += kPhonemes[pick(gen) % std::size(kPhonemes)];
-      if (pick(gen) < 30) s += "\x1b[" + std::to_string(1 + pick(gen)) + "i";
-      s += "\x1b[0I";
-    } else {
-      s += vlmr::test::RandomControlSequence(gen, pick, 3);
-    }
-  }
-  if (pick(gen) < 70) s += ".?!"[pick(gen) % 3];
-  return s;
+const vlmr::test::CorpusVocabulary& Vocabulary() {
+  static const vlmr::test::CorpusVocabulary v{
+      {"el", "la", "los", "las", "y", "que", "de", "no", "es", "un", "una", "por", "con",
+       "casa", "perro", "carro", "ni\xF1o", "a\xF1o", "ma\xF1" "ana", "coraz\xF3n", "\xE1rbol", "ping\xFCino",
+       "cig\xFC" "e\xF1" "a", "guerra", "queso", "jam\xF3n", "gente", "llave", "yo", "hielo", "huevo",
+       "ciudad", "Madrid", "Espa\xF1" "a", "r\xEDo", "ruido", "aire", "autob\xFAs", "psicolog\xED" "a",
+       "extranjero", "Sr.", "EE.UU.", "ONU", "cami\xF3n-cisterna", "d\xED" "a", "\xBFqu\xE9", "\xA1hola",
+       "CASA", "rey", "hoy", "muy", "b\xFAho", "instrucci\xF3n", "transporte", "acci\xF3n", "wifi"},
+      {",", ".", "?", "!", ";", ":", " -", " (", ")", "\"", "'", "...", " / ", " & ", " %", " +", " =", " *",
+       " \xBF", " \xA1"},
+      "\xE1\xE9\xED\xF3\xFA\xF1\xFC\xD1",  // accented vowels, the tilde and the diaeresis
+      {"&KA1SA", "&PE1rO", "&Ra1ton", "&~O", "&xx", "&TT", "&a1"},
+      nullptr,
+      3,
+  };
+  return v;
 }
+
+std::string MakeSentence(std::mt19937& gen) { return vlmr::test::MakeCorpusSentence(gen, Vocabulary()); }
 
 TEST(SpanishPipelineCorpus, ThousandGeneratedSentencesEachEndWithTextDone) {
   std::mt19937 gen(20261218);

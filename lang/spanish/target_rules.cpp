@@ -81,34 +81,41 @@ void VoicingRules(Rule& r) {
 void ClosureRules(Rule& r) {
   if (IsClosure(r.cur) && !In(r.prev, "DPT")) return;
   if (!IsClosure(r.prev)) return;
-  // The burst of the released consonant, one frame at the start of the current segment.
-  const int32_t af = r.S.trackEnd[P_AF];
-  const int32_t ab = r.S.trackEnd[P_AB];
+  // The burst of the released consonant, one frame at the start of the current segment (seven
+  // of AB for C). The burst's frames are taken from the track's transition, so that drawing the
+  // segment does not write over them.
+  auto burst = [&r](int track, int32_t n, int32_t level) {
+    n = std::clamp(n, 0, std::max(r.T(track).frameCount, 0));
+    r.Fill(track, r.S.trackEnd[track], n, level);
+    r.S.trackEnd[track] += n;
+    r.S.trackStart[track] = r.S.trackEnd[track];
+    r.T(track).frameCount -= n;
+  };
   switch (r.prev) {
-    case 'B': r.Fill(P_AB, ab, 1, 55); break;
-    case 'C': r.Fill(P_AB, ab, std::min(7, r.Frames()), 66); break;
+    case 'B': burst(P_AB, 1, 55); break;
+    case 'C': burst(P_AB, 7, 66); break;
     case 'D':
-      r.Fill(P_AF, af, 1, In(r.cur, "AO") ? 50 : (r.cur == 'I' ? 53 : (r.cur == 'r' ? 65 : 55)));
-      if (r.cur == 'U') r.Fill(P_AV, r.S.trackEnd[P_AV], 1, 46);
+      burst(P_AF, 1, In(r.cur, "AO") ? 50 : (r.cur == 'I' ? 53 : (r.cur == 'r' ? 65 : 55)));
+      if (r.cur == 'U') burst(P_AV, 1, 46);
       break;
-    case 'G': r.Fill(P_AF, af, 1, In(r.cur, "OU") ? 50 : 55); break;
+    case 'G': burst(P_AF, 1, In(r.cur, "OU") ? 50 : 55); break;
     case 'P':
       if (r.cur == 'A') {
-        r.Fill(P_AF, af, 1, 50);
+        burst(P_AF, 1, 50);
       } else if (r.cur == 'r') {
-        r.Fill(P_AF, af, 1, 45);
-        r.Fill(P_AB, ab, 1, 50);
+        burst(P_AF, 1, 45);
+        burst(P_AB, 1, 50);
       } else {
-        r.Fill(P_AF, af, 1, 55);
-        r.Fill(P_AB, ab, 1, 60);
+        burst(P_AF, 1, 55);
+        burst(P_AB, 1, 60);
       }
       break;
     case 'T':
       if (r.cur == 'r') {
-        r.Fill(P_AF, af, 1, 63);
+        burst(P_AF, 1, 63);
       } else {
-        r.Fill(P_AF, af, 1, 55);
-        r.Fill(P_AB, ab, 1, 60);
+        burst(P_AF, 1, 55);
+        burst(P_AB, 1, 60);
       }
       break;
     default: break;
@@ -272,7 +279,7 @@ void ObstruentRules(Rule& r) {
       } else {
         r.End(P_F1) += 100;
       }
-      if (IsPause(r.prev)) r.SetShape({P_AF, P_AH, P_A2, P_A3, P_A4}, 4);
+      if (IsPause(r.prev)) r.SetShape(A2toA6, 4);
     }
   }
   if (!IsClosure(r.cur)) return;
@@ -542,13 +549,15 @@ void ApplyPairTargets(Rule& r) {
     if (In(r.next, "Nn")) r.T(P_F2).forwardTCon = 4;
   }
   if (r.prev == 'L' || r.next == 'L') {
-    r.SetForward({P_F1, P_F2, P_F3}, 3);
-    for (int k : {P_F1, P_F2, P_F3}) r.T(k).backwardTCon = 4;
+    for (int k : {P_F1, P_F2, P_F3}) {
+      r.T(k).forwardTCon = 3;
+      r.T(k).backwardTCon = 4;
+    }
   }
-  if (In(r.cur, "BCKPT") && (IsVowel(r.prev) || IsVowel(r.next))) {
-    for (int k = 0; k < kTracks; ++k) {
-      r.T(k).backwardTCon = std::min(r.T(k).backwardTCon, 2);
-      r.T(k).forwardTCon = std::min(r.T(k).forwardTCon, 3);
+  if (In(r.cur, "BCKPT") && ((IsVowel(r.prev) && !IsDiphthong(r.prev)) || (IsVowel(r.next) && !IsDiphthong(r.next)))) {
+    for (int k : {P_F1, P_F2, P_F3}) {
+      r.T(k).backwardTCon = 2;
+      r.T(k).forwardTCon = 3;
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "pipeline/errors.h"
 #include "pipeline/node_pool.h"
 #include "prosody_fixture.h"
+#include "support/pipeline_runner.h"
 
 namespace es_test {
 namespace {
@@ -90,6 +91,19 @@ TEST(SpanishProsodyCorpus, GeneratedSentencesReachStageFourCleanly) {
   EXPECT_EQ(g_errors, 0);
   EXPECT_GT(segments, 20000u);
   EXPECT_GT(pauses, 1000u);
+}
+
+// A long text through the real scheduler, with the test stage 4 rendering and the retire stage
+// freeing nodes: the run finishes and the pool holds after every step.
+TEST(SpanishProsodyCorpus, LongTextThroughTheScheduler) {
+  std::mt19937 rng(1104);
+  std::string text;
+  while (text.size() < 6000) text += Sentence(rng) + " ";
+  vlmr::test::TestEngine engine(SpanishStage3Module());
+  const vlmr::test::RunResult run = engine.Speak(text);
+  EXPECT_TRUE(run.finished);
+  EXPECT_EQ(run.invariantFailure, nullptr) << "step " << run.failedAtStep;
+  EXPECT_GT(engine.FramesWritten(), 10000u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // releases and nasals, formant loci, the F2 rule, pair targets and the endpoint limits.
 #include "lang/spanish/target_rules.h"
 
+#include <cstring>
+
 #include "lang/german/targets.h"
 #include "lang/spanish/prosody_tables.h"
 #include "lang/tracks/arith.h"
@@ -36,6 +38,13 @@ void BlendTrackStart(Rule& r, int k, int32_t w) {
   t.startValue = t.backwardTarget = v;
 }
 
+// The number of a vowel with a consonant-vowel trajectory table: A E I O U are 0-4; -1 else.
+int StressableVowelNumber(uint8_t symbol) {
+  static constexpr char kVowels[] = "AEIOU";
+  const char* p = symbol != 0 ? std::strchr(kVowels, symbol) : nullptr;
+  return p != nullptr ? static_cast<int>(p - kVowels) : -1;
+}
+
 }  // namespace
 
 void ResetRuleState(Rule& r) {
@@ -65,7 +74,7 @@ void VoicingRules(Rule& r) {
       // The tap joined to the trill: every amplitude and formant track jumps, after a one-frame
       // onset.
       for (int k = P_AV; k <= P_F1; ++k) r.T(k).shape = 4;
-      r.R.language[RV_ONSET] = 1;
+      r.R.onsetFrames = 1;
     }
     return;
   }
@@ -74,7 +83,7 @@ void VoicingRules(Rule& r) {
   if (IsVoiced(r.prev) && r.prev != 'r' && IsPause(r.next) && !IsPause(r.cur)) {
     // One frame of silence before the voiceless consonant.
     r.Fill(P_AV, r.S.trackEnd[P_AV], 1, 0);
-    r.R.language[RV_ONSET] = 1;
+    r.R.onsetFrames = 1;
   }
 }
 
@@ -152,6 +161,7 @@ void VoicedOnsetRule(Rule& r) {
     r.S.trackEnd[k] += n;
   }
   r.T(P_AV).shape = 6;
+  r.R.onsetFrames = n;
 }
 
 }  // namespace
@@ -177,11 +187,11 @@ void SonorantOnsetRule(Rule& r) {
 }
 
 void VowelRule(Rule& r) {
-  const int v = CvVowelIndex(r.cur);
+  const int v = StressableVowelNumber(r.cur);
   if (v >= 0) {
-    if (IsVowel(r.prev)) r.R.language[RV_ONSET] = kNoOnset;
+    if (IsVowel(r.prev)) r.R.onsetFrames = kNoOnset;
     if (ApplyCvTransition(r.ctx, v)) {
-      r.R.language[RV_ONSET] = kNoOnset;
+      r.R.onsetFrames = kNoOnset;
       r.R.language[RV_CV_DONE] = 1;
       return;
     }

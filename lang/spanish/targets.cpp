@@ -40,17 +40,6 @@ int VowelClassByStart(uint8_t symbol) {
   return 5;  // U m p q t
 }
 
-int CvVowelIndex(uint8_t symbol) {
-  switch (symbol) {
-    case 'A': return 0;
-    case 'E': return 1;
-    case 'I': return 2;
-    case 'O': return 3;
-    case 'U': return 4;
-    default: return -1;
-  }
-}
-
 namespace {
 
 // F1-F3 (Hz) and B1-B3 (Hz) of a phoneme's row.
@@ -75,7 +64,7 @@ void LoadPhonemeTargets(vlmr::EngineContext& ctx) {
   r.R.language[RV_PREV_PLACE] = prev < kDiphthongCount ? DiphthongEndPlace[prev] : PlaceWeight[prev];
   r.R.language[RV_CUR_PLACE] = PlaceWeight[cur];
   r.R.language[RV_CV_DONE] = 0;
-  r.R.language[RV_ONSET] = kNoOnset;
+  r.R.onsetFrames = kNoOnset;
 
   const int32_t frames = std::clamp(r.Frames(), 0, tracks::RING_FRAMES - 1);
   r.R.language[RV_FRAMES] = frames;

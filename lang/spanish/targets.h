@@ -20,7 +20,8 @@ extern const tracks::TrackLanguage SpanishTracks;
 extern const tracks::CurveTable SpanishCurves;
 
 // Indices of the Spanish rule values in RuleValues::language.
-inline constexpr int RV_ONSET = 0;         // frames of the segment taken by a CV onset; 127 none
+// The onset length (frames at the start of the segment taken by an onset before a CV trajectory;
+// kNoOnset: none) is the back end's RuleValues::onsetFrames.
 inline constexpr int RV_FRAMES = 1;        // the segment's frame count, kept for the trajectories
 inline constexpr int RV_PREV_PLACE = 2;    // PlaceWeight of the previous segment (its end)
 inline constexpr int RV_CUR_PLACE = 3;     // PlaceWeight of the current segment
@@ -47,8 +48,6 @@ void LoadPhonemeTargets(vlmr::EngineContext& ctx);
 // Draws F1-F4 of the current vowel (vowel number 0-4, A E I O U) between two consonants from the
 // consonant-vowel trajectory table; false when the pair has no row.
 bool ApplyCvTransition(vlmr::EngineContext& ctx, int vowel);
-// A E I O U: 0-4; anything else -1.
-int CvVowelIndex(uint8_t symbol);
 
 // Lowers F2 and raises F3 over n - 1 frames from `first` in the rings, by `amount` (Q15) shaped
 // by a 12-point raised-cosine window and by the F2-F3 distance.

@@ -43,7 +43,7 @@ TEST_P(SpanishRules, TapNextToTheTrillJumpsAfterAOneFrameOnset) {
     t.Triple(context[0], context[1], context[2]);
     t.Run();
     for (int k = P_AV; k <= P_F1; ++k) EXPECT_EQ(t.T(k).shape, 4) << context << " track " << k;
-    EXPECT_EQ(t.rules().language[RV_ONSET], 1) << context;
+    EXPECT_EQ(t.rules().onsetFrames, 1) << context;
     EXPECT_EQ(t.T(P_AV).endTarget, 25) << context;
   }
   // A tap away from the trill keeps the ordinary shapes.
@@ -51,7 +51,7 @@ TEST_P(SpanishRules, TapNextToTheTrillJumpsAfterAOneFrameOnset) {
   t.Triple('A', 'r', 'A');
   t.Run();
   EXPECT_NE(t.T(P_AV).shape, 4);
-  EXPECT_EQ(t.rules().language[RV_ONSET], kNoOnset);
+  EXPECT_EQ(t.rules().onsetFrames, kNoOnset);
 }
 
 TEST_P(SpanishRules, KAfterAPauseGetsItsFixedBurst) {

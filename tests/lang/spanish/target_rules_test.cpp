@@ -145,16 +145,18 @@ TEST_P(SpanishRules, DegenerateSegmentsDrawNothingAndDoNotFail) {
 }
 
 TEST_P(SpanishRules, VowelWithoutATrajectoryRowIsDrawnByTheTargetRules) {
-  // No consonant pair has a trajectory row yet: A between P and S keeps its table targets and is
-  // drawn from them.
-  TrackContext t(GetParam(), SpanishTrackModule());
-  t.Triple('P', 'A', 'S', 16);
-  t.Run();
-  EXPECT_EQ(t.rules().language[RV_CV_DONE], 0);
-  EXPECT_EQ(t.T(P_F1).endTarget, 700);
-  EXPECT_EQ(t.T(P_F2).endTarget, 1308);
-  EXPECT_EQ(t.Ring(P_F1, 15), 175);
-  EXPECT_EQ(t.Ring(P_F2, 15), 101);
+  // No consonant pair before a voiced stop, and none after the velar nasal, has a trajectory row:
+  // A keeps its table targets there and is drawn from them.
+  for (const char* context : {"PAB", "~AS"}) {
+    TrackContext t(GetParam(), SpanishTrackModule());
+    t.Triple(context[0], context[1], context[2], 16);
+    t.Run();
+    EXPECT_EQ(t.rules().language[RV_CV_DONE], 0) << context;
+    EXPECT_EQ(t.T(P_F1).endTarget, 700) << context;
+    EXPECT_EQ(t.T(P_F2).endTarget, 1308) << context;
+    EXPECT_EQ(t.Ring(P_F1, 15), 175) << context;
+    EXPECT_EQ(t.Ring(P_F2, 15), 101) << context;
+  }
 }
 
 TEST(SpanishReduction, ReduceVowelRunMatchesHandComputedBytes) {

@@ -59,12 +59,30 @@ inline int Peak(const std::vector<uint8_t>& pcm) {
   return peak;
 }
 
+// A run that finished with one text-done, kept the pool's invariants and freed every node.
+inline void ExpectWholeRun(const Spoken& s) {
+  EXPECT_TRUE(s.run.finished) << s.run.steps << " steps";
+  EXPECT_EQ(s.run.invariantFailure, nullptr) << "at step " << s.run.failedAtStep;
+  EXPECT_EQ(s.textDone, 1u);
+  EXPECT_EQ(s.freeNodesAfter, NODE_POOL_SIZE);
+}
+
 // Seconds of audio a text gives at a speaking-rate level (ESC [n v in front of it).
 inline double SecondsAtRateLevel(const LanguageModule& module, const std::string& text, int level) {
   const Spoken s = SpeakText(module, "\x1b[" + std::to_string(level) + "v" + text, 11025);
   EXPECT_TRUE(s.run.finished);
   EXPECT_EQ(s.textDone, 1u);
   return Seconds(s, 11025);
+}
+
+// The text is longer at rate level 0 than at 13 (by a fifth at least) and shorter at 25 (by a
+// tenth at least).
+inline void ExpectLengthFollowsRate(const LanguageModule& module, const std::string& text) {
+  const double slow = SecondsAtRateLevel(module, text, 0);
+  const double normal = SecondsAtRateLevel(module, text, 13);
+  const double fast = SecondsAtRateLevel(module, text, 25);
+  EXPECT_GT(slow, normal * 1.2);
+  EXPECT_LT(fast, normal * 0.9);
 }
 
 // A control sequence for the generated corpora, some with values out of range or no parameter

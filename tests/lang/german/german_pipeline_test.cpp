@@ -39,9 +39,7 @@ TEST_P(GermanSpeaksAtRate, Greeting) {
   const auto [rate, normalise] = GetParam();
   const Spoken a = Speak(test::kGreeting, rate, true, normalise);
   ASSERT_TRUE(a.run.finished) << a.run.steps << " steps";
-  EXPECT_EQ(a.run.invariantFailure, nullptr) << "at step " << a.run.failedAtStep;
-  EXPECT_EQ(a.textDone, 1u);
-  EXPECT_EQ(a.freeNodesAfter, vlmr::NODE_POOL_SIZE);
+  vlmr::test::ExpectWholeRun(a);
   // Six words, a comma pause and the final pause at 150 words a minute: one to five seconds of
   // whole 10 ms frames, audible.
   EXPECT_GT(Seconds(a, rate), 1.0);
@@ -56,9 +54,7 @@ TEST_P(GermanSpeaksAtRate, ParagraphOfTwoHundredWords) {
   const auto [rate, normalise] = GetParam();
   const Spoken a = Speak(test::kParagraph, rate, true, normalise);
   ASSERT_TRUE(a.run.finished) << a.run.steps << " steps";
-  EXPECT_EQ(a.run.invariantFailure, nullptr) << "at step " << a.run.failedAtStep;
-  EXPECT_EQ(a.textDone, 1u);
-  EXPECT_EQ(a.freeNodesAfter, vlmr::NODE_POOL_SIZE);
+  vlmr::test::ExpectWholeRun(a);
   // About 210 words plus the number words at 150 words a minute: well over two minutes is too
   // slow, under half a minute too fast.
   EXPECT_GT(Seconds(a, rate), 40.0);
@@ -72,11 +68,7 @@ INSTANTIATE_TEST_SUITE_P(SampleRatesAndNormaliser, GermanSpeaksAtRate,
                          ::testing::Combine(::testing::Values<uint16_t>(11025, 8000), ::testing::Bool()));
 
 TEST(GermanPipeline, AudioLengthFollowsTheSpeakingRate) {
-  const double slow = vlmr::test::SecondsAtRateLevel(Module(), test::kParagraph, 0);
-  const double normal = vlmr::test::SecondsAtRateLevel(Module(), test::kParagraph, 13);
-  const double fast = vlmr::test::SecondsAtRateLevel(Module(), test::kParagraph, 25);
-  EXPECT_GT(slow, normal * 1.2);
-  EXPECT_LT(fast, normal * 0.9);
+  vlmr::test::ExpectLengthFollowsRate(Module(), test::kParagraph);
 }
 
 // ------------------------------------------------------------------------------------------

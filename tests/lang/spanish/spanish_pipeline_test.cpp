@@ -33,9 +33,7 @@ TEST_P(SpanishSpeaksAtRate, Greeting) {
   const uint16_t rate = GetParam();
   const Spoken a = Speak(test::kGreeting, rate, true);
   ASSERT_TRUE(a.run.finished) << a.run.steps << " steps";
-  EXPECT_EQ(a.run.invariantFailure, nullptr) << "at step " << a.run.failedAtStep;
-  EXPECT_EQ(a.textDone, 1u);
-  EXPECT_EQ(a.freeNodesAfter, vlmr::NODE_POOL_SIZE);
+  vlmr::test::ExpectWholeRun(a);
   // Five words, a comma pause and the final pause at 150 words a minute.
   EXPECT_GT(Seconds(a, rate), 1.2);
   EXPECT_LT(Seconds(a, rate), 5.0);
@@ -50,9 +48,7 @@ TEST_P(SpanishSpeaksAtRate, ParagraphOfTwoHundredWords) {
   const uint16_t rate = GetParam();
   const Spoken a = Speak(test::kParagraph, rate, true);
   ASSERT_TRUE(a.run.finished) << a.run.steps << " steps";
-  EXPECT_EQ(a.run.invariantFailure, nullptr) << "at step " << a.run.failedAtStep;
-  EXPECT_EQ(a.textDone, 1u);
-  EXPECT_EQ(a.freeNodesAfter, vlmr::NODE_POOL_SIZE);
+  vlmr::test::ExpectWholeRun(a);
   // About 200 words and the number words at 150 words a minute.
   EXPECT_GT(Seconds(a, rate), 40.0);
   EXPECT_LT(Seconds(a, rate), 140.0);
@@ -64,11 +60,7 @@ TEST_P(SpanishSpeaksAtRate, ParagraphOfTwoHundredWords) {
 INSTANTIATE_TEST_SUITE_P(SampleRates, SpanishSpeaksAtRate, ::testing::Values<uint16_t>(11025, 8000));
 
 TEST(SpanishPipeline, AudioLengthFollowsTheSpeakingRate) {
-  const double slow = vlmr::test::SecondsAtRateLevel(Module(), test::kParagraph, 0);
-  const double normal = vlmr::test::SecondsAtRateLevel(Module(), test::kParagraph, 13);
-  const double fast = vlmr::test::SecondsAtRateLevel(Module(), test::kParagraph, 25);
-  EXPECT_GT(slow, normal * 1.2);
-  EXPECT_LT(fast, normal * 0.9);
+  vlmr::test::ExpectLengthFollowsRate(Module(), test::kParagraph);
 }
 
 // ------------------------------------------------------------------------------------------

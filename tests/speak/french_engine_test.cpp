@@ -111,6 +111,20 @@ TEST_F(FrenchEngine, SpeaksASentenceIntoAWaveFile) {
     EXPECT_GT(Peak(pcm), 1000);
 }
 
+// The Spanish engine beside it speaks the greeting (typed in UTF-8) into a wave file.
+TEST_F(FrenchEngine, TheSpanishEngineSpeaksTooIntoAWaveFile) {
+    fs::path out = dir_ / "saludo.wav";
+    ASSERT_EQ(Run("-l es -o '" + out.string() + "' 'Buenos d\xC3\xAD" "as, \xC2\xBF" "c\xC3\xB3mo est\xC3\xA1 usted?'"), 0)
+        << ReadFile(dir_ / "err.txt");
+    EXPECT_NE(ReadFile(dir_ / "out.txt").find("Engine : Spanish Vocantra\n"), std::string::npos);
+    std::string wav = ReadFile(out);
+    std::string pcm = CheckWave(wav);
+    double seconds = static_cast<double>(pcm.size()) / U32(wav, 28);
+    EXPECT_GE(seconds, 1.2);
+    EXPECT_LE(seconds, 5.0);
+    EXPECT_GT(Peak(pcm), 1000);
+}
+
 TEST_F(FrenchEngine, SpeaksAnAccentedWord) {
     fs::path out = dir_ / "ete.wav";
     ASSERT_EQ(Run("-l fr -o '" + out.string() + "' '\xC3\xA9t\xC3\xA9'"), 0) << ReadFile(dir_ / "err.txt");

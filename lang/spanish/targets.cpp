@@ -138,9 +138,12 @@ void FinalAdjustments(Rule& r) {
   }
   if (!IsVoiced(r.prev) || r.PrevSecond() == 0) f0.shape &= ~1;
 
+  // The attenuation comes off the start value too: the start was set from the unattenuated end
+  // target, and would otherwise lift every segment's first frames by part of the attenuation.
   for (int k : {P_AV, P_AF, P_AH}) {
     tracks::TrackTransition& t = r.T(k);
     t.endTarget = std::max(t.endTarget - r.attenuation, 0);
+    t.startValue = std::max(t.startValue - r.attenuation, 0);
     t.backwardTarget = std::max(t.backwardTarget - r.attenuation, 0);
   }
   if (r.voice != 0) {

@@ -37,6 +37,23 @@ TEST_P(SpanishRules, OnlyTheFemaleVoicesScaleTheFormants) {
   }
 }
 
+TEST_P(SpanishRules, AttenuationLowersTheAmplitudesAndIsPassedOnInNz) {
+  // A after A: AV 60 at every point of the transition without attenuation; 12 lower with it,
+  // never below 0, and the attenuation in NZ's high bits.
+  for (int attenuation : {0, 12, 70}) {
+    TrackContext t(GetParam(), SpanishTrackModule());
+    t.cursor().attenuation = attenuation;
+    t.Triple('A', 'A', 'A');
+    t.state().currentValue[P_AV] = 60 - std::min(attenuation, 60);
+    t.Run();
+    const int32_t av = std::max(60 - attenuation, 0);
+    EXPECT_EQ(t.T(P_AV).endTarget, av) << attenuation;
+    EXPECT_LE(t.T(P_AV).startValue, av + 1) << attenuation;
+    EXPECT_LE(t.T(P_AV).backwardTarget, av + 1) << attenuation;
+    EXPECT_EQ(t.T(P_NZ).endTarget >> 4, attenuation) << attenuation;
+  }
+}
+
 TEST_P(SpanishRules, TapNextToTheTrillJumpsAfterAOneFrameOnset) {
   for (const char* context : {"ArR", "RrA"}) {
     TrackContext t(GetParam(), SpanishTrackModule());

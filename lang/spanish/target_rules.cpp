@@ -38,6 +38,92 @@ void BlendTrackStart(Rule& r, int k, int32_t w) {
   t.startValue = t.backwardTarget = v;
 }
 
+// End targets that a consonant takes by the class (1-5) of the vowel beside it, on the side that
+// decides: VOWEL_BEFORE when only the previous segment is a vowel, VOWEL_AFTER when the next one
+// is. Every row whose side, class and consonant match is applied, in order. Formants in Hz,
+// amplitudes and bandwidths in track units.
+enum VowelSide : uint8_t { VOWEL_BEFORE = 1, VOWEL_AFTER = 2, VOWEL_EITHER = 3 };
+inline constexpr uint8_t C1 = 1 << 1, C2 = 1 << 2, C3 = 1 << 3, C4 = 1 << 4, C5 = 1 << 5;
+inline constexpr uint8_t ANY_CLASS = C1 | C2 | C3 | C4 | C5;
+
+struct Target {
+  int8_t track = -1;  // -1: no more targets in the row
+  int16_t value = 0;
+};
+
+struct TargetCase {
+  uint8_t sides;
+  uint8_t classes;
+  const char* consonants;
+  Target targets[12];
+};
+
+constexpr const char* kVelars = "GKXg~";
+
+// The stop release and aspiration rule.
+constexpr TargetCase kStopReleaseTargets[] = {
+    {VOWEL_EITHER, C1, kVelars, {{P_A2, 43}, {P_A4, 46}, {P_A6, 36}}},
+    {VOWEL_EITHER, C1, "B", {{P_AB, 50}}},
+    {VOWEL_BEFORE, C1, "D", {{P_A5, 59}, {P_A6, 55}}},
+    {VOWEL_EITHER, C1, "C", {{P_B2, 150}, {P_B3, 250}}},
+    {VOWEL_EITHER, C1, "P", {{P_A4, 50}}},
+    {VOWEL_EITHER, C4 | C5, "T", {{P_A3, 36}, {P_A4, 58}, {P_A5, 48}, {P_A6, 47}}},
+    {VOWEL_BEFORE, C4 | C5, "D", {{P_A3, 56}, {P_A5, 48}, {P_A6, 36}}},
+    {VOWEL_EITHER, C4, "C", {{P_A2, 30}, {P_A3, 72}, {P_B2, 100}, {P_B3, 240}}},
+    {VOWEL_EITHER, C5, "C", {{P_A3, 59}, {P_A4, 56}, {P_B2, 100}, {P_B3, 240}}},
+    {VOWEL_BEFORE, C4 | C5, "G",
+     {{P_A2, 80}, {P_A3, 75}, {P_A4, 40}, {P_A5, 72}, {P_A6, 50}, {P_B1, 80}, {P_B2, 100}, {P_B3, 140}}},
+    {VOWEL_BEFORE, C4 | C5, "KXg~",
+     {{P_A2, 72}, {P_A3, 75}, {P_A4, 40}, {P_A5, 72}, {P_A6, 50}, {P_B1, 80}, {P_B2, 100}, {P_B3, 140}}},
+    {VOWEL_AFTER, C1, "D", {{P_F2, 1524}, {P_AV, 40}, {P_A5, 65}, {P_A6, 70}}},
+    {VOWEL_AFTER, C2, "D", {{P_F2, 1700}, {P_A5, 65}, {P_A6, 70}}},
+    {VOWEL_AFTER, C3, "D", {{P_F2, 1980}, {P_F3, 2832}, {P_AV, 42}, {P_A5, 65}, {P_A6, 70}}},
+    {VOWEL_AFTER, C4, "D", {{P_F2, 1516}, {P_A3, 48}, {P_A4, 60}, {P_A5, 65}, {P_A6, 70}}},
+    {VOWEL_AFTER, C4, kVelars,
+     {{P_A2, 45}, {P_A3, 40}, {P_A4, 30}, {P_A5, 40}, {P_A6, 45}, {P_B1, 80}, {P_B2, 100}, {P_B3, 140}}},
+    {VOWEL_AFTER, C5, "D",
+     {{P_F1, 308}, {P_F2, 1300}, {P_F3, 2208}, {P_F4, 3200}, {P_AV, 40}, {P_A2, 0}, {P_A3, 48}, {P_A4, 60},
+      {P_A5, 65}, {P_A6, 70}, {P_B1, 80}, {P_B3, 100}}},
+    {VOWEL_AFTER, C5, "G",
+     {{P_A2, 45}, {P_A3, 40}, {P_A4, 30}, {P_A5, 40}, {P_A6, 35}, {P_B1, 80}, {P_B2, 100}, {P_B3, 140}}},
+    {VOWEL_AFTER, C5, "KXg~",
+     {{P_A2, 72}, {P_A3, 75}, {P_A4, 40}, {P_A5, 72}, {P_A6, 50}, {P_B1, 80}, {P_B2, 100}, {P_B3, 140}}},
+};
+
+// The nasal rule.
+constexpr TargetCase kNasalTargets[] = {
+    {VOWEL_EITHER, C2, "N~", {{P_B1, 160}}},
+    {VOWEL_EITHER, C3, "MN~", {{P_B1, 250}}},
+    {VOWEL_EITHER, C4, "N", {{P_F4, 3600}, {P_B1, 100}, {P_B2, 300}, {P_B3, 70}}},
+    {VOWEL_BEFORE, C4, "~", {{P_F4, 3600}, {P_B1, 200}, {P_B2, 300}, {P_B3, 250}}},
+    {VOWEL_AFTER, C4, "~", {{P_F4, 3600}, {P_B1, 100}, {P_B2, 300}, {P_B3, 70}}},
+    {VOWEL_EITHER, C5, "N", {{P_B1, 70}, {P_B2, 300}, {P_B3, 300}}},
+    {VOWEL_BEFORE, C5, "~", {{P_B1, 250}, {P_B2, 300}, {P_B3, 300}}},
+    {VOWEL_AFTER, C5, "~", {{P_B1, 70}, {P_B2, 300}, {P_B3, 300}}},
+};
+
+// The sonorant consonant rule's amplitudes.
+constexpr TargetCase kSonorantTargets[] = {
+    {VOWEL_EITHER, C1, "g", {{P_AV, 40}, {P_A2, 43}, {P_A3, 52}, {P_A4, 46}, {P_A6, 36}}},
+    {VOWEL_EITHER, C4 | C5, "g", {{P_A3, 52}, {P_A5, 65}}},
+    {VOWEL_EITHER, C4, "L", {{P_AV, 54}}},
+    {VOWEL_BEFORE, C5, "d", {{P_A3, 56}, {P_A5, 48}, {P_A6, 36}}},
+    {VOWEL_AFTER, C1 | C4, "b", {{P_AB, 45}}},
+    {VOWEL_AFTER, ANY_CLASS, "d", {{P_AF, 56}, {P_A4, 60}, {P_A5, 65}, {P_A6, 57}}},
+};
+
+template <size_t N>
+void ApplyTargetCases(Rule& r, const TargetCase (&cases)[N], VowelSide side, int vowelClass) {
+  if (vowelClass < 1 || vowelClass > 5) return;
+  for (const TargetCase& c : cases) {
+    if ((c.sides & side) == 0 || (c.classes & (1 << vowelClass)) == 0 || !In(r.cur, c.consonants)) continue;
+    for (const Target& t : c.targets) {
+      if (t.track < 0) break;
+      r.End(t.track) = t.value;
+    }
+  }
+}
+
 // The number of a vowel with a consonant-vowel trajectory table: A E I O U are 0-4; -1 else.
 int StressableVowelNumber(uint8_t symbol) {
   static constexpr char kVowels[] = "AEIOU";
@@ -258,18 +344,9 @@ void SonorantConsonantRule(Rule& r) {
     SetClassFormants(r, p != nullptr ? *p : *n);
   }
   if (side.nextClass == 0) {
-    const int c = side.prevClass;
-    if (r.cur == 'g' && c == 1) r.SetEach({P_AV, P_A2, P_A3, P_A4, P_A6}, {40, 43, 52, 46, 36});
-    if (r.cur == 'g' && (c == 4 || c == 5)) r.SetEach({P_A3, P_A5}, {52, 65});
-    if (r.cur == 'L' && c == 4) r.End(P_AV) = 54;
-    if (r.cur == 'd' && c == 5) r.SetEach({P_A3, P_A5, P_A6}, {56, 48, 36});
+    ApplyTargetCases(r, kSonorantTargets, VOWEL_BEFORE, side.prevClass);
   } else {
-    const int c = side.nextClass;
-    if (r.cur == 'g' && c == 1) r.SetEach({P_AV, P_A2, P_A3, P_A4, P_A6}, {40, 43, 52, 46, 36});
-    if (r.cur == 'b' && (c == 1 || c == 4)) r.End(P_AB) = 45;
-    if (r.cur == 'L' && c == 4) r.End(P_AV) = 54;
-    if (r.cur == 'g' && (c == 4 || c == 5)) r.SetEach({P_A3, P_A5}, {52, 65});
-    if (r.cur == 'd') r.SetEach({P_AF, P_A4, P_A5, P_A6}, {56, 60, 65, 57});
+    ApplyTargetCases(r, kSonorantTargets, VOWEL_AFTER, side.nextClass);
   }
 }
 
@@ -346,72 +423,10 @@ void StopReleaseRule(Rule& r) {
 
   const VowelSides side = SidesOf(r);
   if (side.prevClass == 0 && side.nextClass == 0) return;
-  const bool velar = IsVelar(r.cur);
-  if (side.nextClass == 0) {
-    if (const ClassTargetBytes* t = ClassTargetsOf(r.cur, side.prevClass)) SetClassFormants(r, *t);
-    switch (side.prevClass) {
-      case 1:
-        if (velar) r.SetEach({P_A2, P_A4, P_A6}, {43, 46, 36});
-        if (r.cur == 'B') r.End(P_AB) = 50;
-        if (r.cur == 'D') r.SetEach({P_A5, P_A6}, {59, 55});
-        if (r.cur == 'C') r.SetEach({P_B2, P_B3}, {150, 250});
-        if (r.cur == 'P') r.End(P_A4) = 50;
-        break;
-      case 4:
-      case 5:
-        if (r.cur == 'T') r.SetEach({P_A3, P_A4, P_A5, P_A6}, {36, 58, 48, 47});
-        if (r.cur == 'D') r.SetEach({P_A3, P_A5, P_A6}, {56, 48, 36});
-        if (r.cur == 'C' && side.prevClass == 4) r.SetEach({P_A2, P_A3, P_B2, P_B3}, {30, 72, 100, 240});
-        if (r.cur == 'C' && side.prevClass == 5) r.SetEach({P_A3, P_A4, P_B2, P_B3}, {59, 56, 100, 240});
-        if (velar) {
-          r.SetEach({P_A2, P_A3, P_A4, P_A5, P_A6}, {r.cur == 'G' ? 80 : 72, 75, 40, 72, 50});
-          r.SetEach({P_B1, P_B2, P_B3}, {80, 100, 140});
-        }
-        break;
-      default: break;
-    }
-    return;
-  }
-  if (const ClassTargetBytes* t = ClassTargetsOf(r.cur, side.nextClass)) SetClassFormants(r, *t);
-  switch (side.nextClass) {
-    case 1:
-      if (velar) r.SetEach({P_A2, P_A4, P_A6}, {43, 46, 36});
-      if (r.cur == 'B') r.End(P_AB) = 50;
-      if (r.cur == 'D') r.SetEach({P_F2, P_AV, P_A5, P_A6}, {1524, 40, 65, 70});
-      if (r.cur == 'C') r.SetEach({P_B2, P_B3}, {150, 250});
-      if (r.cur == 'P') r.End(P_A4) = 50;
-      break;
-    case 2:
-      if (r.cur == 'D') r.SetEach({P_F2, P_A5, P_A6}, {1700, 65, 70});
-      break;
-    case 3:
-      if (r.cur == 'D') r.SetEach({P_F2, P_F3, P_AV, P_A5, P_A6}, {1980, 2832, 42, 65, 70});
-      break;
-    case 4:
-      if (r.cur == 'T') r.SetEach({P_A3, P_A4, P_A5, P_A6}, {36, 58, 48, 47});
-      if (r.cur == 'D') r.SetEach({P_F2, P_A3, P_A4, P_A5, P_A6}, {1516, 48, 60, 65, 70});
-      if (r.cur == 'C') r.SetEach({P_A2, P_A3, P_B2, P_B3}, {30, 72, 100, 240});
-      if (velar) {
-        r.SetEach({P_A2, P_A3, P_A4, P_A5, P_A6}, {45, 40, 30, 40, 45});
-        r.SetEach({P_B1, P_B2, P_B3}, {80, 100, 140});
-      }
-      break;
-    case 5:
-      if (r.cur == 'T') r.SetEach({P_A3, P_A4, P_A5, P_A6}, {36, 58, 48, 47});
-      if (r.cur == 'D') {
-        r.SetEach({P_F1, P_F2, P_F3, P_F4, P_AV, P_A2}, {308, 1300, 2208, 3200, 40, 0});
-        r.SetEach({P_A3, P_A4, P_A5, P_A6, P_B1, P_B3}, {48, 60, 65, 70, 80, 100});
-      }
-      if (r.cur == 'C') r.SetEach({P_A3, P_A4, P_B2, P_B3}, {59, 56, 100, 240});
-      if (r.cur == 'G') {
-        r.SetEach({P_A2, P_A3, P_A4, P_A5, P_A6}, {45, 40, 30, 40, 35});
-      } else if (velar) {
-        r.SetEach({P_A2, P_A3, P_A4, P_A5, P_A6}, {72, 75, 40, 72, 50});
-      }
-      if (velar) r.SetEach({P_B1, P_B2, P_B3}, {80, 100, 140});
-      break;
-    default: break;
-  }
+  const bool after = side.nextClass == 0;  // only P is a vowel
+  const int c = after ? side.prevClass : side.nextClass;
+  if (const ClassTargetBytes* t = ClassTargetsOf(r.cur, c)) SetClassFormants(r, *t);
+  ApplyTargetCases(r, kStopReleaseTargets, after ? VOWEL_BEFORE : VOWEL_AFTER, c);
 }
 
 void NasalRule(Rule& r) {
@@ -423,26 +438,7 @@ void NasalRule(Rule& r) {
   const bool after = side.nextClass == 0;  // the vowel is on the P side
   const int c = after ? side.prevClass : side.nextClass;
   if (const ClassTargetBytes* t = ClassTargetsOf(r.cur, c)) SetClassFormants(r, *t);
-  switch (c) {
-    case 2:
-      if (In(r.cur, "N~")) r.End(P_B1) = 160;
-      break;
-    case 3:
-      if (In(r.cur, "MN~")) r.End(P_B1) = 250;
-      break;
-    case 4:
-      if (r.cur == 'N') r.SetEach({P_F4, P_B1, P_B2, P_B3}, {3600, 100, 300, 70});
-      if (r.cur == '~') {
-        r.End(P_F4) = 3600;
-        r.SetEach({P_B1, P_B2, P_B3}, {after ? 200 : 100, 300, after ? 250 : 70});
-      }
-      break;
-    case 5:
-      if (r.cur == 'N') r.SetEach({P_B1, P_B2, P_B3}, {70, 300, 300});
-      if (r.cur == '~') r.SetEach({P_B1, P_B2, P_B3}, {after ? 250 : 70, 300, 300});
-      break;
-    default: break;
-  }
+  ApplyTargetCases(r, kNasalTargets, after ? VOWEL_BEFORE : VOWEL_AFTER, c);
 }
 
 // The locus rule is stated for a consonant k followed by a vowel v. Our reading: k is the current

@@ -54,6 +54,35 @@ TEST_P(SpanishRules, AttenuationLowersTheAmplitudesAndIsPassedOnInNz) {
   }
 }
 
+TEST_P(SpanishRules, ConsonantsTakeTargetsByTheVowelBesideThem) {
+  struct Case {
+    const char* context;  // previous, current, next
+    int track;
+    int32_t value;
+  };
+  const Case cases[] = {
+      // D released into U (class 5): a rounded, low-F2 locus.
+      {" DU", P_F1, 308}, {" DU", P_F2, 1300}, {" DU", P_F3, 2208}, {" DU", P_F4, 3200}, {" DU", P_AV, 40},
+      {" DU", P_A3, 48}, {" DU", P_A6, 70},
+      // D released into I (class 3).
+      {" DI", P_F2, 1980}, {" DI", P_F3, 2832}, {" DI", P_AV, 42},
+      // A velar stop after O (class 4) and before a fricative: G's and K's spectra differ in A2.
+      {"OGS", P_A2, 80}, {"OKS", P_A2, 72}, {"OKS", P_A5, 72}, {"OKS", P_B1, 80},
+      // The velar nasal after O, and before it.
+      {"O~ ", P_B1, 200}, {"O~ ", P_B3, 250}, {" ~O", P_B1, 100}, {" ~O", P_B3, 70}, {" ~O", P_F4, 3600},
+      // Approximants between vowels take the class of the vowel after them.
+      {"AgO", P_A3, 52}, {"AgO", P_A5, 65}, {"EbA", P_AB, 45}, {"AdE", P_AF, 56}, {"AdE", P_A6, 57},
+      // l between A and I: the mean of its class 1 and class 3 targets.
+      {"AlI", P_F2, (192 * 8 + 500 + 222 * 8 + 500) / 2},
+  };
+  for (const Case& c : cases) {
+    TrackContext t(GetParam(), SpanishTrackModule());
+    t.Triple(c.context[0], c.context[1], c.context[2]);
+    t.Run();
+    EXPECT_EQ(t.T(c.track).endTarget, c.value) << c.context << " track " << c.track;
+  }
+}
+
 TEST_P(SpanishRules, TapNextToTheTrillJumpsAfterAOneFrameOnset) {
   for (const char* context : {"ArR", "RrA"}) {
     TrackContext t(GetParam(), SpanishTrackModule());

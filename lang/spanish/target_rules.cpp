@@ -124,6 +124,37 @@ void ApplyTargetCases(Rule& r, const TargetCase (&cases)[N], VowelSide side, int
   }
 }
 
+// The burst of a released closure, by the consonant released and the symbol after it (NULL: any
+// other); the first row that matches is drawn.
+struct Burst {
+  int8_t track = -1;  // -1: no more bursts in the row
+  int8_t frames = 0;
+  int16_t level = 0;
+};
+
+struct BurstCase {
+  uint8_t released;
+  const char* before;
+  Burst bursts[2];
+};
+
+constexpr BurstCase kBursts[] = {
+    {'B', nullptr, {{P_AB, 1, 55}}},
+    {'C', nullptr, {{P_AB, 7, 66}}},
+    {'D', "AO", {{P_AF, 1, 50}}},
+    {'D', "I", {{P_AF, 1, 53}}},
+    {'D', "r", {{P_AF, 1, 65}}},
+    {'D', "U", {{P_AF, 1, 55}, {P_AV, 1, 46}}},
+    {'D', nullptr, {{P_AF, 1, 55}}},
+    {'G', "OU", {{P_AF, 1, 50}}},
+    {'G', nullptr, {{P_AF, 1, 55}}},
+    {'P', "A", {{P_AF, 1, 50}}},
+    {'P', "r", {{P_AF, 1, 45}, {P_AB, 1, 50}}},
+    {'P', nullptr, {{P_AF, 1, 55}, {P_AB, 1, 60}}},
+    {'T', "r", {{P_AF, 1, 63}}},
+    {'T', nullptr, {{P_AF, 1, 55}, {P_AB, 1, 60}}},
+};
+
 // The number of a vowel with a consonant-vowel trajectory table: A E I O U are 0-4; -1 else.
 int StressableVowelNumber(uint8_t symbol) {
   static constexpr char kVowels[] = "AEIOU";
@@ -176,44 +207,19 @@ void VoicingRules(Rule& r) {
 void ClosureRules(Rule& r) {
   if (IsClosure(r.cur) && !In(r.prev, "DPT")) return;
   if (!IsClosure(r.prev)) return;
-  // The burst of the released consonant, one frame at the start of the current segment (seven
-  // of AB for C). The burst's frames are taken from the track's transition, so that drawing the
-  // segment does not write over them.
-  auto burst = [&r](int track, int32_t n, int32_t level) {
-    n = std::clamp(n, 0, std::max(r.T(track).frameCount, 0));
-    r.Fill(track, r.S.trackEnd[track], n, level);
-    r.S.trackEnd[track] += n;
-    r.S.trackStart[track] = r.S.trackEnd[track];
-    r.T(track).frameCount -= n;
-  };
-  switch (r.prev) {
-    case 'B': burst(P_AB, 1, 55); break;
-    case 'C': burst(P_AB, 7, 66); break;
-    case 'D':
-      burst(P_AF, 1, In(r.cur, "AO") ? 50 : (r.cur == 'I' ? 53 : (r.cur == 'r' ? 65 : 55)));
-      if (r.cur == 'U') burst(P_AV, 1, 46);
-      break;
-    case 'G': burst(P_AF, 1, In(r.cur, "OU") ? 50 : 55); break;
-    case 'P':
-      if (r.cur == 'A') {
-        burst(P_AF, 1, 50);
-      } else if (r.cur == 'r') {
-        burst(P_AF, 1, 45);
-        burst(P_AB, 1, 50);
-      } else {
-        burst(P_AF, 1, 55);
-        burst(P_AB, 1, 60);
-      }
-      break;
-    case 'T':
-      if (r.cur == 'r') {
-        burst(P_AF, 1, 63);
-      } else {
-        burst(P_AF, 1, 55);
-        burst(P_AB, 1, 60);
-      }
-      break;
-    default: break;
+  // The burst of the released consonant at the start of the current segment. Its frames are
+  // taken from the track's transition, so that drawing the segment does not write over them.
+  for (const BurstCase& c : kBursts) {
+    if (c.released != r.prev || (c.before != nullptr && !In(r.cur, c.before))) continue;
+    for (const Burst& b : c.bursts) {
+      if (b.track < 0) break;
+      const int32_t n = std::clamp<int32_t>(b.frames, 0, std::max(r.T(b.track).frameCount, 0));
+      r.Fill(b.track, r.S.trackEnd[b.track], n, b.level);
+      r.S.trackEnd[b.track] += n;
+      r.S.trackStart[b.track] = r.S.trackEnd[b.track];
+      r.T(b.track).frameCount -= n;
+    }
+    break;
   }
   // The closure transition.
   r.SetForward(F1toFN, PlaceTCon(r.prev));

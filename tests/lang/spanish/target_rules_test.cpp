@@ -83,6 +83,32 @@ TEST_P(SpanishRules, ConsonantsTakeTargetsByTheVowelBesideThem) {
   }
 }
 
+TEST_P(SpanishRules, ReleasedClosuresBurstInTheFirstFrame) {
+  struct Case {
+    const char* context;  // released consonant, current, next
+    int track;
+    uint8_t first;  // the ring byte of the current segment's first frame
+  };
+  const Case cases[] = {
+      {"TAS", P_AF, 55}, {"TAS", P_AB, 60}, {"TrA", P_AF, 63}, {"PAS", P_AF, 50}, {"PES", P_AB, 60},
+      {"DUS", P_AF, 55}, {"DUS", P_AV, 46}, {"DIS", P_AF, 53}, {"GOS", P_AF, 50}, {"BAS", P_AB, 55},
+      {"CAS", P_AB, 66},
+      // K has no burst of its own here, and nothing bursts after a nasal closure.
+      {"KAS", P_AF, 0}, {"KAS", P_AB, 0}, {"MAS", P_AF, 0}, {"MAS", P_AB, 0},
+  };
+  for (const Case& c : cases) {
+    TrackContext t(GetParam(), SpanishTrackModule());
+    t.Triple(c.context[0], c.context[1], c.context[2]);
+    t.Run();
+    EXPECT_EQ(t.Ring(c.track, 0), c.first) << c.context << " track " << c.track;
+  }
+  // C's burst lasts seven frames.
+  TrackContext t(GetParam(), SpanishTrackModule());
+  t.Triple('C', 'A', 'S');
+  t.Run();
+  for (int f = 0; f < 7; ++f) EXPECT_EQ(t.Ring(P_AB, f), 66) << f;
+}
+
 TEST_P(SpanishRules, TapNextToTheTrillJumpsAfterAOneFrameOnset) {
   for (const char* context : {"ArR", "RrA"}) {
     TrackContext t(GetParam(), SpanishTrackModule());

@@ -176,6 +176,17 @@ std::u16string IpaSounds(ITTSCentralW* central, const char16_t* word) {
   return sounds;
 }
 
+// Releases a selected mode and its enumerator; the audio object gets its references back and the
+// engine may be unloaded.
+void CloseMode(const Engine& engine, ITTSCentralW* central, ITTSEnumW* enumerator, FakeAudio* audio) {
+  central->Release();
+  enumerator->Release();
+  Pump();
+  EXPECT_EQ(audio->refs.load(), 1u);
+  audio->Release();
+  EXPECT_EQ(engine.canUnloadNow(), S_OK);
+}
+
 }  // namespace
 
 TEST(Server, GermanEngineListsNineVoicesAndSpeaks) {
@@ -204,12 +215,7 @@ TEST(Server, GermanEngineListsNineVoicesAndSpeaks) {
   ASSERT_EQ(enumerator->Select(ModeId(kGermanClass, 8), &central, static_cast<IAudio*>(audio)), S_OK);
   // The phonemes of "Haus" in IPA, blanks and marks aside.
   EXPECT_EQ(IpaSounds(central, u"Haus"), u"h\u02c8a\u028as");
-  central->Release();
-  enumerator->Release();
-  Pump();
-  EXPECT_EQ(audio->refs.load(), 1u);
-  audio->Release();
-  EXPECT_EQ(engine.canUnloadNow(), S_OK);
+  CloseMode(engine, central, enumerator, audio);
 }
 
 TEST(Server, ItalianEngineListsTenVoicesAndSpeaks) {
@@ -234,12 +240,32 @@ TEST(Server, ItalianEngineListsTenVoicesAndSpeaks) {
   ASSERT_EQ(enumerator->Select(ModeId(kItalianClass, 9), &central, static_cast<IAudio*>(audio)), S_OK);
   // The phonemes of "casa" in IPA, blanks and marks aside.
   EXPECT_EQ(IpaSounds(central, u"casa"), u"k\u02c8aza");
-  central->Release();
-  enumerator->Release();
-  Pump();
-  EXPECT_EQ(audio->refs.load(), 1u);
-  audio->Release();
-  EXPECT_EQ(engine.canUnloadNow(), S_OK);
+  CloseMode(engine, central, enumerator, audio);
+}
+
+TEST(Server, SpanishEngineListsTenVoicesAndSpeaks) {
+  const Engine& engine = LoadEngine("vlmr_es.so");
+  ASSERT_NE(engine.getClassObject, nullptr);
+  IClassFactory* factory = Factory(engine, kSpanishClass);
+  ITTSEnumW* enumerator = nullptr;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_ITTSEnumW, reinterpret_cast<void**>(&enumerator)), S_OK);
+  factory->Release();
+  TTSMODEINFOW records[10];
+  ULONG fetched = 0;
+  EXPECT_EQ(enumerator->Next(10, records, &fetched), S_OK);
+  ASSERT_EQ(fetched, 10u);
+  EXPECT_EQ(ToUtf8(records[0].szModeName), "Tavio");
+  EXPECT_EQ(ToUtf8(records[9].szModeName), "Nerela");
+  EXPECT_EQ(records[9].language.LanguageID, 0x040A);
+
+  auto* audio = new FakeAudio();
+  audio->AddRef();
+  ITTSCentralW* central = nullptr;
+  ASSERT_EQ(enumerator->Select(ModeId(kSpanishClass, 0), &central, static_cast<IAudio*>(audio)), S_OK);
+  // The phonemes of "casa" in IPA; the Spanish IPA keeps the primary stress digit after its
+  // vowel.
+  EXPECT_EQ(IpaSounds(central, u"casa"), u"ka1sa");
+  CloseMode(engine, central, enumerator, audio);
 }
 
 TEST(Select, GivesTheCentralInterfaceOfTheChosenVoice) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,15 +20,18 @@ namespace vlmr::test {
 
 struct CorpusVocabulary {
   std::vector<const char*> words;     // words of the language (Windows-1252)
-  const char* extraLetters;           // seven letters mixed into random words
+  const char* extraLetters;           // letters of the language mixed into random words
   std::vector<const char*> phonemes;  // engine phonemes for phonetic input
   const char* numberTail;             // what may follow a number (" Uhr", "%")
   int sFactor;                        // `s` values go up to 99 times this
+  std::vector<const char*> punctuation = {};  // the language's signs; none: the common ones
 };
 
 inline std::string MakeSentence(std::mt19937& gen, const CorpusVocabulary& v) {
-  static constexpr const char* kPunct[] = {",", ".", "?", "!", ";", ":", " -", " (", ")", "\"",
-                                           "'", "...", " / ", " & ", " %", " +", " =", " *", " \xA7"};
+  static const std::vector<const char*> kPunct = {",", ".", "?", "!", ";", ":", " -", " (", ")", "\"",
+                                                  "'", "...", " / ", " & ", " %", " +", " =", " *", " \xA7"};
+  const std::vector<const char*>& punctuation = v.punctuation.empty() ? kPunct : v.punctuation;
+  const size_t extraLetters = std::strlen(v.extraLetters);
   std::uniform_int_distribution<int> pick(0, 99);
   std::string s;
   const int words = 1 + pick(gen) % 14;
@@ -40,7 +44,7 @@ inline std::string MakeSentence(std::mt19937& gen, const CorpusVocabulary& v) {
       const int len = 1 + pick(gen) % 12;  // random letters, some of the language's own
       for (int k = 0; k < len; ++k) {
         const int c = pick(gen);
-        s.push_back(c < 90 ? static_cast<char>((c < 10 ? 'A' : 'a') + c % 26) : v.extraLetters[c % 7]);
+        s.push_back(c < 90 ? static_cast<char>((c < 10 ? 'A' : 'a') + c % 26) : v.extraLetters[static_cast<size_t>(c) % extraLetters]);
       }
     } else if (kind < 82) {
       s.append(std::to_string(pick(gen) * pick(gen) * (pick(gen) % 3 == 0 ? 1000 : 1)));
@@ -54,7 +58,7 @@ inline std::string MakeSentence(std::mt19937& gen, const CorpusVocabulary& v) {
         s.append(v.numberTail);
       }
     } else if (kind < 92) {
-      s.append(kPunct[pick(gen) % std::size(kPunct)]);
+      s.append(punctuation[static_cast<size_t>(pick(gen)) % punctuation.size()]);
     } else if (kind < 94) {
       // Engine phonemes between the phoneme-input switches, sometimes with a bookmark inside.
       s.append("\x1b[1I");

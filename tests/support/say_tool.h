@@ -1,6 +1,6 @@
 // The body of the languages' listening tools: text through one language's whole pipeline with
 // the fake owner, written as a WAV file.
-//   <tool> [-r 8000|11025] out.wav "Text"     (the text is UTF-8; it is read as Windows-1252)
+//   <tool> [-r 8000|11025] [-R] out.wav "Text"   (UTF-8, read as Windows-1252; -R: normaliser off)
 #pragma once
 
 #include <cstdio>
@@ -16,18 +16,27 @@ namespace vlmr::test {
 
 inline int SayMain(int argc, char** argv, const LanguageModule& module, const char* tool) {
   uint16_t rate = 11025;
+  bool normalise = true;
   int arg = 1;
-  if (arg + 1 < argc && std::strcmp(argv[arg], "-r") == 0) {
-    rate = static_cast<uint16_t>(std::atoi(argv[arg + 1]) == 8000 ? 8000 : 11025);
-    arg += 2;
+  for (;;) {
+    if (arg + 1 < argc && std::strcmp(argv[arg], "-r") == 0) {
+      rate = static_cast<uint16_t>(std::atoi(argv[arg + 1]) == 8000 ? 8000 : 11025);
+      arg += 2;
+    } else if (arg < argc && std::strcmp(argv[arg], "-R") == 0) {
+      normalise = false;
+      ++arg;
+    } else {
+      break;
+    }
   }
   if (argc - arg != 2) {
-    std::fprintf(stderr, "usage: %s [-r 8000|11025] out.wav \"Text\"\n", tool);
+    std::fprintf(stderr, "usage: %s [-r 8000|11025] [-R] out.wav \"Text\"   (-R: normaliser off)\n", tool);
     return 1;
   }
   const char* path = argv[arg];
   const std::string text = ToCp1252(argv[arg + 1]);
   TestEngine engine(module, rate);
+  if (normalise && !engine.SetNormaliser(true)) std::fprintf(stderr, "no text normaliser: the text is read raw\n");
   const RunResult r = engine.Speak(text, 4000000, false);
   if (!r.finished) {
     std::fprintf(stderr, "the pipeline did not finish (%d steps)\n", r.steps);

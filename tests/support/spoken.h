@@ -31,10 +31,16 @@ inline Spoken SpeakText(const LanguageModule& module, const std::string& text, u
   TestEngine engine(module, sampleRate);
   Spoken s;
   if (normalise) {
-    if (!engine.SetNormaliser(true)) return s;
+    if (!engine.SetNormaliser(true)) {
+      ADD_FAILURE() << "the module has no text front end";
+      return s;
+    }
     s.run = engine.Speak(text, 4000000, checkInvariants);
   } else {
-    if (engine.Feed(text) != static_cast<int>(text.size())) return s;
+    if (engine.Feed(text) != static_cast<int>(text.size())) {
+      ADD_FAILURE() << "the input ring did not take the whole text";
+      return s;
+    }
     s.run = engine.RunToEnd(4000000, checkInvariants);
   }
   s.pcm = engine.owner().pcm;
@@ -56,6 +62,14 @@ inline int Peak(const std::vector<uint8_t>& pcm) {
   return peak;
 }
 
+// A run that finished with one text-done, kept the pool's invariants and freed every node.
+inline void ExpectWholeRun(const Spoken& s) {
+  EXPECT_TRUE(s.run.finished) << s.run.steps << " steps";
+  EXPECT_EQ(s.run.invariantFailure, nullptr) << "at step " << s.run.failedAtStep;
+  EXPECT_EQ(s.textDone, 1u);
+  EXPECT_EQ(s.freeNodesAfter, NODE_POOL_SIZE);
+}
+
 // Speaks a text twice and checks the whole run: it ends, keeps the pipeline's invariants, sends
 // one text-done, frees every node, lasts between `minSeconds` and `maxSeconds` in whole 10 ms
 // frames, is audible and gives the same PCM both times.
@@ -63,9 +77,7 @@ inline void ExpectSpokenWell(const LanguageModule& module, const std::string& te
                              double minSeconds, double maxSeconds) {
   const Spoken a = SpeakText(module, text, rate, true, normalise);
   ASSERT_TRUE(a.run.finished) << a.run.steps << " steps";
-  EXPECT_EQ(a.run.invariantFailure, nullptr) << "at step " << a.run.failedAtStep;
-  EXPECT_EQ(a.textDone, 1u);
-  EXPECT_EQ(a.freeNodesAfter, NODE_POOL_SIZE);
+  ExpectWholeRun(a);
   EXPECT_GT(Seconds(a, rate), minSeconds);
   EXPECT_LT(Seconds(a, rate), maxSeconds);
   EXPECT_EQ(a.pcm.size() % (2 * (rate / 100)), 0u);
@@ -82,6 +94,16 @@ inline double SecondsAtRateLevel(const LanguageModule& module, const std::string
   EXPECT_TRUE(s.run.finished) << "rate level " << level;
   EXPECT_EQ(s.textDone, 1u) << "rate level " << level;
   return Seconds(s, 11025);
+}
+
+// The text is longer at rate level 0 than at 13 (by a fifth at least) and shorter at 25 (by a
+// tenth at least).
+inline void ExpectLengthFollowsRate(const LanguageModule& module, const std::string& text, bool normalise = false) {
+  const double slow = SecondsAtRateLevel(module, text, 0, normalise);
+  const double normal = SecondsAtRateLevel(module, text, 13, normalise);
+  const double fast = SecondsAtRateLevel(module, text, 25, normalise);
+  EXPECT_GT(slow, normal * 1.2);
+  EXPECT_LT(fast, normal * 0.9);
 }
 
 }  // namespace vlmr::test

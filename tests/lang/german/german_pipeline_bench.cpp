@@ -13,8 +13,6 @@
 namespace de {
 namespace {
 
-using vlmr::test::ThreadCpuSeconds;
-
 double SpeakParagraph(uint16_t sampleRate, bool render, bool normalise) {
   return vlmr::test::SpeakForBenchmark(Module(), test::kParagraph, sampleRate, render, normalise);
 }
@@ -43,13 +41,9 @@ void BM_GermanSynthShare(benchmark::State& state) {
   double full = 0;
   double framesOnly = 0;
   for (auto _ : state) {
-    const double t0 = ThreadCpuSeconds();
-    benchmark::DoNotOptimize(SpeakParagraph(sampleRate, true, true));
-    const double t1 = ThreadCpuSeconds();
-    benchmark::DoNotOptimize(SpeakParagraph(sampleRate, false, true));
-    const double t2 = ThreadCpuSeconds();
-    full += t1 - t0;
-    framesOnly += t2 - t1;
+    vlmr::test::AddRenderTimes(
+        [sampleRate](bool render) { benchmark::DoNotOptimize(SpeakParagraph(sampleRate, render, true)); }, full,
+        framesOnly);
   }
   state.counters["synth_share"] = full > 0 ? (full - framesOnly) / full : 0;
 }

@@ -45,12 +45,7 @@ INSTANTIATE_TEST_SUITE_P(SampleRatesAndNormaliser, GermanSpeaksAtRate,
                          ::testing::Combine(::testing::Values<uint16_t>(11025, 8000), ::testing::Bool()));
 
 TEST(GermanPipeline, AudioLengthFollowsTheSpeakingRate) {
-  auto seconds = [](int level) { return vlmr::test::SecondsAtRateLevel(Module(), test::kParagraph, level, false); };
-  const double slow = seconds(0);
-  const double normal = seconds(13);
-  const double fast = seconds(25);
-  EXPECT_GT(slow, normal * 1.2);
-  EXPECT_LT(fast, normal * 0.9);
+  vlmr::test::ExpectLengthFollowsRate(Module(), test::kParagraph);
 }
 
 // ------------------------------------------------------------------------------------------

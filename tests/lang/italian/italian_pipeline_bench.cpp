@@ -14,7 +14,6 @@ namespace it {
 namespace {
 
 using vlmr::test::SpeakForBenchmark;
-using vlmr::test::ThreadCpuSeconds;
 
 void BM_ItalianParagraphToPcm(benchmark::State& state) {
   const auto sampleRate = static_cast<uint16_t>(state.range(0));
@@ -40,13 +39,11 @@ void BM_ItalianSynthShare(benchmark::State& state) {
   double full = 0;
   double framesOnly = 0;
   for (auto _ : state) {
-    const double t0 = ThreadCpuSeconds();
-    benchmark::DoNotOptimize(SpeakForBenchmark(Module(), test::kParagraph, sampleRate, true, true));
-    const double t1 = ThreadCpuSeconds();
-    benchmark::DoNotOptimize(SpeakForBenchmark(Module(), test::kParagraph, sampleRate, false, true));
-    const double t2 = ThreadCpuSeconds();
-    full += t1 - t0;
-    framesOnly += t2 - t1;
+    vlmr::test::AddRenderTimes(
+        [sampleRate](bool render) {
+          benchmark::DoNotOptimize(SpeakForBenchmark(Module(), test::kParagraph, sampleRate, render, true));
+        },
+        full, framesOnly);
   }
   state.counters["synth_share"] = full > 0 ? (full - framesOnly) / full : 0;
 }

@@ -45,12 +45,7 @@ INSTANTIATE_TEST_SUITE_P(SampleRatesAndNormaliser, ItalianSpeaksAtRate,
                          ::testing::Combine(::testing::Values<uint16_t>(11025, 8000), ::testing::Bool()));
 
 TEST(ItalianPipeline, AudioLengthFollowsTheSpeakingRate) {
-  auto seconds = [](int level) { return vlmr::test::SecondsAtRateLevel(Module(), test::kParagraph, level, true); };
-  const double slow = seconds(0);
-  const double normal = seconds(13);
-  const double fast = seconds(25);
-  EXPECT_GT(slow, normal * 1.2);
-  EXPECT_LT(fast, normal * 0.9);
+  vlmr::test::ExpectLengthFollowsRate(Module(), test::kParagraph, true);
 }
 
 // Bookmarks inside Italian text come out in the order of the text, each with speech before and

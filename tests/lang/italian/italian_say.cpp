@@ -1,6 +1,6 @@
 // Speaks Italian text through the whole Italian pipeline without the engine shell and writes the
 // audio as a WAV file: a listening tool for whoever works on the Italian engine.
-//   italian_say [-r 8000|11025] out.wav "Testo"     (the text is UTF-8; it is read as Windows-1252)
+//   italian_say [-r 8000|11025] [-R] out.wav "Testo"     (the text is UTF-8; it is read as Windows-1252)
 #include "lang/italian/italian_module.h"
 #include "support/say_tool.h"
 

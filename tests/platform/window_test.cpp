@@ -214,9 +214,10 @@ TEST(ThreadsMessages, DestroyFromAnotherThreadIsRefused) {
 TEST(ThreadsMessages, TimerAndQuit) {
     Recorder rec;
     HWND window = MakeWindow(&rec);
+    // The time is taken before the timer is set: the timer counts from inside SetTimer.
+    auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(SetTimer(window, 89, 20, nullptr), 89u);
     MSG msg;
-    auto start = std::chrono::steady_clock::now();
     ASSERT_GT(GetMessageA(&msg, nullptr, 0, 0), 0);
     EXPECT_EQ(msg.message, WM_TIMER);
     EXPECT_EQ(msg.hwnd, window);

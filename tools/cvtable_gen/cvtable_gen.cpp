@@ -372,9 +372,10 @@ Row ModelRow(const Model& m, int v, int previous, int next, int stop) {
 
 double Hz(int f, int byte) { return f == 0 ? byte * 4.0 : f == 1 ? byte * 8.0 + 500 : byte * 16.0; }
 
-// The formant ranges every row must keep, at its start, keys and end.
-void CheckRow(const Row& r, const std::string& where, const std::string& what) {
-  auto check = [&](const double hz[4], const char* point) {
+// The formant ranges every row must keep, at its start, keys and end; a fault is reported at the
+// line of the consonant on that side (the keys: the nearer edge's consonant).
+void CheckRow(const Row& r, const std::string& onsetWhere, const std::string& offsetWhere, const std::string& what) {
+  auto check = [&](const double hz[4], const char* point, const std::string& where) {
     std::string bad;
     if (hz[0] < 200 || hz[0] > 1000) bad = "F1";
     else if (hz[1] < 600 || hz[1] > 2700) bad = "F2";
@@ -385,13 +386,13 @@ void CheckRow(const Row& r, const std::string& where, const std::string& what) {
   };
   double hz[4];
   for (int f = 0; f < 4; ++f) hz[f] = Hz(f, r.start[f]);
-  check(hz, "the start");
+  check(hz, "the start", onsetWhere);
   for (int i = 0; i < 4; ++i) {
     for (int f = 0; f < 4; ++f) hz[f] = Hz(f, r.shape[f][i]);
-    check(hz, "a key");
+    check(hz, "a key", i < 2 ? onsetWhere : offsetWhere);
   }
   for (int f = 0; f < 4; ++f) hz[f] = Hz(f, r.end[f]);
-  check(hz, "the end");
+  check(hz, "the end", offsetWhere);
 }
 
 std::string Name(int c) { return c == kCvClassCount - 1 ? std::string("_") : std::string(1, es::kCvClassSymbols[c]); }
@@ -416,7 +417,7 @@ VowelTable BuildVowel(const Model& m, int v, bool report) {
       out.pairMap[bit >> 3] |= static_cast<uint8_t>(0x80 >> (bit & 7));
       rowOf[{p, n}] = static_cast<int>(rows.size());
       Row r = ModelRow(m, v, p, n, -1);
-      CheckRow(r, m.cons[v][p].where, vname + " between " + Name(p) + " and " + Name(n));
+      CheckRow(r, m.cons[v][p].where, m.cons[v][n].where, vname + " between " + Name(p) + " and " + Name(n));
       rows.push_back(r);
     }
   }
@@ -551,7 +552,9 @@ VowelTable BuildVowel(const Model& m, int v, bool report) {
   }
   // Rows after clustering still keep the ranges.
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (!rows[i].fixed) CheckRow(rows[i], m.keyTimesWhere, vname + " row " + std::to_string(i) + " after clustering");
+    if (!rows[i].fixed) {
+      CheckRow(rows[i], m.keyTimesWhere, m.keyTimesWhere, vname + " row " + std::to_string(i) + " after clustering");
+    }
   }
 
   // Header and packing.

@@ -1,5 +1,5 @@
 // Generator of the Spanish consonant-vowel transition table: reads the readable model (vowel
-// nuclei, consonant loci, trajectory timing, alternatives, rows and shapes kept as given) and
+// nuclei, consonant loci, trajectory keys, alternatives, rows and shapes kept as given) and
 // writes the packed tables as a C++ source. Usage:
 //   cvtable_gen MODEL.txt OUT.cpp [--report]
 // A malformed line, or a model whose rows leave the formant ranges, stops it with
@@ -74,7 +74,8 @@ struct Model {
   bool consSeen[kCvClassCount] = {};
   int keyTimes[4] = {-1, -1, -1, -1};
   std::string keyTimesWhere;
-  double tauOnset = -1, tauOffset = -1;
+  double onsetShare[4] = {-1, -1, -1, -1};   // of (onset edge - nucleus) left at each key
+  double offsetShare[4] = {-1, -1, -1, -1};  // of (offset edge - nucleus) reached at each key
   double sharpen = -1;
   int shapeBits[4] = {0, 0, 0, 0};
   bool noPrevious[kCvClassCount] = {};
@@ -203,10 +204,10 @@ void ParseLine(Model& m, const Line& l) {
     l.End(5);
     if (TimeNibbles(m.keyTimes) < 0) Fail(at, "key times cannot be written as time nibbles");
     m.keyTimesWhere = at;
-  } else if (kw == "timeconstants") {
-    m.tauOnset = l.Number(1, 0.01, 1);
-    m.tauOffset = l.Number(2, 0.01, 1);
-    l.End(3);
+  } else if (kw == "onsetshare" || kw == "offsetshare") {
+    double* share = kw == "onsetshare" ? m.onsetShare : m.offsetShare;
+    for (int i = 0; i < 4; ++i) share[i] = l.Number(1 + i, 0, 1);
+    l.End(5);
   } else if (kw == "sharpen") {
     m.sharpen = l.Number(1, 0, 1);
     l.End(2);
@@ -293,7 +294,8 @@ Model ReadModel(const std::string& path) {
     }
   }
   if (m.keyTimes[0] < 0) Fail(end, "keytimes are missing");
-  if (m.tauOnset < 0) Fail(end, "timeconstants are missing");
+  if (m.onsetShare[0] < 0) Fail(end, "onsetshare is missing");
+  if (m.offsetShare[0] < 0) Fail(end, "offsetshare is missing");
   if (m.sharpen < 0) Fail(end, "sharpen is missing");
   if (m.shapeBits[0] == 0) Fail(end, "shapebits are missing");
   // The alternative order names every previous class that has rows, once.
@@ -349,9 +351,7 @@ Row ModelRow(const Model& m, int v, int previous, int next, int stop) {
     r.start[f] = static_cast<uint8_t>(ToByte(f, on));
     r.end[f] = static_cast<uint8_t>(ToByte(f, off));
     for (int i = 0; i < 4; ++i) {
-      const double t = m.keyTimes[i] / 100.0;
-      const double hz = target + (on - target) * std::exp(-t / m.tauOnset) +
-                        (off - target) * std::exp(-(1 - t) / m.tauOffset);
+      const double hz = target + (on - target) * m.onsetShare[i] + (off - target) * m.offsetShare[i];
       r.shape[f][i] = static_cast<uint8_t>(ToByte(f, hz));
     }
     r.shape[f][4] = static_cast<uint8_t>(nibbles >> 8);
@@ -387,12 +387,12 @@ void CheckRow(const Row& r, const std::string& onsetWhere, const std::string& of
   double hz[4];
   for (int f = 0; f < 4; ++f) hz[f] = Hz(f, r.start[f]);
   check(hz, "the start", onsetWhere);
+  for (int f = 0; f < 4; ++f) hz[f] = Hz(f, r.end[f]);
+  check(hz, "the end", offsetWhere);
   for (int i = 0; i < 4; ++i) {
     for (int f = 0; f < 4; ++f) hz[f] = Hz(f, r.shape[f][i]);
     check(hz, "a key", i < 2 ? onsetWhere : offsetWhere);
   }
-  for (int f = 0; f < 4; ++f) hz[f] = Hz(f, r.end[f]);
-  check(hz, "the end", offsetWhere);
 }
 
 std::string Name(int c) { return c == kCvClassCount - 1 ? std::string("_") : std::string(1, es::kCvClassSymbols[c]); }

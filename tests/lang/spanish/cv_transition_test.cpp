@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <memory>
 
 #include "lang/tracks/frame_track.h"
@@ -260,6 +263,69 @@ TEST_F(CvDraw, TheStartValuesOfAnObstruentsRow) {
   EXPECT_EQ(units[2], 153 * 16);
   EXPECT_EQ(units[3], 200 * 16);
   EXPECT_FALSE(CvRowStartValues(0, CvNeighbours{0, 'P', 'B', 'A'}, units));
+}
+
+}  // namespace
+}  // namespace es
+
+namespace es {
+namespace {
+
+// Every pair row of every vowel, drawn at several lengths and onsets: nothing is written outside
+// the course, F2 never jumps by more than 200 Hz from frame to frame (in a course of 13 frames or
+// more: a shorter one may have to cross from one locus to another in two), and at the middle of a vowel
+// of normal length F1 and F2 are within 15 % of the vowel's target.
+TEST_F(CvDraw, EveryRowDrawsASmoothCourseThroughTheVowel) {
+  const int targets[5][2] = {{700, 1308}, {484, 1804}, {288, 2164}, {520, 876}, {292, 668}};
+  const std::string previous = "BCDFGKLMNPRSTXYbdgnry ";
+  const std::string next = "CFKLMNPRSTXbdgnry~ ";
+  const std::string after = "ATDCKGBP";
+  int drawn = 0;
+  double worst[2] = {0, 0};
+  for (int v = 0; v < 5; ++v) {
+    for (char p : previous) {
+      for (char n : next) {
+        for (uint32_t frames : {2u, 3u, 5u, 8u, 9u, 14u, 20u, 31u, 60u}) {
+          for (int32_t onset : {0, 1, 3}) {
+            for (char a : std::string(1, after[(frames + static_cast<uint32_t>(onset)) % after.size()])) {
+              for (auto& track : ctx().frameRing.tracks) std::memset(track, kUntouched, sizeof track);
+              for (int k = 0; k < tracks::TRACKS; ++k) state().trackEnd[k] = kStart;
+              state().rules.onsetFrames = onset;
+              Place(' ', static_cast<uint8_t>(p), static_cast<uint8_t>(CvVowels[v]), static_cast<uint8_t>(n),
+                    static_cast<uint8_t>(a), frames);
+              const int32_t X = static_cast<int32_t>(frames) - 1 - onset;
+              const std::string where = std::string(1, p) + CvVowels[v] + n + a + " frames " +
+                                        std::to_string(frames) + " onset " + std::to_string(onset);
+              ASSERT_EQ(ApplyCvTransition(ctx(), v), X >= 1) << where;
+              if (X < 1) continue;
+              ++drawn;
+              const int32_t first = onset == 1 ? 1 : onset;
+              for (int track = P_F1; track <= P_F4; ++track) {
+                ASSERT_EQ(Ring(track, first + X), kUntouched) << where;
+                ASSERT_EQ(Ring(track, -1), kUntouched) << where;
+              }
+              for (int32_t k = first + 1; X >= 13 && k < first + X; ++k) {
+                ASSERT_LE(std::abs(Ring(P_F2, k) - Ring(P_F2, k - 1)) * 8, 200) << where << " frame " << k;
+              }
+              if (frames >= 14) {
+                const int32_t middle = first + X / 2;
+                const double f1 = Ring(P_F1, middle) * 4.0;
+                const double f2 = Ring(P_F2, middle) * 8.0 + 500;
+                const double d1 = std::abs(f1 - targets[v][0]) / targets[v][0];
+                const double d2 = std::abs(f2 - targets[v][1]) / targets[v][1];
+                worst[0] = std::max(worst[0], d1);
+                worst[1] = std::max(worst[1], d2);
+                EXPECT_LE(d1, 0.15) << where << " F1 " << f1;
+                EXPECT_LE(d2, 0.15) << where << " F2 " << f2;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(drawn, 5 * 22 * 19 * (9 * 3 - 3)) << "all but the three of X < 1 per pair";
+  std::printf("worst middle deviation: F1 %.3f, F2 %.3f\n", worst[0], worst[1]);
 }
 
 }  // namespace

@@ -511,16 +511,14 @@ VowelTable BuildVowel(const Model& m, int v, bool report) {
     std::vector<std::array<uint8_t, 6>> table;
     size_t next = 0;
     const size_t total = list.size() + fixedAt.size();
+    for (const FixedShape& s : m.shapes) {
+      if (s.vowel == v && s.formant == f && s.index >= static_cast<int>(total)) {
+        Fail(s.where, "shape number beyond the shape count");
+      }
+    }
     for (size_t i = 0; i < total; ++i) {
       auto it = fixedAt.find(static_cast<int>(i));
       table.push_back(it != fixedAt.end() ? it->second : list[next++]);
-    }
-    for (const auto& [index, entry] : fixedAt) {
-      if (index >= static_cast<int>(total)) {
-        for (const FixedShape& s : m.shapes) {
-          if (s.vowel == v && s.formant == f && s.index == index) Fail(s.where, "shape number beyond the shape count");
-        }
-      }
     }
     counts[f] = static_cast<int>(table.size());
     // Each row takes the nearest shape (exact when it is in the table).

@@ -103,33 +103,20 @@ class CvDraw : public ::testing::Test {
 TEST_F(CvDraw, ASBetweenPAndSPassesThroughItsKeysAtTheirTimes) {
   Place(' ', 'P', 'A', 'S', 'A', 20);
   ASSERT_TRUE(ApplyCvTransition(ctx(), 0));
-  // X = 19 frames. F1's keys at 16, 32, 56 and 77 % fall on frames 3, 6, 11 and (raised to X - 3) 16;
-  // the end value two frames later.
+  // X = 19 frames. F1's keys at 16, 32, 56 and 77 % fall on frames 3, 6, 11 and (raised to X - 3)
+  // 16, the end value two frames later; F2's at 16, 34, 56, 79 % on the same frames. Between keys
+  // the course is a straight line (F1 from 153 to 177 over frames 4-6). The bandwidths end on
+  // their third targets: fields 8, 5, 14 -> 48, 30, 84.
   const struct {
-    int offset;
-    int value;
-  } f1[] = {{0, 133}, {3, 153}, {6, 177}, {11, 191}, {16, 182}, {18, 139}};
-  for (auto [offset, value] : f1) EXPECT_EQ(Ring(P_F1, offset), value) << offset;
-  EXPECT_EQ(Ring(P_F1, 19), kUntouched) << "the course takes X frames";
-  EXPECT_EQ(Ring(P_F1, -1), kUntouched);
-  // F2: 16, 34, 56, 79 % -> frames 3, 6, 11, 16.
-  const struct {
-    int offset;
-    int value;
-  } f2[] = {{0, 69}, {3, 87}, {6, 99}, {11, 105}, {16, 107}, {18, 119}};
-  for (auto [offset, value] : f2) EXPECT_EQ(Ring(P_F2, offset), value) << offset;
-  // Between keys the course is a straight line: F1 from 153 to 177 over frames 4-6.
-  EXPECT_EQ(Ring(P_F1, 4), 161);
-  EXPECT_EQ(Ring(P_F1, 5), 169);
-  EXPECT_EQ(Ring(P_F3, 0), 153);
-  EXPECT_EQ(Ring(P_F3, 18), 160);
-  EXPECT_EQ(Ring(P_F4, 0), 200);
-  EXPECT_EQ(Ring(P_F4, 18), 202);
-
-  // The bandwidths end on their third targets: fields 8, 5, 14 -> 48, 30, 84.
-  EXPECT_EQ(Ring(P_B1, 18), 48);
-  EXPECT_EQ(Ring(P_B2, 18), 30);
-  EXPECT_EQ(Ring(P_B3, 18), 84);
+    int track, offset, value;
+  } expected[] = {
+      {P_F1, 0, 133}, {P_F1, 3, 153}, {P_F1, 6, 177},  {P_F1, 11, 191}, {P_F1, 16, 182}, {P_F1, 18, 139},
+      {P_F1, 4, 161}, {P_F1, 5, 169}, {P_F1, 19, kUntouched},            {P_F1, -1, kUntouched},
+      {P_F2, 0, 69},  {P_F2, 3, 87},  {P_F2, 6, 99},   {P_F2, 11, 105}, {P_F2, 16, 107}, {P_F2, 18, 119},
+      {P_F3, 0, 153}, {P_F3, 18, 160}, {P_F4, 0, 200}, {P_F4, 18, 202},
+      {P_B1, 18, 48}, {P_B2, 18, 30}, {P_B3, 18, 84},
+  };
+  for (auto [track, offset, value] : expected) EXPECT_EQ(Ring(track, offset), value) << track << " " << offset;
   // B3 starts toward its first target (field 17: 68) from the value before the vowel.
   SCOPED_TRACE("B3");
   EXPECT_LT(Ring(P_B3, 1), kUntouched);

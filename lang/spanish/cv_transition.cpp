@@ -78,6 +78,16 @@ const SegmentNode* SegmentBeside(const SegmentNode* node, bool forward) {
 
 int32_t Unit(int track, int32_t byte) { return tracks::TrackByteToUnit(track, byte); }
 
+// Holds the value of the frame before `from` up to the end of the track's frames in the segment
+// (the course takes one frame less than the segment).
+void HoldToSegmentEnd(EngineContext& ctx, int track, int32_t from) {
+  const tracks::TrackState& S = tracks::StateOf(ctx);
+  uint8_t* ring = ctx.frameRing.tracks[track];
+  const int32_t end = S.trackEnd[track] + S.transitions[track].frameCount;
+  const uint8_t value = At(ring, from - 1);
+  for (int32_t k = from; k < end && k - from < RING_FRAMES; ++k) At(ring, k) = value;
+}
+
 // The bandwidth track of F1-F3: to the first target (after the onset), to the second over about
 // half the vowel, to the third over a quarter, then held.
 void WriteBandwidthTrack(EngineContext& ctx, const CvTrackPlan& p) {
@@ -112,6 +122,8 @@ void WriteBandwidthTrack(EngineContext& ctx, const CvTrackPlan& p) {
   w.Extend(third, quarter, quarter);
   w.Extend(third, X - quarter - (X + 1) / 2, 0);
   w.Finish();
+  // The segment's frames after the course hold the third target.
+  HoldToSegmentEnd(ctx, track, begin + n + X);
 
   tracks::TrackTransition& t = S.transitions[track];
   t.shape = 1;
@@ -126,7 +138,7 @@ void WriteBandwidthTrack(EngineContext& ctx, const CvTrackPlan& p) {
 void InterpolateTrack(uint8_t* ring, int32_t first, int32_t frames, int32_t from, int32_t to) {
   frames = std::min(frames, RING_FRAMES);
   for (int32_t k = 0; k < frames; ++k) {
-    At(ring, first + k) = static_cast<uint8_t>(std::clamp(from + (to - from) * (k + 1) / frames, 0, 255));
+    At(ring, first + k) = static_cast<uint8_t>(std::clamp(from + (to - from) * k / frames, 0, 255));
   }
 }
 
@@ -187,7 +199,9 @@ void WriteTransitionTrack(EngineContext& ctx, const CvTrackPlan& p) {
   w.Interpolate(k[1], k[2], t[2] - t[1]);
   w.Interpolate(k[2], k[3], t[3] - t[2]);
   w.Interpolate(k[3], end, std::min(X - t[3] - 1, tracks::MAX_TCON));
-  w.Finish();
+  // The rest of the segment's frames take the end value.
+  const int32_t segmentEnd = S.trackEnd[track] + record.frameCount;
+  if (w.pos() < segmentEnd) tracks::Extend(ctx, ring, w.pos(), 0, std::min(segmentEnd - w.pos(), RING_FRAMES), end, end);
 
   record.shape = 1;
   record.backwardTarget = Unit(track, start);
@@ -202,7 +216,7 @@ void WriteTransitionTrack(EngineContext& ctx, const CvTrackPlan& p) {
     InterpolateTrack(ring, first, half, start, mean);
     InterpolateTrack(ring, first + half, X - half, mean, end);
   }
-  S.currentValue[track] = Unit(track, At(ring, first + X - 1));
+  S.currentValue[track] = Unit(track, end);
 
   if (p.formant < 3) WriteBandwidthTrack(ctx, p);
 }

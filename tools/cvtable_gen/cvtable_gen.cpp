@@ -35,8 +35,9 @@ struct Failure {
 
 struct Vowel {
   bool set = false;
-  double f[4];   // nucleus, Hz
-  double bw[3];  // B1-B3 at the middle of the vowel, Hz
+  double target[4];  // the vowel's targets, Hz: its value at a pause edge
+  double f[4];       // nucleus, Hz: what the trajectories pass through
+  double bw[3];      // B1-B3 at the middle of the vowel, Hz
 };
 
 struct Consonant {
@@ -163,13 +164,15 @@ void ParseLine(Model& m, const Line& l) {
     Vowel& v = m.vowels[VowelOf(l.Word(1), at)];
     if (v.set) Fail(at, "vowel " + l.Word(1) + " given twice");
     v.set = true;
-    v.f[0] = l.Number(2, 200, 1000);
-    v.f[1] = l.Number(3, 600, 2540);
-    v.f[2] = l.Number(4, 1500, 3600);
-    v.f[3] = l.Number(5, 2000, 4080);
-    l.Expect(6, "bandwidths");
-    for (int i = 0; i < 3; ++i) v.bw[i] = l.Number(7 + i, 20, 400);
-    l.End(10);
+    const double low[4] = {200, 600, 1500, 2000};
+    const double high[4] = {1000, 2540, 3600, 4080};
+    l.Expect(2, "target");
+    for (int i = 0; i < 4; ++i) v.target[i] = l.Number(3 + i, low[i], high[i]);
+    l.Expect(7, "nucleus");
+    for (int i = 0; i < 4; ++i) v.f[i] = l.Number(8 + i, low[i], high[i]);
+    l.Expect(12, "bandwidths");
+    for (int i = 0; i < 3; ++i) v.bw[i] = l.Number(13 + i, 20, 400);
+    l.End(16);
   } else if (kw == "consonant") {
     const int c = ClassOf(l.Word(1), at);
     const std::string& vowels = l.Word(2);
@@ -331,7 +334,7 @@ int ToByte(int formant, double hz) {
 // are averaged in, as a nasal's place follows the stop after it).
 double Edge(const Model& m, int v, const Consonant& k, const Consonant* toward, double weightFactor, int f) {
   const double target = m.vowels[v].f[f];
-  if (k.pause) return target;
+  if (k.pause) return m.vowels[v].target[f];
   double locus = k.locus[f];
   if (toward != nullptr && !toward->pause && f > 0) locus = (locus + toward->locus[f]) / 2;
   const double w = (f == 0 ? k.k1 : k.k) * weightFactor;

@@ -28,20 +28,21 @@ constexpr uint8_t kUntouched = 77;
 int Class(char symbol) { return CvConsonantClass(static_cast<uint8_t>(symbol)); }
 constexpr int32_t kStart = 250;  // near the ring's end: the course wraps
 
-TEST(InterpolateTrack, MovesLinearlyAndEndsOnTheTarget) {
+TEST(InterpolateTrack, MovesLinearlyFromItsStartTowardTheTarget) {
   uint8_t ring[256];
   std::memset(ring, kUntouched, sizeof ring);
   InterpolateTrack(ring, 254, 5, 10, 20);
   EXPECT_EQ(ring[253], kUntouched);
-  EXPECT_EQ(ring[254], 12);
-  EXPECT_EQ(ring[255], 14);
-  EXPECT_EQ(ring[0], 16);
-  EXPECT_EQ(ring[1], 18);
-  EXPECT_EQ(ring[2], 20);
-  EXPECT_EQ(ring[3], kUntouched);
+  EXPECT_EQ(ring[254], 10);
+  EXPECT_EQ(ring[255], 12);
+  EXPECT_EQ(ring[0], 14);
+  EXPECT_EQ(ring[1], 16);
+  EXPECT_EQ(ring[2], 18);
+  EXPECT_EQ(ring[3], kUntouched) << "the target is the next span's first frame";
   InterpolateTrack(ring, 10, 4, 100, 90);
-  EXPECT_EQ(ring[10], 98) << "100 - 10/4, toward zero";
-  EXPECT_EQ(ring[13], 90);
+  EXPECT_EQ(ring[10], 100);
+  EXPECT_EQ(ring[11], 98) << "100 - 10/4, toward zero";
+  EXPECT_EQ(ring[13], 93);
   InterpolateTrack(ring, 20, 0, 1, 2);
   InterpolateTrack(ring, 20, -3, 1, 2);
   EXPECT_EQ(ring[20], kUntouched);
@@ -103,18 +104,19 @@ class CvDraw : public ::testing::Test {
 TEST_F(CvDraw, ASBetweenPAndSPassesThroughItsKeysAtTheirTimes) {
   Place(' ', 'P', 'A', 'S', 'A', 20);
   ASSERT_TRUE(ApplyCvTransition(ctx(), 0));
-  // X = 19 frames. F1's keys at 16, 32, 56 and 77 % fall on frames 3, 6, 11 and (raised to X - 3)
-  // 16, the end value two frames later; F2's at 16, 34, 56, 79 % on the same frames. Between keys
-  // the course is a straight line (F1 from 153 to 177 over frames 4-6). The bandwidths end on
-  // their third targets: fields 8, 5, 14 -> 48, 30, 84.
+  // X = 19 frames. After the start frame, F1 moves to its keys at 16, 32, 56 and 77 % (frames 3, 6,
+  // 11 and, raised to X - 3, 16 after it), reaching each on the next frame, then to the end value,
+  // which the segment's last frame holds; F2's keys at 16, 34, 56, 79 % fall on the same frames.
+  // Between keys the course is a straight line (F1 from 153 toward 177 over frames 4-6). The
+  // bandwidths end on their third targets: fields 8, 5, 14 -> 48, 30, 84.
   const struct {
     int track, offset, value;
   } expected[] = {
-      {P_F1, 0, 133}, {P_F1, 3, 153}, {P_F1, 6, 177},  {P_F1, 11, 191}, {P_F1, 16, 182}, {P_F1, 18, 139},
-      {P_F1, 4, 161}, {P_F1, 5, 169}, {P_F1, 19, kUntouched},            {P_F1, -1, kUntouched},
-      {P_F2, 0, 69},  {P_F2, 3, 87},  {P_F2, 6, 99},   {P_F2, 11, 105}, {P_F2, 16, 107}, {P_F2, 18, 119},
-      {P_F3, 0, 153}, {P_F3, 18, 160}, {P_F4, 0, 200}, {P_F4, 18, 202},
-      {P_B1, 18, 48}, {P_B2, 18, 30}, {P_B3, 18, 84},
+      {P_F1, 0, 133}, {P_F1, 4, 153}, {P_F1, 7, 177},  {P_F1, 12, 191}, {P_F1, 17, 182}, {P_F1, 19, 139},
+      {P_F1, 5, 161}, {P_F1, 6, 169}, {P_F1, 18, 161}, {P_F1, 20, kUntouched}, {P_F1, -1, kUntouched},
+      {P_F2, 0, 69},  {P_F2, 4, 87},  {P_F2, 7, 99},   {P_F2, 12, 105}, {P_F2, 17, 107}, {P_F2, 19, 119},
+      {P_F3, 0, 153}, {P_F3, 19, 160}, {P_F4, 0, 200}, {P_F4, 19, 202},
+      {P_B1, 18, 48}, {P_B2, 18, 30}, {P_B3, 18, 84},  {P_B1, 19, 48},  {P_B3, 20, kUntouched},
   };
   for (auto [track, offset, value] : expected) EXPECT_EQ(Ring(track, offset), value) << track << " " << offset;
   // B3 starts toward its first target (field 17: 68) from the value before the vowel.
@@ -144,13 +146,14 @@ TEST_F(CvDraw, AnOnsetComesFirst) {
   EXPECT_LT(Ring(P_F2, 0), 69);
   EXPECT_EQ(Ring(P_F1, 3), 133);
   EXPECT_EQ(Ring(P_F2, 3), 69);
-  // X = 16: the last key at 13 + 3, the end value at 15 + 3.
-  EXPECT_EQ(Ring(P_F1, 16), 182);
-  EXPECT_EQ(Ring(P_F1, 18), 139);
-  EXPECT_EQ(Ring(P_F1, 19), kUntouched);
-  // The bandwidths take n + X frames.
+  // X = 16: the last key at 13 + 1 + 3, the end value on the segment's last frame.
+  EXPECT_EQ(Ring(P_F1, 17), 182);
+  EXPECT_EQ(Ring(P_F1, 19), 139);
+  EXPECT_EQ(Ring(P_F1, 20), kUntouched);
+  // The bandwidths take n + X frames, the segment's last frame holding the third target.
   EXPECT_EQ(Ring(P_B1, 18), 48);
-  EXPECT_EQ(Ring(P_B1, 19), kUntouched);
+  EXPECT_EQ(Ring(P_B1, 19), 48);
+  EXPECT_EQ(Ring(P_B1, 20), kUntouched);
 }
 
 TEST_F(CvDraw, F1HoldsItsStartOverTheOnsetExceptAfterAVoicelessStop) {
@@ -181,24 +184,26 @@ TEST_F(CvDraw, AShortVowelUndershootsUnlessAfterALiquid) {
   ASSERT_TRUE(ApplyCvTransition(ctx(), 0));
   // F1 keys halved toward the ones before: 143, 165, 184, 186; their mean 169; the end halfway
   // from 139 to 182: 160.
-  EXPECT_EQ(Ring(P_F1, 2), 169);
-  EXPECT_EQ(Ring(P_F1, 5), 160);
+  EXPECT_EQ(Ring(P_F1, 1), 145);
+  EXPECT_EQ(Ring(P_F1, 3), 169);
+  EXPECT_EQ(Ring(P_F1, 6), 160);
   EXPECT_EQ(state().transitions[P_F1].endTarget, 160 * 4);
 
   Place(' ', 'L', 'A', 'S', 'A', 7);
   ASSERT_TRUE(ApplyCvTransition(ctx(), 0));
   const CvRow r = Row(0, CvPairRow(Class('S'), Class('L'), 0));
-  EXPECT_EQ(Ring(P_F1, 5), r.end[0]) << "after L the end value stays";
+  EXPECT_EQ(Ring(P_F1, 6), r.end[0]) << "after L the end value stays";
 }
 
 TEST_F(CvDraw, AVeryShortVowelGoesStraightFromStartToEnd) {
   Place(' ', 'K', 'A', 'S', 'A', 4);  // X = 3
   ASSERT_TRUE(ApplyCvTransition(ctx(), 0));
-  // Halved end: (152 + 174) / 2 = 163; from 148 to 163 over three frames.
-  EXPECT_EQ(Ring(P_F1, 0), 153);
-  EXPECT_EQ(Ring(P_F1, 1), 158);
-  EXPECT_EQ(Ring(P_F1, 2), 163);
-  EXPECT_EQ(Ring(P_F1, 3), kUntouched);
+  // Halved end: (152 + 174) / 2 = 163; from 148 toward 163 over three frames, then 163.
+  EXPECT_EQ(Ring(P_F1, 0), 148);
+  EXPECT_EQ(Ring(P_F1, 1), 153);
+  EXPECT_EQ(Ring(P_F1, 2), 158);
+  EXPECT_EQ(Ring(P_F1, 3), 163);
+  EXPECT_EQ(Ring(P_F1, 4), kUntouched);
 }
 
 TEST_F(CvDraw, NothingIsDrawnWithoutARowOrAFrame) {
@@ -258,8 +263,8 @@ TEST_F(CvDraw, TheStartValuesOfAnObstruentsRow) {
 namespace es {
 namespace {
 
-// Every pair row of every vowel, drawn at several lengths and onsets: nothing is written outside
-// the course, F2 never jumps by more than 200 Hz from frame to frame (in a course of 13 frames or
+// Every pair row of every vowel, drawn at several lengths and onsets: the segment's frames are all
+// written and nothing outside them, F2 never jumps by more than 200 Hz from frame to frame (in a course of 13 frames or
 // more: a shorter one may have to cross from one locus to another in two), and at the middle of a vowel
 // of normal length F1 and F2 are within 15 % of the vowel's target.
 TEST_F(CvDraw, EveryRowDrawsASmoothCourseThroughTheVowel) {
@@ -275,7 +280,8 @@ TEST_F(CvDraw, EveryRowDrawsASmoothCourseThroughTheVowel) {
         for (uint32_t frames : {2u, 3u, 5u, 8u, 9u, 14u, 20u, 31u, 60u}) {
           for (int32_t onset : {0, 1, 3}) {
             for (char a : std::string(1, after[(frames + static_cast<uint32_t>(onset)) % after.size()])) {
-              for (auto& track : ctx().frameRing.tracks) std::memset(track, kUntouched, sizeof track);
+              // Cleared to 0, a value no row draws (F1 is at least 200 Hz, bandwidths above 0).
+              for (auto& track : ctx().frameRing.tracks) std::memset(track, 0, sizeof track);
               for (int k = 0; k < tracks::TRACKS; ++k) state().trackEnd[k] = kStart;
               state().rules.onsetFrames = onset;
               Place(' ', static_cast<uint8_t>(p), static_cast<uint8_t>(CvVowels[v]), static_cast<uint8_t>(n),
@@ -287,9 +293,10 @@ TEST_F(CvDraw, EveryRowDrawsASmoothCourseThroughTheVowel) {
               if (X < 1) continue;
               ++drawn;
               const int32_t first = onset == 1 ? 1 : onset;
-              for (int track = P_F1; track <= P_F4; ++track) {
-                ASSERT_EQ(Ring(track, first + X), kUntouched) << where;
-                ASSERT_EQ(Ring(track, -1), kUntouched) << where;
+              for (int track = P_F1; track <= P_B3; ++track) {
+                ASSERT_EQ(Ring(track, static_cast<int32_t>(frames)), 0) << where;
+                ASSERT_EQ(Ring(track, -1), 0) << where;
+                ASSERT_NE(Ring(track, static_cast<int32_t>(frames) - 1), 0) << where;
               }
               for (int32_t k = first + 1; X >= 13 && k < first + X; ++k) {
                 ASSERT_LE(std::abs(Ring(P_F2, k) - Ring(P_F2, k - 1)) * 8, 200) << where << " frame " << k;

@@ -44,22 +44,17 @@ bool Dump(int vowel, int row) {
     std::fprintf(stderr, "vowel %c has no row %d (rows 0-%d)\n", CvVowels[vowel], row, CvRowCount(vowel) - 1);
     return false;
   }
-  std::printf("%s (row %d)\n", Origin(vowel, row).c_str(), row);
-  std::printf("  shapes F1-F4  %d, %d, %d, %d\n", r.shape[0], r.shape[1], r.shape[2], r.shape[3]);
-  std::printf("  start F1-F4   %d, %d, %d, %d\n", r.start[0], r.start[1], r.start[2], r.start[3]);
-  std::printf("  end F1-F4     %d, %d, %d, %d\n", r.end[0], r.end[1], r.end[2], r.end[3]);
-  std::printf("  fields        ");
-  for (int i = 0; i < kCvFieldCount; ++i) std::printf("%d%s", r.fields[i], i + 1 < kCvFieldCount ? ", " : "\n");
-  if (r.alternative == 0) {
-    std::printf("  alternative   0\n");
+  // As a table row: pair, shapes F1-F4, start F1-F4, end F1-F4, fields 0-8, alternative.
+  std::printf("| %s (row %d) | %d, %d, %d, %d | %d, %d, %d, %d | %d, %d, %d, %d | ", Origin(vowel, row).c_str(), row,
+              r.shape[0], r.shape[1], r.shape[2], r.shape[3], r.start[0], r.start[1], r.start[2], r.start[3], r.end[0],
+              r.end[1], r.end[2], r.end[3]);
+  for (int i = 0; i < kCvFieldCount; ++i) std::printf("%d%s", r.fields[i], i + 1 < kCvFieldCount ? ", " : " | ");
+  CvAlternative a{};
+  if (r.alternative != 0 && ReadCvAlternative(vowel, r.alternative - 1, a)) {
+    std::printf("%d (%c after the next consonant: row %d) |\n", r.alternative, a.symbol,
+                CountRowBits(vowel, kCvPairMapBytes) + r.alternative - 1);
   } else {
-    CvAlternative a{};
-    if (ReadCvAlternative(vowel, r.alternative - 1, a)) {
-      std::printf("  alternative   %d: %c after the next consonant, row %d\n", r.alternative, a.symbol,
-                  CountRowBits(vowel, kCvPairMapBytes) + r.alternative - 1);
-    } else {
-      std::printf("  alternative   %d: no such entry\n", r.alternative);
-    }
+    std::printf("%d |\n", r.alternative);
   }
   for (int f = 0; f < kCvFormants; ++f) {
     CvShape s{};
@@ -67,8 +62,8 @@ bool Dump(int vowel, int row) {
       std::printf("  F%d shape %d: beyond the shape count\n", f + 1, r.shape[f]);
       continue;
     }
-    std::printf("  F%d shape %d: keys %d, %d, %d, %d at %d, %d, %d, %d %%\n", f + 1, r.shape[f], s.keys[0], s.keys[1],
-                s.keys[2], s.keys[3], s.times[0], s.times[1], s.times[2], s.times[3]);
+    std::printf("  F%d shape %d: keys %d, %d, %d, %d at %d, %d, %d, %d %%\n", f + 1, r.shape[f], s.keys[0],
+                s.keys[1], s.keys[2], s.keys[3], s.times[0], s.times[1], s.times[2], s.times[3]);
   }
   return true;
 }

@@ -201,7 +201,9 @@ void WriteTransitionTrack(EngineContext& ctx, const CvTrackPlan& p) {
   w.Interpolate(k[3], end, std::min(X - t[3] - 1, tracks::MAX_TCON));
   // The rest of the segment's frames take the end value.
   const int32_t segmentEnd = S.trackEnd[track] + record.frameCount;
-  if (w.pos() < segmentEnd) tracks::Extend(ctx, ring, w.pos(), 0, std::min(segmentEnd - w.pos(), RING_FRAMES), end, end);
+  if (w.pos() < segmentEnd) {
+    tracks::Extend(ctx, ring, w.pos(), 0, std::min(segmentEnd - w.pos(), RING_FRAMES), end, end);
+  }
 
   record.shape = 1;
   record.backwardTarget = Unit(track, start);

@@ -501,7 +501,9 @@ VowelTable BuildVowel(const Model& m, int v, bool report) {
       for (const Row& r : rows) {
         if (r.fixed) continue;
         std::array<uint8_t, 6> e = r.shape[f];
-        for (int i = 0; i < 4; ++i) e[i] = static_cast<uint8_t>(std::min(255L, std::lround(e[i] / double(step)) * step));
+        for (int i = 0; i < 4; ++i) {
+          e[i] = static_cast<uint8_t>(std::min(255L, std::lround(e[i] / double(step)) * step));
+        }
         distinct.insert(e);
       }
       const size_t total = distinct.size() + fixedAt.size();

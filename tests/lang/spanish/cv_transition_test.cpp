@@ -88,7 +88,9 @@ class CvDraw : public ::testing::Test {
   }
 
   uint8_t Ring(int track, int32_t offset) const { return ctx_->frameRing.tracks[track][(kStart + offset) & 255]; }
-  void SetRing(int track, int32_t offset, uint8_t value) { ctx_->frameRing.tracks[track][(kStart + offset) & 255] = value; }
+  void SetRing(int track, int32_t offset, uint8_t value) {
+    ctx_->frameRing.tracks[track][(kStart + offset) & 255] = value;
+  }
 
   static CvRow Row(int vowel, int row) {
     CvRow r{};

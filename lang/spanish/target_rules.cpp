@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "lang/german/targets.h"
+#include "lang/spanish/cv_transition.h"
 #include "lang/spanish/prosody_tables.h"
 #include "lang/tracks/arith.h"
 
@@ -544,6 +545,21 @@ void ApplyPairTargets(Rule& r) {
     t.frameCount = std::min(t.frameCount, kMaxDrawnFrames);
     const int32_t w = (k >= P_F1 && k <= P_F3) ? LocusWeight(r, k - P_F1) : r.R.locusWeight[k];
     BlendTrackStart(r, k, w);
+  }
+
+  // An obstruent before a stressable vowel heads for the start of that vowel's trajectory: the
+  // row for this consonant and the one after the vowel (a word boundary passed over; when no
+  // segment follows the vowel yet, the pause that ends the text).
+  const int vowel = CvVowelIndex(r.next);
+  if (vowel >= 0 && (!IsSonorant(r.cur) || IsNasal(r.cur)) && !In(r.cur, "BCKPTLMNRYbnr~")) {
+    const vlmr::SegmentNode* after = de::rules::NearSegment(r.nextNode, +1);
+    if (after != nullptr && In(after->symbol, "&%")) after = de::rules::NearSegment(after, +1);
+    const CvNeighbours around{r.prev, r.cur, after != nullptr ? after->symbol : static_cast<uint8_t>(' '),
+                              de::rules::SymbolOf(de::rules::NearSegment(after, +1))};
+    int32_t starts[kCvFormants];
+    if (CvRowStartValues(vowel, around, starts)) {
+      for (int i = 0; i < kCvFormants; ++i) r.End(P_F1 + i) = starts[i];
+    }
   }
 
   // After a plain vowel an obstruent takes the kept next-segment formants (the sonorant

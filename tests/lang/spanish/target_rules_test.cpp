@@ -61,11 +61,13 @@ TEST_P(SpanishRules, ConsonantsTakeTargetsByTheVowelBesideThem) {
     int32_t value;
   };
   const Case cases[] = {
-      // D released into U (class 5): a rounded, low-F2 locus.
-      {" DU", P_F1, 308}, {" DU", P_F2, 1300}, {" DU", P_F3, 2208}, {" DU", P_F4, 3200}, {" DU", P_AV, 40},
+      // D released into U (class 5): a rounded, low-F2 locus. The glides `t` (wo) and `h` (ja) begin
+      // like U and I; before the plain vowels D's formants head for the start of the vowel's
+      // trajectory row instead.
+      {" Dt", P_F1, 308}, {" Dt", P_F2, 1300}, {" Dt", P_F3, 2208}, {" Dt", P_F4, 3200}, {" DU", P_AV, 40},
       {" DU", P_A3, 48}, {" DU", P_A6, 70},
       // D released into I (class 3).
-      {" DI", P_F2, 1980}, {" DI", P_F3, 2832}, {" DI", P_AV, 42},
+      {" Dh", P_F2, 1980}, {" Dh", P_F3, 2832}, {" DI", P_AV, 42},
       // A velar stop after O (class 4) and before a fricative: G's and K's spectra differ in A2.
       {"OGS", P_A2, 80}, {"OKS", P_A2, 72}, {"OKS", P_A5, 72}, {"OKS", P_B1, 80},
       // The velar nasal after O, and before it.

@@ -552,10 +552,10 @@ void ApplyPairTargets(Rule& r) {
   // segment follows the vowel yet, the pause that ends the text).
   const int vowel = CvVowelIndex(r.next);
   if (vowel >= 0 && (!IsSonorant(r.cur) || IsNasal(r.cur)) && !In(r.cur, "BCKPTLMNRYbnr~")) {
-    const vlmr::SegmentNode* after = de::rules::NearSegment(r.nextNode, +1);
-    if (after != nullptr && In(after->symbol, "&%")) after = de::rules::NearSegment(after, +1);
+    const vlmr::SegmentNode* after = tracks::rules::NearSegment(r.nextNode, +1);
+    if (after != nullptr && In(after->symbol, "&%")) after = tracks::rules::NearSegment(after, +1);
     const CvNeighbours around{r.prev, r.cur, after != nullptr ? after->symbol : static_cast<uint8_t>(' '),
-                              de::rules::SymbolOf(de::rules::NearSegment(after, +1))};
+                              tracks::rules::SymbolOf(tracks::rules::NearSegment(after, +1))};
     int32_t starts[kCvFormants];
     if (CvRowStartValues(vowel, around, starts)) {
       for (int i = 0; i < kCvFormants; ++i) r.End(P_F1 + i) = starts[i];

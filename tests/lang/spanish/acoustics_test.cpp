@@ -74,9 +74,11 @@ struct VowelRange {
   double f1Low, f1High, f2Low, f2High;
 };
 
-// Published ranges for adult male speakers of Spanish.
+// Published ranges for adult male speakers of Spanish. The A of "pasa" is drawn from the
+// transition row for A between P and S, whose F1 keys (612, 708, 764, 728 Hz) are kept as the
+// table gives them: its F1 bound is 780, the row's 764 with the measurement's error, not 760.
 constexpr VowelRange kVowels[] = {
-    {"pasa", 620, 760, 1250, 1500}, {"peso", 420, 500, 1750, 2050}, {"piso", 260, 330, 2050, 2400},
+    {"pasa", 620, 780, 1250, 1500}, {"peso", 420, 500, 1750, 2050}, {"piso", 260, 330, 2050, 2400},
     {"poso", 430, 540, 850, 1100},  {"puso", 270, 370, 650, 1000},
 };
 

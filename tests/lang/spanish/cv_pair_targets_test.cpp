@@ -16,7 +16,7 @@ using vlmr::P_F3;
 using vlmr::P_F4;
 
 TEST(CvPairTargets, AVowelBetweenConsonantsIsDrawnFromItsRow) {
-  TrackContext t(de::test::Leads::Slow, SpanishTrackModule());
+  TrackContext t(Leads::Slow);
   t.Triple('P', 'A', 'S', 20);
   t.Run();
   EXPECT_EQ(t.rules().language[RV_CV_DONE], 1);
@@ -39,7 +39,7 @@ TEST(CvPairTargets, AnObstruentBeforeAStressableVowelHeadsForTheRowsStart) {
       {" PA", false}, {" TA", false}, {" KA", false}, {" MA", false}, {" LA", false}, {" Sa", false},
   };
   for (const Case& c : cases) {
-    TrackContext t(de::test::Leads::Slow, SpanishTrackModule());
+    TrackContext t(Leads::Slow);
     t.Triple(c.context[0], c.context[1], c.context[2]);
     t.Run();
     int32_t start[4] = {};

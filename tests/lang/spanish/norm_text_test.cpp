@@ -1,0 +1,140 @@
+// Spanish text through the whole normaliser (tokeniser, classifier, dictionary, rule programs and
+// reading actions): what reaches the parse ring, blanks collapsed. Text is Windows-1252.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "norm_harness.h"
+
+namespace es {
+namespace {
+
+using test::Collapse;
+using test::SpanishNormaliser;
+
+struct Reading {
+  const char* text;
+  const char* normalised;
+};
+
+void ExpectReadings(const Reading* begin, const Reading* end) {
+  SpanishNormaliser n;
+  for (const Reading* r = begin; r != end; ++r) {
+    EXPECT_EQ(Collapse(n.Normalise(r->text)), r->normalised) << r->text;
+  }
+}
+
+TEST(SpanishNormText, ReadsDates) {
+  const Reading cases[] = {
+      {"El 14/07/1998 llegaron.", "El catorce de julio de mil novescientos noventa y ocho llegaron."},
+      {"El 14-07-1998 llegaron.", "El catorce de julio de mil novescientos noventa y ocho llegaron."},
+      {"El 14.07.1998 llegaron.", "El catorce de julio de mil novescientos noventa y ocho llegaron."},
+      {"El 1/5/98 llegaron.", "El primero de mayo del noventa y ocho llegaron."},
+      // From 2020 on too.
+      {"El 14/07/2025 llegaron.", "El catorce de julio de dos mil veinti cinco llegaron."},
+      {"El 3/12/2099 llegaron.", "El tres de diciembre de dos mil noventa y nueve llegaron."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormText, PeriodsMakeADateOnlyWithAYearAboveSixty) {
+  SpanishNormaliser n;
+  const std::string read = Collapse(n.Normalise("Vea 1.5.45 ahora."));
+  EXPECT_EQ(read.find("mayo"), std::string::npos) << read;
+  EXPECT_EQ(read.find_first_of("0123456789"), std::string::npos) << read;
+}
+
+TEST(SpanishNormText, AMonthOutOfRangeIsNoDate) {
+  SpanishNormaliser n;
+  const std::string read = Collapse(n.Normalise("El 14/13/1998 llegaron."));
+  EXPECT_EQ(read.find(" de "), std::string::npos) << read;
+  EXPECT_EQ(read.find_first_of("0123456789"), std::string::npos) << read;
+}
+
+TEST(SpanishNormText, ReadsTimes) {
+  const Reading cases[] = {
+      {"10:30", "las diez y treinta"},
+      {"Vino a las 10:30 hoy.", "Vino a las diez y treinta hoy."},
+      {"Vino a las 10:00 hoy.", "Vino a las diez hoy."},
+      {"1:15", "la una y quince"},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormText, ReadsOrdinalsAndFractions) {
+  const Reading cases[] = {
+      {"la 1\xAA vez", "la primera vez"},
+      {"el 2\xBA piso", "el segundo piso"},
+      {"el 21\xBA piso", "el vig\xE9simo primero piso"},
+      // Before "de", a unit or an arithmetic word the second number is a denominator; alone the two
+      // are read as numbers.
+      {"Son 3/4 de litro", "Son tres quartos de litro"},
+      {"Son 1/2 de litro", "Son un medio de litro"},
+      {"Son 2/3 kg", "Son dos tercios kilogramos"},
+      {"Son 7/12 de kilo", "Son siete doceavos de kilo"},
+      {"Son 3/30 de kilo", "Son tres treintaavos de kilo"},
+      {"3/4", "tres cuatro"},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormText, ReadsNumbers) {
+  const Reading cases[] = {
+      {"Llegaron 3.500 personas.", "Llegaron tres mil quinientos personas."},
+      {"Hay 31 casas.", "Hay treinta y uno casas."},
+      {"Hay 100 casas.", "Hay cien casas."},
+      {"Hay 2.000.000 casas.", "Hay dos millones casas."},
+      {"Pesa 10,5 kilos.", "Pesa diez coma cinco kilos."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormText, UnitsTakeThePluralAfterACount) {
+  const Reading cases[] = {
+      {"Pesa 1 kg hoy.", "Pesa uno kilogramo hoy."},
+      {"Pesa 3 kg hoy.", "Pesa tres kilogramos hoy."},
+      {"Tarda 3 h hoy.", "Tarda tres horas hoy."},
+      {"Tarda 1 h hoy.", "Tarda una hora hoy."},
+      {"Mide 5 km2 hoy.", "Mide cinco kil\xF3metros cuadrados hoy."},
+      {"Son 25 % hoy.", "Son veinti cinco por ciento hoy."},
+      {"Va a 100 km/h hoy.", "Va a cien kil\xF3metros por hora hoy."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormText, CurrenciesCountTheNumberAfterTheSign) {
+  const Reading cases[] = {
+      {"Cuesta US$ 5 hoy.", "Cuesta cinco d\xF3lares hoy."},
+      {"Cuesta $ 1 hoy.", "Cuesta un d\xF3lar hoy."},
+      {"Cuesta 7 ptas hoy.", "Cuesta siete pesetas hoy."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormText, ExpandsTitlesAndAbbreviations) {
+  const Reading cases[] = {
+      {"Sr. Garc\xED" "a", "se\xF1or Garc\xED" "a"},
+      {"la Sra. Garc\xED" "a", "la se\xF1ora Garc\xED" "a"},
+      {"Dr. Ruiz", "doctor Ruiz"},
+      {"D. Pedro", "don Pedro"},
+      {"viven en EE.UU. ahora", "viven en Estados Unidos ahora"},
+      {"viven en EE UU ahora", "viven en Estados Unidos ahora"},
+      {"frutas, p. ej. peras", "frutas, por ejemplo peras"},
+      {"peras, manzanas, etc. y m\xE1s", "peras, manzanas, etc\xE9tera y m\xE1s"},
+      {"Avda. de Am\xE9rica", "avenida de Am\xE9rica"},
+      {"vino el lun 5 de mayo", "vino el lunes cinco de mayo"},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormText, ReadsEmoticonsAndSigns) {
+  const Reading cases[] = {
+      {"Hola :-)", "Hola Sonrisa."},
+      {"Hola ;-)", "Hola Gui\xF1o."},
+      {"Hola :-(", "Hola Ce\xF1o fruncido."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+}  // namespace
+}  // namespace es

@@ -33,6 +33,8 @@ TEST(SpanishNormText, ReadsDates) {
       // From 2020 on too.
       {"El 14/07/2025 llegaron.", "El catorce de julio de dos mil veinti cinco llegaron."},
       {"El 3/12/2099 llegaron.", "El tres de diciembre de dos mil noventa y nueve llegaron."},
+      // A day and month with a year after a blank.
+      {"Vino 14/7 2025 aqu\xED.", "Vino catorce de julio de dos mil veinti cinco aqu\xED."},
   };
   ExpectReadings(std::begin(cases), std::end(cases));
 }
@@ -80,7 +82,9 @@ TEST(SpanishNormText, ReadsOrdinalsAndFractions) {
 
 TEST(SpanishNormText, ReadsNumbers) {
   const Reading cases[] = {
-      {"Llegaron 3.500 personas.", "Llegaron tres mil quinientos personas."},
+      {"Llegaron 3.500 personas.", "Llegaron tres mil quinientas personas."},
+      {"Llegaron 3.500 hombres.", "Llegaron tres mil quinientos hombres."},
+      {"Lo dijo 21 veces.", "Lo dijo veinti una veces."},
       {"Hay 31 casas.", "Hay treinta y uno casas."},
       {"Hay 100 casas.", "Hay cien casas."},
       {"Hay 2.000.000 casas.", "Hay dos millones casas."},

@@ -101,6 +101,8 @@ TEST(SpanishNormText, UnitsTakeThePluralAfterACount) {
       {"Tarda 1 h hoy.", "Tarda una hora hoy."},
       {"Mide 5 km2 hoy.", "Mide cinco kil\xF3metros cuadrados hoy."},
       {"Son 25 % hoy.", "Son veinti cinco por ciento hoy."},
+      {"Mide 5 m y tarda 3 s hoy.", "Mide cinco metros y tarda tres segundos hoy."},
+      {"Cuesta 15 \x80 hoy.", "Cuesta quince euros hoy."},
       {"Va a 100 km/h hoy.", "Va a cien kil\xF3metros por hora hoy."},
   };
   ExpectReadings(std::begin(cases), std::end(cases));

@@ -207,13 +207,7 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
   }
   const int32_t r = SetReading(fe, token, reading, listId);
   if (r < 0) return r;
-  if (token->delimiter == '.' && !TokenHas(token, CLASS_KEEP_PERIOD)) token->delimiter = ' ';
-  TextToken* prev = token->prev;
-  if (IsListToken(fe, prev) && prev->delimiter == 0) prev->delimiter = ' ';
-  if (token->delimiter == 0) {
-    token->delimiter = ' ';
-    TokenAdd(token, CLASS_DELIMITER_SUPPLIED);
-  }
+  vlmr::SpaceExpandedToken(fe, token, CLASS_KEEP_PERIOD, CLASS_DELIMITER_SUPPLIED);
   return 1;
 }
 

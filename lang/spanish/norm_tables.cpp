@@ -14,40 +14,9 @@ const char* const VocabularyTable[kVocabularyCount] = {
 
 namespace {
 
-// The names of 0-191; 192-255 are the Italian ones but for the sharp s and i with diaeresis.
-constexpr const char* kNames[192] = {
-    "",  // 0
-    "",  // 1
-    "",  // 2
-    "",  // 3
-    "",  // 4
-    "",  // 5
-    "",  // 6
-    "",  // 7
-    "",  // 8
-    "",  // 9
-    "",  // 10
-    "",  // 11
-    "",  // 12
-    "",  // 13
-    "",  // 14
-    "",  // 15
-    "",  // 16
-    "",  // 17
-    "",  // 18
-    "",  // 19
-    "",  // 20
-    "",  // 21
-    "",  // 22
-    "",  // 23
-    "",  // 24
-    "",  // 25
-    "",  // 26
-    "",  // 27
-    "",  // 28
-    "",  // 29
-    "",  // 30
-    "",  // 31
+// The names of 32-191 (0-31 are not spoken); 192-255 are the Italian ones but for the sharp s and
+// i with diaeresis.
+constexpr const char* kNames[160] = {
     "espacio",  // 32
     "signo de exclamaci\xF3n" "",  // 33
     "comillas",  // 34
@@ -213,7 +182,8 @@ constexpr const char* kNames[192] = {
 std::array<const char*, 256> MakeCharNameTable() {
   // The Italian table is constant-initialised, so it is complete before this runs.
   std::array<const char*, 256> t{};
-  for (size_t c = 0; c < 192; ++c) t[c] = kNames[c];
+  for (size_t c = 0; c < 32; ++c) t[c] = "";
+  for (size_t c = 32; c < 192; ++c) t[c] = kNames[c - 32];
   for (size_t c = 192; c < 256; ++c) t[c] = it::CharNameTable[c];
   t[0xDF] = "";
   t[0xEF] = "";

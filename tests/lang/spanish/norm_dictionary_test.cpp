@@ -5,30 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "lang/spanish/norm_classes.h"
 #include "lang/spanish/norm_module.h"
 #include "pipeline/norm_lexicon.h"
 #include "support/cp1252.h"
+#include "support/norm_dictionary_source.h"
 
 namespace es {
 namespace {
 
 using vlmr::test::ToCp1252;
 
-// The record whose key is exactly `key` (case included); NULL when none.
 const vlmr::NormLexiconEntry* Record(const std::string& key) {
-  uint32_t first = 0;
-  const uint32_t count =
-      vlmr::FindNormEntries(kSpanishNormLexicon, key.data(), static_cast<uint32_t>(key.size()), &first);
-  for (uint32_t i = first; i < first + count; ++i) {
-    const vlmr::NormLexiconEntry* e = vlmr::GetNormEntry(kSpanishNormLexicon, i);
-    if (e->KeyLength() == key.size() && std::memcmp(e->Key(), key.data(), key.size()) == 0) return e;
-  }
-  return nullptr;
+  return vlmr::test::FindExactRecord(kSpanishNormLexicon, key);
 }
 
 TEST(SpanishNormDictionary, IdsFollowTheOrderOfTheRecords) {
@@ -42,41 +35,27 @@ TEST(SpanishNormDictionary, IdsFollowTheOrderOfTheRecords) {
 }
 
 // Every record of the source: found by its key with its id, lists and expansion; a record of a
-// list has an expansion, a class-only record adds a class (the apostrophe and the words the rules
-// name aside). The lists have the sizes the programs were written for.
+// list has an expansion. The lists have the sizes the programs were written for.
 TEST(SpanishNormDictionary, EveryRecordOfTheSourceRoundTrips) {
   ASSERT_TRUE(vlmr::InitNormLexicon(kSpanishNormLexicon));
-  std::string here = __FILE__;
-  here.resize(here.rfind('/'));
-  std::ifstream in(here + "/../../../lang/spanish/norm_dictionary.txt");
-  ASSERT_TRUE(in.good());
-  std::string line;
-  uint32_t records = 0;
+  bool opened = false;
+  const std::vector<vlmr::test::SourceRecord> source =
+      vlmr::test::ReadDictionarySource(__FILE__, "../../../lang/spanish/norm_dictionary.txt", &opened);
+  ASSERT_TRUE(opened);
   std::map<uint32_t, uint32_t> perList;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] != '"') continue;
-    const size_t close = line.find('"', 1);
-    const std::string key = ToCp1252(line.substr(1, close - 1));
-    ++records;
-    const vlmr::NormLexiconEntry* e = Record(key);
-    ASSERT_NE(e, nullptr) << line;
-    EXPECT_EQ(e->Id(), std::stoul(line.substr(line.find(" id=") + 4))) << line;
-    const size_t list = line.find(" list=");
-    const uint32_t listId = list == std::string::npos ? 0 : static_cast<uint32_t>(std::stoul(line.substr(list + 6)));
-    const size_t own = line.find(" own=");
-    const uint32_t ownId = own == std::string::npos ? 0 : static_cast<uint32_t>(std::stoul(line.substr(own + 5)));
-    ++perList[listId];
-    EXPECT_EQ(e->ListId(), listId) << line;
-    EXPECT_EQ(e->OwnListId(), ownId) << line;
-    const size_t quote = line.find('"', close + 1);
-    const std::string expansion =
-        quote == std::string::npos ? "" : ToCp1252(line.substr(quote + 1, line.rfind('"') - quote - 1));
-    EXPECT_STREQ(e->Expansion(), expansion.c_str()) << line;
-    if (listId != 0) {
-      EXPECT_FALSE(expansion.empty()) << line;
+  for (const vlmr::test::SourceRecord& r : source) {
+    const vlmr::NormLexiconEntry* e = Record(r.key);
+    ASSERT_NE(e, nullptr) << r.line;
+    EXPECT_EQ(e->Id(), r.id) << r.line;
+    EXPECT_EQ(e->ListId(), r.list) << r.line;
+    EXPECT_EQ(e->OwnListId(), r.own) << r.line;
+    EXPECT_STREQ(e->Expansion(), r.expansion.c_str()) << r.line;
+    if (r.list != 0) {
+      EXPECT_FALSE(r.expansion.empty()) << r.line;
     }
+    ++perList[r.list];
   }
-  EXPECT_EQ(records, kSpanishNormLexicon.recordCount);
+  EXPECT_EQ(source.size(), kSpanishNormLexicon.recordCount);
   const std::map<uint32_t, uint32_t> sizes = {{0, 225}, {3, 26},  {5, 14}, {6, 12},  {9, 60},  {11, 2},  {13, 17},
                                               {16, 1},  {19, 3},  {21, 30}, {22, 2}, {23, 113}, {111, 1}};
   EXPECT_EQ(perList, sizes);

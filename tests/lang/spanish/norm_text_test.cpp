@@ -103,6 +103,8 @@ TEST(SpanishNormText, UnitsTakeThePluralAfterACount) {
       {"Son 25 % hoy.", "Son veinti cinco por ciento hoy."},
       {"Mide 5 m y tarda 3 s hoy.", "Mide cinco metros y tarda tres segundos hoy."},
       {"Cuesta 15 \x80 hoy.", "Cuesta quince euros hoy."},
+      {"Hace 25 \xB0 hoy.", "Hace veinti cinco grados hoy."},
+      {"Cuesta 50 \xA2 hoy.", "Cuesta cincuenta centavos hoy."},
       {"Va a 100 km/h hoy.", "Va a cien kil\xF3metros por hora hoy."},
   };
   ExpectReadings(std::begin(cases), std::end(cases));

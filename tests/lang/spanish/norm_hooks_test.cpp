@@ -171,7 +171,7 @@ TEST(SpanishHooks, ExpansionTakesThePluralAfterACount) {
       {"1 kg", 1, 9, "kilogramo"},      {"3 kg", 1, 9, "kilogramos"},  {"0 kg", 1, 9, "kilogramo"},
       {"2 pag", 1, 9, "p\xE1ginas"},    {"2 kWh", 1, 9, "kilovatios hora"},
       {"2 \xA3", 1, 13, "libras"},      {"y \xA3 5", 1, 13, "libras"}, {"y \xA3 1", 1, 13, "libra"},
-      {"2 cap", 1, 9, "cap\xEDtulos"},
+      {"2 cap", 1, 9, "cap\xEDtulos"},      {"3 \xA5", 1, 13, "yenes"},       {"3 Hz", 1, 9, "hercios"},
   };
   SpanishNormaliser n;
   for (const Case& c : cases) {

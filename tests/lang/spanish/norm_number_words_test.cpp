@@ -70,6 +70,7 @@ TEST(SpanishNumberWords, ReadsCardinalsCountsOrdinalsAndDenominators) {
       {"2000000000", kCardinal, kMasculine, "dos mil millones"},
       {"2000300000", kCardinal, kMasculine, "dos mil millones trescientos mil"},
       {"1000000000000", kCardinal, kMasculine, "un bill\xF3n"},
+      {"1000000000005", kCardinal, kMasculine, "un bill\xF3n cinco"},
       {"1000000000000000", kCardinal, kMasculine, "mil billones"},
       {"1", kCount, kMasculine, "uno"},
       {"1", kCount, kFeminine, "una"},

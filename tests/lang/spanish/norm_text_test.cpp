@@ -131,6 +131,13 @@ TEST(SpanishNormText, ExpandsTitlesAndAbbreviations) {
       {"peras, manzanas, etc. y m\xE1s", "peras, manzanas, etc\xE9tera y m\xE1s"},
       {"Avda. de Am\xE9rica", "avenida de Am\xE9rica"},
       {"vino el lun 5 de mayo", "vino el lunes cinco de mayo"},
+      {"el pr\xF3ximo mi\xE9 a las 5", "el pr\xF3ximo mi\xE9rcoles a las cinco"},
+      // "mar" is March by a day or a year, Tuesday by a weekday word, else the sea.
+      {"Llega el 5 de mar y se va.", "Llega el cinco de marzo y se va."},
+      {"Llega el 5 mar 2020.", "Llega el cinco marzo dos mil veinte."},
+      {"El mar est\xE1 en calma.", "El mar est\xE1 en calma."},
+      {"C/ Mayor 5", "calle Mayor cinco"},
+      {"Le dije por fa que viniera.", "Le dije por favor que viniera."},
   };
   ExpectReadings(std::begin(cases), std::end(cases));
 }

@@ -137,6 +137,8 @@ TEST(SpanishNormText, ExpandsTitlesAndAbbreviations) {
       {"Llega el 5 mar 2020.", "Llega el cinco marzo dos mil veinte."},
       {"El mar est\xE1 en calma.", "El mar est\xE1 en calma."},
       {"C/ Mayor 5", "calle Mayor cinco"},
+      // The conjunction that starts a sentence is a word, not a letter to spell.
+      {"Y luego vino.", "y luego vino."},
       {"Le dije por fa que viniera.", "Le dije por favor que viniera."},
   };
   ExpectReadings(std::begin(cases), std::end(cases));

@@ -1,5 +1,7 @@
 #include "lang/spanish/norm_tables.h"
 
+#include <utility>
+
 #include "lang/french/norm_char_classes.h"
 #include "lang/italian/norm_tables.h"
 #include "pipeline/token_classify.h"
@@ -14,176 +16,40 @@ const char* const VocabularyTable[kVocabularyCount] = {
 
 namespace {
 
-// The names of 32-191 (0-31 are not spoken); 192-255 are the Italian ones but for the sharp s and
-// i with diaeresis.
-constexpr const char* kNames[160] = {
-    "espacio",  // 32
-    "signo de exclamaci\xF3n" "",  // 33
-    "comillas",  // 34
-    "signo de n\xFAmero" "",  // 35
-    "d\xF3lar" "",  // 36
-    "signo de porcentaje",  // 37
-    " Y comercial",  // 38
-    "ap\xF3strofo" "",  // 39
-    "par\xE9ntesis " "",  // 40
-    "par\xE9ntesis " "",  // 41
-    "asterisco",  // 42
-    "signo m\xE1s" "",  // 43
-    "coma",  // 44
-    "gui\xF3n" "",  // 45
-    "punto",  // 46
-    "barra",  // 47
-    "Cero",  // 48
-    "uno",  // 49
-    "dos",  // 50
-    "tres",  // 51
-    "cuatro",  // 52
-    "cinco",  // 53
-    "seis",  // 54
-    "siete",  // 55
-    "ocho",  // 56
-    "nueve",  // 57
-    "dos puntos",  // 58
-    "punto coma",  // 59
-    "signo menor que",  // 60
-    "signo igual",  // 61
-    "signo mayor que",  // 62
-    "punto de interrogaci\xF3n" "",  // 63
-    "arroba",  // 64
-    "A ",  // 65
-    "B ",  // 66
-    "C ",  // 67
-    "D ",  // 68
-    "E ",  // 69
-    "F ",  // 70
-    "G ",  // 71
-    "H ",  // 72
-    "I ",  // 73
-    "J ",  // 74
-    "K ",  // 75
-    "L ",  // 76
-    "M ",  // 77
-    "N ",  // 78
-    "O ",  // 79
-    "P ",  // 80
-    "Q ",  // 81
-    "R ",  // 82
-    "S ",  // 83
-    "T ",  // 84
-    "U ",  // 85
-    "V ",  // 86
-    "W ",  // 87
-    "X ",  // 88
-    "Y Griego ",  // 89
-    "Z ",  // 90
-    "corchete",  // 91
-    "barra inversa",  // 92
-    "corchete",  // 93
-    "circunflejo",  // 94
-    "subrayado",  // 95
-    "acento grave",  // 96
-    "A ",  // 97
-    "B ",  // 98
-    "C ",  // 99
-    "D ",  // 100
-    "E ",  // 101
-    "F ",  // 102
-    "G ",  // 103
-    "H ",  // 104
-    "I ",  // 105
-    "J ",  // 106
-    "K ",  // 107
-    "L ",  // 108
-    "M ",  // 109
-    "N ",  // 110
-    "O ",  // 111
-    "P ",  // 112
-    "Q ",  // 113
-    "R ",  // 114
-    "S ",  // 115
-    "T ",  // 116
-    "U ",  // 117
-    "V ",  // 118
-    "W ",  // 119
-    "X ",  // 120
-    "Y Griego ",  // 121
-    "Z ",  // 122
-    "llaves",  // 123
-    "barra vertical",  // 124
-    "llaves",  // 125
-    "tilde",  // 126
-    "",  // 127
-    "",  // 128
-    "",  // 129
-    "",  // 130
-    "flor\xEDn" "",  // 131
-    "",  // 132
-    "",  // 133
-    "",  // 134
-    "",  // 135
-    "circunflejo",  // 136
-    "por mil",  // 137
-    "",  // 138
-    "",  // 139
-    "",  // 140
-    "",  // 141
-    "",  // 142
-    "",  // 143
-    "",  // 144
-    "",  // 145
-    "",  // 146
-    "",  // 147
-    "",  // 148
-    "",  // 149
-    "",  // 150
-    "",  // 151
-    "",  // 152
-    "",  // 153
-    "",  // 154
-    "",  // 155
-    "",  // 156
-    "",  // 157
-    "",  // 158
-    "",  // 159
-    "",  // 160
-    "",  // 161
-    "",  // 162
-    "Libra",  // 163
-    "",  // 164
-    "Yen",  // 165
-    "",  // 166
-    "marco de p\xE1rrafo" "",  // 167
-    "",  // 168
-    "",  // 169
-    "",  // 170
-    "",  // 171
-    "",  // 172
-    "",  // 173
-    "",  // 174
-    "",  // 175
-    "",  // 176
-    "",  // 177
-    "",  // 178
-    "",  // 179
-    "",  // 180
-    "",  // 181
-    "",  // 182
-    "",  // 183
-    "",  // 184
-    "",  // 185
-    "",  // 186
-    "",  // 187
-    "un cuarto",  // 188
-    "mitad",  // 189
-    "tres cuartos",  // 190
-    "",  // 191
+// The spoken names of 32-191 but the letters (0-31 and the rest are not spoken); 192-255 are the
+// Italian names but for the sharp s and i with diaeresis.
+constexpr std::pair<int, const char*> kNames[] = {
+    {32, "espacio"}, {33, "signo de exclamaci\xF3n"}, {34, "comillas"}, {35, "signo de n\xFAmero"},
+    {36, "d\xF3lar"}, {37, "signo de porcentaje"}, {38, " Y comercial"}, {39, "ap\xF3strofo"},
+    {40, "par\xE9ntesis "}, {41, "par\xE9ntesis "}, {42, "asterisco"}, {43, "signo m\xE1s"}, {44, "coma"},
+    {45, "gui\xF3n"}, {46, "punto"}, {47, "barra"}, {48, "Cero"}, {49, "uno"}, {50, "dos"}, {51, "tres"},
+    {52, "cuatro"}, {53, "cinco"}, {54, "seis"}, {55, "siete"}, {56, "ocho"}, {57, "nueve"},
+    {58, "dos puntos"}, {59, "punto coma"}, {60, "signo menor que"}, {61, "signo igual"},
+    {62, "signo mayor que"}, {63, "punto de interrogaci\xF3n"}, {64, "arroba"}, {91, "corchete"},
+    {92, "barra inversa"}, {93, "corchete"}, {94, "circunflejo"}, {95, "subrayado"}, {96, "acento grave"},
+    {123, "llaves"}, {124, "barra vertical"}, {125, "llaves"}, {126, "tilde"}, {131, "flor\xEDn"},
+    {136, "circunflejo"}, {137, "por mil"}, {163, "Libra"}, {165, "Yen"}, {167, "marco de p\xE1rrafo"},
+    {188, "un cuarto"}, {189, "mitad"}, {190, "tres cuartos"},
 };
+
+// Each letter is read as its capital and a blank; Y as "Y Griego ".
+constexpr std::array<std::array<char, 3>, 26> kLetterNames = [] {
+  std::array<std::array<char, 3>, 26> t{};
+  for (size_t k = 0; k < 26; ++k) t[k] = {static_cast<char>('A' + k), ' ', 0};
+  return t;
+}();
 
 std::array<const char*, 256> MakeCharNameTable() {
   // The Italian table is constant-initialised, so it is complete before this runs.
   std::array<const char*, 256> t{};
-  for (size_t c = 0; c < 32; ++c) t[c] = "";
-  for (size_t c = 32; c < 192; ++c) t[c] = kNames[c - 32];
+  t.fill("");
+  for (const auto& [c, name] : kNames) t[static_cast<size_t>(c)] = name;
+  for (size_t k = 0; k < 26; ++k) {
+    t['A' + k] = kLetterNames[k].data();
+    t['a' + k] = kLetterNames[k].data();
+  }
+  t['Y'] = "Y Griego ";
+  t['y'] = "Y Griego ";
   for (size_t c = 192; c < 256; ++c) t[c] = it::CharNameTable[c];
   t[0xDF] = "";
   t[0xEF] = "";

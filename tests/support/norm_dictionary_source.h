@@ -3,6 +3,8 @@
 // Windows-1252.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -61,6 +63,41 @@ inline std::vector<SourceRecord> ReadDictionarySource(std::string here, const st
     out.push_back(r);
   }
   return out;
+}
+
+// A record's expected own list and expansion.
+struct ExpectedExpansion {
+  const char* key;
+  uint32_t list;
+  const char* expansion;
+};
+
+inline void ExpectExpansions(const NormLexicon& lexicon, const ExpectedExpansion* begin,
+                             const ExpectedExpansion* end) {
+  for (const ExpectedExpansion* c = begin; c != end; ++c) {
+    const NormLexiconEntry* e = FindExactRecord(lexicon, c->key);
+    ASSERT_NE(e, nullptr) << c->key;
+    EXPECT_EQ(e->OwnListId(), c->list) << c->key;
+    EXPECT_STREQ(e->Expansion(), c->expansion) << c->key;
+  }
+}
+
+// Classes a record must add (0 ends the list).
+struct ExpectedClasses {
+  const char* key;
+  int32_t classes[4];
+};
+
+inline void ExpectClasses(const NormLexicon& lexicon, const ExpectedClasses* begin, const ExpectedClasses* end) {
+  for (const ExpectedClasses* c = begin; c != end; ++c) {
+    const NormLexiconEntry* e = FindExactRecord(lexicon, c->key);
+    ASSERT_NE(e, nullptr) << c->key;
+    const ClassSet set = e->AddClasses();
+    for (int32_t cls : c->classes) {
+      if (cls == 0) break;
+      EXPECT_TRUE(HasClass(cls, &set)) << c->key << " class " << cls;
+    }
+  }
 }
 
 }  // namespace vlmr::test

@@ -82,14 +82,8 @@ TEST(SpanishNormDictionary, EveryKeyTheRulesNameExists) {
   EXPECT_EQ(apostrophe->Id(), 3u);
 }
 
-struct Expansion {
-  const char* key;
-  uint32_t list;
-  const char* expansion;
-};
-
 TEST(SpanishNormDictionary, ExpandsTheEverydayRecords) {
-  const Expansion cases[] = {
+  const vlmr::test::ExpectedExpansion cases[] = {
       {"December", 3, "diciembre"},     {"Wed", 3, "mi\xE9rcoles"},      {"mi\xE9rc", 5, "mi\xE9rcoles"},
       {"s\xE1" "b", 5, "s\xE1" "bado"}, {"sept", 6, "septiembre"},       {"ene", 6, "en\xE9ro"},
       {"Kg", 9, "kilogramo"},           {"km2", 9, "kil\xF3metros cuadrados"}, {"h", 9, "hora"},
@@ -103,22 +97,12 @@ TEST(SpanishNormDictionary, ExpandsTheEverydayRecords) {
       {"etc", 23, "etc\xE9tera"},       {"f12", 23, "efe doce"},         {"s/n", 23, "sin n\xFAmero"},
       {"%", 23, "por ciento"},          {"\xBD", 23, "un medio"},        {"\xF7", 23, "entre"},
   };
-  for (const Expansion& c : cases) {
-    const vlmr::NormLexiconEntry* e = Record(c.key);
-    ASSERT_NE(e, nullptr) << c.key;
-    EXPECT_EQ(e->OwnListId(), c.list) << c.key;
-    EXPECT_STREQ(e->Expansion(), c.expansion) << c.key;
-  }
+  vlmr::test::ExpectExpansions(kSpanishNormLexicon, std::begin(cases), std::end(cases));
 }
-
-struct Classes {
-  const char* key;
-  int32_t classes[4];  // 0 ends the list
-};
 
 // The classes the rule programs test are carried by the words they are meant for.
 TEST(SpanishNormDictionary, RecordsCarryTheClassesTheRulesTest) {
-  const Classes cases[] = {
+  const vlmr::test::ExpectedClasses cases[] = {
       {"April", {3, 6, 0}},          {"mar", {5, 6, 23, 86}},       {"agosto", {6, 42, 0}},
       {"lunes", {5, 42, 0}},         {"calle", {4, 0}},             {"cm2", {9, 85, 0}},
       {"Kg", {9, 35, 55, 0}},        {"h", {9, 35, 74, 55}},        {"pag", {9, 74, 55, 0}},
@@ -129,15 +113,7 @@ TEST(SpanishNormDictionary, RecordsCarryTheClassesTheRulesTest) {
       {"fecha", {42, 0}},            {"tel\xE9" "fono", {44, 0}},   {"Madrid", {45, 0}},
       {"aprox", {23, 47, 0}},        {"muchos", {54, 0}},           {"%", {23, 85, 0}},
   };
-  for (const Classes& c : cases) {
-    const vlmr::NormLexiconEntry* e = Record(c.key);
-    ASSERT_NE(e, nullptr) << c.key;
-    const vlmr::ClassSet set = e->AddClasses();
-    for (int32_t cls : c.classes) {
-      if (cls == 0) break;
-      EXPECT_TRUE(vlmr::HasClass(cls, &set)) << c.key << " class " << cls;
-    }
-  }
+  vlmr::test::ExpectClasses(kSpanishNormLexicon, std::begin(cases), std::end(cases));
 }
 
 }  // namespace

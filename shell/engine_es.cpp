@@ -1,13 +1,15 @@
-// The Spanish engine library: the shell bound to the Spanish data and, when it is part of the
-// build, the Spanish language module. Its entry points are in engine_exports.cpp. Until the whole
-// module exists, the alphabet's conversions are bound on their own: the engine still refuses to
-// speak (it has no module and no phoneme collector), but its IPA and examples hooks are there.
-// The Spanish engine borrows the French PhonemeToIpa (run over the Spanish string table) and the
-// German FillExamples (reached through es::FillExamples).
+// The Spanish engine library: the shell bound to the Spanish data, the Spanish alphabet's
+// conversions and, when it is part of the build, the Spanish language module with its phoneme
+// collector. Its entry points are in engine_exports.cpp. Without the module the engine lists its
+// voices but refuses to speak. The Spanish engine borrows the French PhonemeToIpa (run over the
+// Spanish string table) and the German FillExamples (reached through es::FillExamples).
 #include "shell/engine_binding.h"
 #include "shell/server.h"
 
 #if VLMR_HAVE_SPANISH_MODULE
+#include <new>
+
+#include "lang/spanish/prosody.h"
 #include "lang/spanish/spanish_module.h"
 #endif
 #if VLMR_HAVE_SPANISH_ALPHABET
@@ -60,17 +62,35 @@ int FillExamples(ExampleListTarget& dialog) {
   return es::FillExamples(lists);
 }
 
-// No phoneme collector yet: it comes with the module's prosody stage.
+#if VLMR_HAVE_SPANISH_MODULE
+// The collector lives from the start of a synchronous run to its end; only this function sets
+// the context's sink, so the one found there is always ours.
+bool SetPhonemeBuffer(EngineContext& ctx, TaskBuffer* buffer) {
+  auto* previous = static_cast<TaskBufferSink*>(es::GetProsodyState(ctx).phonemeSink);
+  es::SetPhonemeSink(ctx, nullptr);
+  delete previous;
+  if (buffer == nullptr) return true;
+  auto* sink = new (std::nothrow) TaskBufferSink(*buffer);
+  es::SetPhonemeSink(ctx, sink);
+  return sink != nullptr;
+}
+#endif
+
 const ShellLanguageOps kSpanishOps = {
-    es::UnfoldAccent, IpaToPhonemes, PhonemeToIpa, FillExamples, nullptr,
+    es::UnfoldAccent, IpaToPhonemes, PhonemeToIpa, FillExamples,
+#if VLMR_HAVE_SPANISH_MODULE
+    SetPhonemeBuffer,
+#else
+    nullptr,  // no phoneme collector: the engine cannot speak without its module
+#endif
 };
 
 }  // namespace
 #endif
 
 const EngineBinding& BoundEngine() {
-#if VLMR_HAVE_SPANISH_MODULE
-  static const EngineBinding binding{&SpanishEngineConfig(), &es::Module()};
+#if VLMR_HAVE_SPANISH_MODULE && VLMR_HAVE_SPANISH_ALPHABET
+  static const EngineBinding binding{&SpanishEngineConfig(), &es::Module(), &kSpanishOps};
 #elif VLMR_HAVE_SPANISH_ALPHABET
   // Without its language module the engine lists its voices but refuses to speak.
   static const EngineBinding binding{&SpanishEngineConfig(), nullptr, &kSpanishOps};

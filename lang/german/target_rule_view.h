@@ -10,34 +10,13 @@
 #include "lang/german/alphabet.h"
 #include "lang/german/target_tables.h"
 #include "lang/tracks/frame_track.h"
+#include "lang/tracks/track_names.h"
 #include "pipeline/engine_context.h"
 #include "pipeline/synth.h"
 
 namespace de::rules {
 
-using vlmr::P_A2;
-using vlmr::P_A3;
-using vlmr::P_A4;
-using vlmr::P_A5;
-using vlmr::P_A6;
-using vlmr::P_AB;
-using vlmr::P_AF;
-using vlmr::P_AH;
-using vlmr::P_AV;
-using vlmr::P_B1;
-using vlmr::P_B2;
-using vlmr::P_B3;
-using vlmr::P_F0;
-using vlmr::P_F1;
-using vlmr::P_F2;
-using vlmr::P_F3;
-using vlmr::P_F4;
-using vlmr::P_FN;
-using vlmr::P_NZ;
-using vlmr::P_SRC;
-using vlmr::P_SRCLVL;
-using vlmr::P_VQ;
-using vlmr::FixMulQ15;
+using namespace tracks::names;
 
 inline constexpr int kTracks = vlmr::TRACK_COUNT;
 inline constexpr int32_t kMaxDrawnFrames = 60;  // frames a phoneme segment draws at most

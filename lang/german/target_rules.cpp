@@ -108,12 +108,11 @@ void SonorantRule(vlmr::EngineContext& ctx) {
   }
 }
 
-namespace {
-
 // Draws a diphthong's glide on one formant track at once: the first `held` frames keep the first
 // element, the rest moves from `from` to the second element. The transition is then put back as
 // it was, with shape 3, so that the final drawing only blends the frames drawn here.
-void DrawGlide(Rule& r, int k, int32_t held, int32_t from, int32_t tcon, int32_t target) {
+void DrawDiphthongGlide(vlmr::EngineContext& ctx, int k, int32_t held, int32_t from, int32_t tcon, int32_t target) {
+  Rule r(ctx);
   tracks::TrackTransition& t = r.T(k);
   const tracks::TrackTransition saved = t;
   const int32_t savedStart = r.S.trackStart[k];
@@ -133,8 +132,6 @@ void DrawGlide(Rule& r, int k, int32_t held, int32_t from, int32_t tcon, int32_t
   r.S.trackStart[k] = savedStart;
   r.S.trackEnd[k] = savedEnd;
 }
-
-}  // namespace
 
 void VowelGlideRule(vlmr::EngineContext& ctx) {
   Rule r(ctx);
@@ -167,7 +164,7 @@ void VowelGlideRule(vlmr::EngineContext& ctx) {
         from = target;
       }
     }
-    DrawGlide(r, k, held, from, tcon, target);
+    DrawDiphthongGlide(ctx, k, held, from, tcon, target);
   }
 }
 

@@ -158,6 +158,31 @@ TEST(Server, FrenchModeTableHoldsTheTenVoices) {
   enumerator->Release();
 }
 
+// The IPA that Phoneme gives for a text, blanks and marks aside.
+std::u16string IpaSounds(ITTSCentralW* central, const std::u16string& text) {
+  SDATA data{const_cast<char16_t*>(text.c_str()), static_cast<DWORD>(text.size() * 2)};
+  SDATA ipa{nullptr, 0};
+  EXPECT_EQ(central->Phoneme(CHARSET_IPAPHONETIC, 0, data, &ipa), S_OK);
+  std::u16string sounds;
+  for (DWORD i = 0; i < ipa.dwSize / 2; ++i) {
+    const char16_t c = static_cast<const char16_t*>(ipa.pData)[i];
+    if (c != 0 && c != u' ' && c != u',' && c != u'.' && c != u'\u02cc') sounds.push_back(c);
+  }
+  CoTaskMemFree(ipa.pData);
+  return sounds;
+}
+
+// Releases a selected mode and its enumerator; the audio object gets its references back and the
+// engine may be unloaded.
+void CloseMode(const Engine& engine, ITTSCentralW* central, ITTSEnumW* enumerator, FakeAudio* audio) {
+  central->Release();
+  enumerator->Release();
+  Pump();
+  EXPECT_EQ(audio->refs.load(), 1u);
+  audio->Release();
+  EXPECT_EQ(engine.canUnloadNow(), S_OK);
+}
+
 TEST(Server, GermanEngineListsNineVoicesAndSpeaks) {
   const Engine& engine = LoadEngine("vlmr_de.so");
   ASSERT_NE(engine.getClassObject, nullptr);
@@ -182,24 +207,34 @@ TEST(Server, GermanEngineListsNineVoicesAndSpeaks) {
   EXPECT_EQ(enumerator->Select(ModeId(kGermanClass, 9), &central, static_cast<IAudio*>(audio)),
             HR_BAD_MODE_ID);
   ASSERT_EQ(enumerator->Select(ModeId(kGermanClass, 8), &central, static_cast<IAudio*>(audio)), S_OK);
-  // The phonemes of "Haus" in IPA, blanks and marks aside.
-  const char16_t text[] = u"Haus";
-  SDATA data{const_cast<char16_t*>(text), sizeof text - 2};
-  SDATA ipa{nullptr, 0};
-  ASSERT_EQ(central->Phoneme(CHARSET_IPAPHONETIC, 0, data, &ipa), S_OK);
-  std::u16string sounds;
-  for (DWORD i = 0; i < ipa.dwSize / 2; ++i) {
-    const char16_t c = static_cast<const char16_t*>(ipa.pData)[i];
-    if (c != 0 && c != u' ' && c != u',' && c != u'.' && c != u'\u02cc') sounds.push_back(c);
-  }
-  CoTaskMemFree(ipa.pData);
-  EXPECT_EQ(sounds, u"h\u02c8a\u028as");
-  central->Release();
-  enumerator->Release();
-  Pump();
-  EXPECT_EQ(audio->refs.load(), 1u);
-  audio->Release();
-  EXPECT_EQ(engine.canUnloadNow(), S_OK);
+  // The phonemes of "Haus" in IPA.
+  EXPECT_EQ(IpaSounds(central, u"Haus"), u"h\u02c8a\u028as");
+  CloseMode(engine, central, enumerator, audio);
+}
+
+TEST(Server, SpanishEngineListsTenVoicesAndSpeaks) {
+  const Engine& engine = LoadEngine("vlmr_es.so");
+  ASSERT_NE(engine.getClassObject, nullptr);
+  IClassFactory* factory = Factory(engine, kSpanishClass);
+  ITTSEnumW* enumerator = nullptr;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_ITTSEnumW, reinterpret_cast<void**>(&enumerator)), S_OK);
+  factory->Release();
+  TTSMODEINFOW records[10];
+  ULONG fetched = 0;
+  EXPECT_EQ(enumerator->Next(10, records, &fetched), S_OK);
+  ASSERT_EQ(fetched, 10u);
+  EXPECT_EQ(ToUtf8(records[0].szModeName), "Tavio");
+  EXPECT_EQ(ToUtf8(records[9].szModeName), "Nerela");
+  EXPECT_EQ(records[9].language.LanguageID, 0x040A);
+
+  auto* audio = new FakeAudio();
+  audio->AddRef();
+  ITTSCentralW* central = nullptr;
+  ASSERT_EQ(enumerator->Select(ModeId(kSpanishClass, 0), &central, static_cast<IAudio*>(audio)), S_OK);
+  // The phonemes of "casa" in IPA; the Spanish IPA keeps the primary stress digit after its
+  // vowel.
+  EXPECT_EQ(IpaSounds(central, u"casa"), u"ka1sa");
+  CloseMode(engine, central, enumerator, audio);
 }
 
 TEST(Select, GivesTheCentralInterfaceOfTheChosenVoice) {

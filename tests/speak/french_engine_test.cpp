@@ -41,12 +41,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // Runs speak from the build folder, where the engine lies beside it.
-    int Run(const std::string& args, const std::string& env = "") {
+    // Runs speak from the build folder, where the engine lies beside it, or another copy of it.
+    int Run(const std::string& args, const std::string& env = "", const fs::path& program = SPEAK_EXE) {
         const char* options = std::getenv("ASAN_OPTIONS");
         std::string asan = std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "");
         std::string command = "env '" + asan + "' VLMR_REGISTRY='" + (dir_ / "registry").string() + "' " + env + " '" +
-                              SPEAK_EXE + "' " + args + " >'" + (dir_ / "out.txt").string() + "' 2>'" +
+                              program.string() + "' " + args + " >'" + (dir_ / "out.txt").string() + "' 2>'" +
                               (dir_ / "err.txt").string() + "'";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -108,6 +108,20 @@ TEST_F(FrenchEngine, SpeaksASentenceIntoAWaveFile) {
     double seconds = static_cast<double>(pcm.size()) / U32(wav, 28);
     EXPECT_GE(seconds, 1.0);
     EXPECT_LE(seconds, 3.0);
+    EXPECT_GT(Peak(pcm), 1000);
+}
+
+// The Spanish engine beside it speaks the greeting (typed in UTF-8) into a wave file.
+TEST_F(FrenchEngine, TheSpanishEngineSpeaksTooIntoAWaveFile) {
+    fs::path out = dir_ / "saludo.wav";
+    ASSERT_EQ(Run("-l es -o '" + out.string() + "' 'Buenos d\xC3\xAD" "as, \xC2\xBF" "c\xC3\xB3mo est\xC3\xA1 usted?'"), 0)
+        << ReadFile(dir_ / "err.txt");
+    EXPECT_NE(ReadFile(dir_ / "out.txt").find("Engine : Spanish Vocantra\n"), std::string::npos);
+    std::string wav = ReadFile(out);
+    std::string pcm = CheckWave(wav);
+    double seconds = static_cast<double>(pcm.size()) / U32(wav, 28);
+    EXPECT_GE(seconds, 1.2);
+    EXPECT_LE(seconds, 5.0);
     EXPECT_GT(Peak(pcm), 1000);
 }
 
@@ -174,9 +188,13 @@ TEST_F(FrenchEngine, TheGermanEngineSpeaksIntoAWaveFile) {
 // The Spanish engine lists its voices but refuses to speak until its language module lands: the
 // run fails and leaves no WAV file.
 TEST_F(FrenchEngine, AnEngineThatRefusesToSpeakFailsTheRun) {
-    fs::path out = dir_ / "hola.wav";
-    int status = Run("-l es -o " + Quote(out.string()) + " Hola.");
-    if (status == 0) GTEST_SKIP() << "the Spanish engine speaks now";
+    // Every engine built here speaks: the test engine, in its refusing mode, stands in for one
+    // that does not, beside a copy of speak.
+    fs::copy_file(SPEAK_EXE, dir_ / "speak");
+    fs::copy_file(FAKE_ENGINE, dir_ / "vlmr_fr.so");
+    fs::path out = dir_ / "bonjour.wav";
+    int status = Run("-l fr -o " + Quote(out.string()) + " Bonjour.", "FAKE_ENGINE_MODE=textdata-notimpl",
+                     dir_ / "speak");
     EXPECT_EQ(status, 1);
     EXPECT_NE(ReadFile(dir_ / "err.txt")
                   .find("ITTSCentralW::TextData failed: hr=0x80004001 E_NOTIMPL: the engine does not speak "

@@ -6,11 +6,10 @@
 //                      with the normaliser on.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 #include "german_texts.h"
 #include "lang/german/german_module.h"
 #include "pipeline/engine_context.h"
+#include "support/bench_timing.h"
 #include "support/pipeline_runner.h"
 
 namespace de {
@@ -33,12 +32,6 @@ double SpeakParagraph(uint16_t sampleRate, bool render, bool normalise) {
   }
   if (!run.finished) return 0;
   return static_cast<double>(engine.owner().AudioBytes()) / 2.0 / sampleRate;
-}
-
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 void BM_GermanParagraphToPcm(benchmark::State& state) {
@@ -65,13 +58,9 @@ void BM_GermanSynthShare(benchmark::State& state) {
   double full = 0;
   double framesOnly = 0;
   for (auto _ : state) {
-    const double t0 = ThreadCpuSeconds();
-    benchmark::DoNotOptimize(SpeakParagraph(sampleRate, true, true));
-    const double t1 = ThreadCpuSeconds();
-    benchmark::DoNotOptimize(SpeakParagraph(sampleRate, false, true));
-    const double t2 = ThreadCpuSeconds();
-    full += t1 - t0;
-    framesOnly += t2 - t1;
+    vlmr::test::AddRenderTimes(
+        [sampleRate](bool render) { benchmark::DoNotOptimize(SpeakParagraph(sampleRate, render, true)); }, full,
+        framesOnly);
   }
   state.counters["synth_share"] = full > 0 ? (full - framesOnly) / full : 0;
 }

@@ -16,6 +16,7 @@
 #include "pipeline/engine_context.h"
 #include "pipeline/owner.h"
 #include "support/pipeline_runner.h"
+#include "support/spoken.h"
 
 namespace de {
 namespace {
@@ -23,41 +24,12 @@ namespace {
 using vlmr::test::RunResult;
 using vlmr::test::TestEngine;
 
-struct Spoken {
-  RunResult run;
-  std::vector<uint8_t> pcm;
-  size_t textDone = 0;
-  int freeNodesAfter = 0;
-};
+using vlmr::test::Peak;
+using vlmr::test::Seconds;
+using vlmr::test::Spoken;
 
-// Speaks a text; with the normaliser on, the text goes through the German front end first, the
-// way the speech thread feeds it.
 Spoken Speak(const std::string& text, uint16_t sampleRate, bool checkInvariants = false, bool normalise = false) {
-  TestEngine engine(Module(), sampleRate);
-  Spoken s;
-  if (normalise) {
-    EXPECT_TRUE(engine.SetNormaliser(true));
-    s.run = engine.Speak(text, 4000000, checkInvariants);
-  } else {
-    EXPECT_EQ(engine.Feed(text), static_cast<int>(text.size()));
-    s.run = engine.RunToEnd(4000000, checkInvariants);
-  }
-  s.pcm = engine.owner().pcm;
-  s.textDone = engine.owner().CountMessages(vlmr::WM_TTS_TEXT_DONE);
-  s.freeNodesAfter = engine.ctx().pool.freeCount;
-  return s;
-}
-
-double Seconds(const Spoken& s, uint16_t sampleRate) { return s.pcm.size() / 2.0 / sampleRate; }
-
-int Peak(const std::vector<uint8_t>& pcm) {
-  int peak = 0;
-  for (size_t k = 0; k + 1 < pcm.size(); k += 2) {
-    int16_t v;
-    std::memcpy(&v, &pcm[k], 2);
-    peak = std::max(peak, std::abs(static_cast<int>(v)));
-  }
-  return peak;
+  return vlmr::test::SpeakText(Module(), text, sampleRate, checkInvariants, normalise);
 }
 
 // Sample rate, and whether the text goes through the normaliser.
@@ -67,9 +39,7 @@ TEST_P(GermanSpeaksAtRate, Greeting) {
   const auto [rate, normalise] = GetParam();
   const Spoken a = Speak(test::kGreeting, rate, true, normalise);
   ASSERT_TRUE(a.run.finished) << a.run.steps << " steps";
-  EXPECT_EQ(a.run.invariantFailure, nullptr) << "at step " << a.run.failedAtStep;
-  EXPECT_EQ(a.textDone, 1u);
-  EXPECT_EQ(a.freeNodesAfter, vlmr::NODE_POOL_SIZE);
+  vlmr::test::ExpectWholeRun(a);
   // Six words, a comma pause and the final pause at 150 words a minute: one to five seconds of
   // whole 10 ms frames, audible.
   EXPECT_GT(Seconds(a, rate), 1.0);
@@ -84,9 +54,7 @@ TEST_P(GermanSpeaksAtRate, ParagraphOfTwoHundredWords) {
   const auto [rate, normalise] = GetParam();
   const Spoken a = Speak(test::kParagraph, rate, true, normalise);
   ASSERT_TRUE(a.run.finished) << a.run.steps << " steps";
-  EXPECT_EQ(a.run.invariantFailure, nullptr) << "at step " << a.run.failedAtStep;
-  EXPECT_EQ(a.textDone, 1u);
-  EXPECT_EQ(a.freeNodesAfter, vlmr::NODE_POOL_SIZE);
+  vlmr::test::ExpectWholeRun(a);
   // About 210 words plus the number words at 150 words a minute: well over two minutes is too
   // slow, under half a minute too fast.
   EXPECT_GT(Seconds(a, rate), 40.0);
@@ -100,18 +68,7 @@ INSTANTIATE_TEST_SUITE_P(SampleRatesAndNormaliser, GermanSpeaksAtRate,
                          ::testing::Combine(::testing::Values<uint16_t>(11025, 8000), ::testing::Bool()));
 
 TEST(GermanPipeline, AudioLengthFollowsTheSpeakingRate) {
-  auto seconds = [](int level) {
-    const std::string text = "\x1b[" + std::to_string(level) + "v" + test::kParagraph;
-    const Spoken s = Speak(text, 11025);
-    EXPECT_TRUE(s.run.finished);
-    EXPECT_EQ(s.textDone, 1u);
-    return Seconds(s, 11025);
-  };
-  const double slow = seconds(0);
-  const double normal = seconds(13);
-  const double fast = seconds(25);
-  EXPECT_GT(slow, normal * 1.2);
-  EXPECT_LT(fast, normal * 0.9);
+  vlmr::test::ExpectLengthFollowsRate(Module(), test::kParagraph);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -119,102 +76,33 @@ TEST(GermanPipeline, AudioLengthFollowsTheSpeakingRate) {
 // letters, digits, punctuation, control sequences and phonetic input. Each sentence is one text
 // block on the same engine; each must finish with its own text-done.
 
-std::string MakeSentence(std::mt19937& gen) {
-  static constexpr const char* kWords[] = {
-      "der", "die", "das", "und", "ist", "nicht", "ich", "du", "wir", "sie", "ein", "eine",
-      "Haus", "Stra\xDF" "e", "M\xE4" "dchen", "Tag", "Nacht", "sch\xF6n", "gr\xFC" "n", "\xFC" "ber",
-      "Bundesstaat", "Angst", "angehen", "Verein", "gesungen", "Kuchen", "haben", "Vater",
-      "Zeitung", "Pfeffer", "Quelle", "Xylophon", "Chemie", "Jahr", "Stadt", "Bahnhof",
-      "Universit\xE4t", "Ausfahrt", "Fu\xDF" "ball", "\xC4pfel", "\xD6l", "\xDC" "bung", "GmbH",
-      "BMW", "USA", "z.B.", "usw.", "Dr.", "Auto-Bahn", "geht's", "Kindergarten", "ging",
-      "Schmetterling", "Eichh\xF6rnchen", "Stra\xDF" "enbahnhaltestelle", "WEIL", "h\xE4tte"};
-  static constexpr const char* kPunct[] = {",", ".", "?", "!", ";", ":", " -", " (", ")", "\"",
-                                           "'", "...", " / ", " & ", " %", " +", " =", " *", " \xA7"};
-  std::uniform_int_distribution<int> pick(0, 99);
-  std::string s;
-  const int words = 1 + pick(gen) % 14;
-  for (int w = 0; w < words; ++w) {
-    if (!s.empty()) s += ' ';
-    const int kind = pick(gen);
-    if (kind < 60) {
-      s += kWords[pick(gen) % std::size(kWords)];
-    } else if (kind < 72) {
-      const int len = 1 + pick(gen) % 12;  // random letters, some with umlauts or sharp s
-      for (int k = 0; k < len; ++k) {
-        static constexpr char kExtra[] = "\xE4\xF6\xFC\xDF\xC4\xD6\xDC";
-        const int c = pick(gen);
-        s += c < 90 ? static_cast<char>((c < 10 ? 'A' : 'a') + c % 26) : kExtra[c % 7];
-      }
-    } else if (kind < 82) {
-      s += std::to_string(pick(gen) * pick(gen) * (pick(gen) % 3 == 0 ? 1000 : 1));
-      const int tail = pick(gen);
-      if (tail < 20) s += "," + std::to_string(pick(gen));
-      else if (tail < 30) s += ".";
-      else if (tail < 35) s += " Uhr";
-    } else if (kind < 92) {
-      s += kPunct[pick(gen) % std::size(kPunct)];
-    } else if (kind < 94) {
-      // Engine phonemes between the phoneme-input switches, sometimes with a bookmark inside.
-      static constexpr const char* kPhonemes[] = {"&Hf1S", "&Ta1K", "&Vi1", "&Nd1n", "&xx", "&TT"};
-      s += "\x1b[1I";
-      s += kPhonemes[pick(gen) % std::size(kPhonemes)];
-      if (pick(gen) < 30) s += "\x1b[" + std::to_string(1 + pick(gen)) + "i";
-      s += "\x1b[0I";
-    } else {
-      // Control sequences, some with values out of range or no parameter at all.
-      static constexpr char kLetters[] = "rpaiVvfAPNgstclw";
-      const char letter = kLetters[pick(gen) % (sizeof(kLetters) - 1)];
-      int value = pick(gen) % 30;
-      if (letter == 'V') value = pick(gen) % 12;
-      if (letter == 'a') value = pick(gen) % 18;
-      if (letter == 'p') value = 30 + pick(gen);
-      if (letter == 'i') value = 1 + pick(gen);
-      if (letter == 's') value = pick(gen) * 2;  // beyond the German limit too
-      s += "\x1b[";
-      if (pick(gen) >= 5) s += std::to_string(value);
-      if ((letter == 'f' || letter == 't' || letter == 'l') && pick(gen) < 50) {
-        s += ";" + std::to_string(pick(gen) * 3);
-      }
-      s += letter;
-    }
-  }
-  if (pick(gen) < 70) s += ".?!"[pick(gen) % 3];
-  return s;
+const vlmr::test::CorpusVocabulary& Vocabulary() {
+  static const vlmr::test::CorpusVocabulary v{
+      {"der", "die", "das", "und", "ist", "nicht", "ich", "du", "wir", "sie", "ein", "eine",
+       "Haus", "Stra\xDF" "e", "M\xE4" "dchen", "Tag", "Nacht", "sch\xF6n", "gr\xFC" "n", "\xFC" "ber",
+       "Bundesstaat", "Angst", "angehen", "Verein", "gesungen", "Kuchen", "haben", "Vater",
+       "Zeitung", "Pfeffer", "Quelle", "Xylophon", "Chemie", "Jahr", "Stadt", "Bahnhof",
+       "Universit\xE4t", "Ausfahrt", "Fu\xDF" "ball", "\xC4pfel", "\xD6l", "\xDC" "bung", "GmbH",
+       "BMW", "USA", "z.B.", "usw.", "Dr.", "Auto-Bahn", "geht's", "Kindergarten", "ging",
+       "Schmetterling", "Eichh\xF6rnchen", "Stra\xDF" "enbahnhaltestelle", "WEIL", "h\xE4tte"},
+      {",", ".", "?", "!", ";", ":", " -", " (", ")", "\"", "'", "...", " / ", " & ", " %", " +", " =", " *",
+       " \xA7"},
+      "\xE4\xF6\xFC\xDF\xC4\xD6\xDC",  // umlauts and sharp s
+      {"&Hf1S", "&Ta1K", "&Vi1", "&Nd1n", "&xx", "&TT"},
+      "Uhr",
+      2,  // beyond the German limit too
+  };
+  return v;
 }
+
+std::string MakeSentence(std::mt19937& gen) { return vlmr::test::MakeCorpusSentence(gen, Vocabulary()); }
 
 // Without and with the normaliser.
 class GermanPipelineCorpus : public ::testing::TestWithParam<bool> {};
 
 TEST_P(GermanPipelineCorpus, ThousandGeneratedSentencesEachEndWithTextDone) {
-  const bool normalise = GetParam();
   std::mt19937 gen(20261218);
-  TestEngine engine(Module(), 8000);
-  ASSERT_TRUE(engine.SetNormaliser(normalise));
-  size_t expectedDone = 0;
-  for (int k = 0; k < 1000; ++k) {
-    const std::string sentence = MakeSentence(gen);
-    // Every sentence goes through every stage and the frame converter; every eighth is also
-    // rendered to PCM.
-    engine.ctx().audioOn = k % 8 == 0 ? 1 : 0;
-    RunResult run;
-    if (normalise) {
-      run = engine.Speak(sentence, 400000, k % 50 == 0);
-    } else {
-      ASSERT_EQ(engine.Feed(sentence), static_cast<int>(sentence.size())) << sentence;
-      run = engine.RunToEnd(400000, k % 50 == 0);
-    }
-    ASSERT_TRUE(run.finished) << "sentence " << k << " stalled: " << sentence;
-    ASSERT_EQ(run.invariantFailure, nullptr) << "sentence " << k << ": " << sentence;
-    ++expectedDone;
-    ASSERT_EQ(engine.owner().CountMessages(vlmr::WM_TTS_TEXT_DONE), expectedDone)
-        << "sentence " << k << ": " << sentence;
-    ASSERT_EQ(engine.ctx().pool.freeCount, vlmr::NODE_POOL_SIZE) << "sentence " << k << ": " << sentence;
-    if (engine.owner().events.size() > 6000 || engine.owner().pcm.size() > (3u << 20)) {
-      engine.owner().events.clear();
-      engine.owner().pcm.clear();
-      expectedDone = 0;
-    }
-  }
+  vlmr::test::ExpectSentencesEndWithTextDone(Module(), 1000, [&gen] { return MakeSentence(gen); }, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(RawAndNormalised, GermanPipelineCorpus, ::testing::Bool());

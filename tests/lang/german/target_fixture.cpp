@@ -36,7 +36,9 @@ const LanguageModule& GermanTrackModule() {
   return module;
 }
 
-GermanTrackContext::GermanTrackContext(Leads leads) : engine_(GermanTrackModule()) {
+GermanTrackContext::GermanTrackContext(Leads leads) : GermanTrackContext(leads, GermanTrackModule()) {}
+
+GermanTrackContext::GermanTrackContext(Leads leads, const LanguageModule& module) : engine_(module) {
   EngineContext& c = ctx();
   c.audioOn = 0;
   tracks::ResetFrameRings(c);
@@ -106,7 +108,7 @@ void GermanTrackContext::Triple(uint8_t prev, uint8_t cur, uint8_t next, uint32_
 
 void GermanTrackContext::Run() {
   for (int k = 0; k < TRACK_COUNT; ++k) segmentStart_[k] = state().trackEnd[k];
-  de::RunPhonemeRules(ctx());
+  ctx().lang->frameTracks->RunPhonemeRules(ctx());
 }
 
 void GermanTrackContext::RunAndAdvance() {

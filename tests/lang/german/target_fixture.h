@@ -20,6 +20,9 @@ const vlmr::LanguageModule& GermanTrackModule();
 class GermanTrackContext {
  public:
   explicit GermanTrackContext(Leads leads);
+  // The same context for another frame-track language: `module` names its back-end description
+  // and feature table; Run() calls that description's rules.
+  GermanTrackContext(Leads leads, const vlmr::LanguageModule& module);
 
   vlmr::EngineContext& ctx() { return engine_.ctx(); }
   tracks::TrackState& state() { return tracks::StateOf(engine_.ctx()); }
@@ -40,7 +43,7 @@ class GermanTrackContext {
   // Builds and places three Segments (blank for ' '); the current one gets `frames` and `marks`.
   void Triple(uint8_t prev, uint8_t cur, uint8_t next, uint32_t frames = 20, uint32_t marks = 0);
 
-  // Runs the German rules on the placed segments, remembering where each track started.
+  // Runs the language's rules on the placed segments, remembering where each track started.
   void Run();
   // Runs the rules and then the back end's bookkeeping, as the driver does after each segment.
   void RunAndAdvance();

@@ -1,0 +1,54 @@
+// Speed of the Spanish engine from text to PCM on the two-hundred-word paragraph, with the fake
+// owner. Counters:
+//   audio_s_per_cpu_s  seconds of Spanish audio produced per second of CPU time;
+//   synth_share        the part of that CPU time spent rendering frames to PCM (the run is
+//                      repeated with rendering switched off, and the difference is the renderer's).
+#include <benchmark/benchmark.h>
+
+#include "lang/spanish/spanish_module.h"
+#include "pipeline/engine_context.h"
+#include "spanish_texts.h"
+#include "support/bench_timing.h"
+#include "support/pipeline_runner.h"
+
+namespace es {
+namespace {
+
+// One run of the paragraph; the seconds of audio it produced (with rendering off: that it would
+// have produced).
+double SpeakParagraph(uint16_t sampleRate, bool render) {
+  vlmr::test::TestEngine engine(Module(), sampleRate);
+  engine.ctx().audioOn = render ? 1 : 0;
+  engine.Feed(test::kParagraph);
+  const vlmr::test::RunResult run = engine.RunToEnd(4000000, false);
+  if (!run.finished) return 0;
+  return static_cast<double>(engine.owner().AudioBytes()) / 2.0 / sampleRate;
+}
+
+void BM_SpanishParagraphToPcm(benchmark::State& state) {
+  const auto sampleRate = static_cast<uint16_t>(state.range(0));
+  double audio = 0;
+  for (auto _ : state) {
+    const double seconds = SpeakParagraph(sampleRate, true);
+    if (seconds <= 0) state.SkipWithError("the pipeline did not finish");
+    audio += seconds;
+  }
+  state.counters["audio_s_per_cpu_s"] = benchmark::Counter(audio, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SpanishParagraphToPcm)->Arg(11025)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+void BM_SpanishSynthShare(benchmark::State& state) {
+  const auto sampleRate = static_cast<uint16_t>(state.range(0));
+  double full = 0;
+  double framesOnly = 0;
+  for (auto _ : state) {
+    vlmr::test::AddRenderTimes(
+        [sampleRate](bool render) { benchmark::DoNotOptimize(SpeakParagraph(sampleRate, render)); }, full,
+        framesOnly);
+  }
+  state.counters["synth_share"] = full > 0 ? (full - framesOnly) / full : 0;
+}
+BENCHMARK(BM_SpanishSynthShare)->Arg(11025)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace es

@@ -2,7 +2,8 @@
 // owner. Counters:
 //   audio_s_per_cpu_s  seconds of Spanish audio produced per second of CPU time;
 //   synth_share        the part of that CPU time spent rendering frames to PCM (the run is
-//                      repeated with rendering switched off, and the difference is the renderer's).
+//                      repeated with rendering switched off, and the difference is the renderer's),
+//                      with the normaliser on.
 #include <benchmark/benchmark.h>
 
 #include "lang/spanish/spanish_module.h"
@@ -14,28 +15,41 @@
 namespace es {
 namespace {
 
-// One run of the paragraph; the seconds of audio it produced (with rendering off: that it would
-// have produced).
-double SpeakParagraph(uint16_t sampleRate, bool render) {
+// One run of the paragraph, through the normaliser when asked; the seconds of audio it produced
+// (with rendering off: that it would have produced).
+double SpeakParagraph(uint16_t sampleRate, bool render, bool normalise) {
   vlmr::test::TestEngine engine(Module(), sampleRate);
   engine.ctx().audioOn = render ? 1 : 0;
-  engine.Feed(test::kParagraph);
-  const vlmr::test::RunResult run = engine.RunToEnd(4000000, false);
+  vlmr::test::RunResult run;
+  if (normalise) {
+    if (!engine.SetNormaliser(true)) return 0;
+    run = engine.Speak(test::kParagraph, 4000000, false);
+  } else {
+    engine.Feed(test::kParagraph);
+    run = engine.RunToEnd(4000000, false);
+  }
   if (!run.finished) return 0;
   return static_cast<double>(engine.owner().AudioBytes()) / 2.0 / sampleRate;
 }
 
 void BM_SpanishParagraphToPcm(benchmark::State& state) {
   const auto sampleRate = static_cast<uint16_t>(state.range(0));
+  const bool normalise = state.range(1) != 0;
   double audio = 0;
   for (auto _ : state) {
-    const double seconds = SpeakParagraph(sampleRate, true);
+    const double seconds = SpeakParagraph(sampleRate, true, normalise);
     if (seconds <= 0) state.SkipWithError("the pipeline did not finish");
     audio += seconds;
   }
   state.counters["audio_s_per_cpu_s"] = benchmark::Counter(audio, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SpanishParagraphToPcm)->Arg(11025)->Arg(8000)->Unit(benchmark::kMillisecond);
+// Arguments: sample rate, normaliser on (1) or off (0).
+BENCHMARK(BM_SpanishParagraphToPcm)
+    ->Args({11025, 1})
+    ->Args({8000, 1})
+    ->Args({11025, 0})
+    ->Args({8000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SpanishSynthShare(benchmark::State& state) {
   const auto sampleRate = static_cast<uint16_t>(state.range(0));
@@ -43,7 +57,7 @@ void BM_SpanishSynthShare(benchmark::State& state) {
   double framesOnly = 0;
   for (auto _ : state) {
     vlmr::test::AddRenderTimes(
-        [sampleRate](bool render) { benchmark::DoNotOptimize(SpeakParagraph(sampleRate, render)); }, full,
+        [sampleRate](bool render) { benchmark::DoNotOptimize(SpeakParagraph(sampleRate, render, true)); }, full,
         framesOnly);
   }
   state.counters["synth_share"] = full > 0 ? (full - framesOnly) / full : 0;

@@ -11,25 +11,10 @@
 namespace es {
 namespace {
 
+using test::Picker;
+
 using test::Collapse;
 using test::SpanishNormaliser;
-
-// A small deterministic generator (no dependence on the library's random engines).
-class Picker {
- public:
-  explicit Picker(uint32_t seed) : state_(seed) {}
-  uint32_t Next(uint32_t n) {
-    state_ = state_ * 1664525u + 1013904223u;
-    return (state_ >> 8) % n;
-  }
-  template <size_t N>
-  const char* From(const char* const (&items)[N]) {
-    return items[Next(N)];
-  }
-
- private:
-  uint32_t state_;
-};
 
 const char* const kWords[] = {"El", "la", "de", "y", "en", "hoy", "a las", "el lunes", "unos", "casi",
                               "Sr.", "Dra.", "aprox.", "p. ej.", "EE.UU.", "etc.", "Avda.", "tel.", "\xBD",

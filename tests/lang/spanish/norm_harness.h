@@ -2,6 +2,8 @@
 // shared harness's stub language.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,6 +35,23 @@ class SpanishNormaliser : public vlmr::test::FrontEndNormaliser {
     }
     return out;
   }
+};
+
+// A small deterministic generator (no dependence on the library's random engines).
+class Picker {
+ public:
+  explicit Picker(uint32_t seed) : state_(seed) {}
+  uint32_t Next(uint32_t n) {
+    state_ = state_ * 1664525u + 1013904223u;
+    return (state_ >> 8) % n;
+  }
+  template <size_t N>
+  const char* From(const char* const (&items)[N]) {
+    return items[Next(N)];
+  }
+
+ private:
+  uint32_t state_;
 };
 
 }  // namespace es::test

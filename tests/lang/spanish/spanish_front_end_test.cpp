@@ -17,6 +17,8 @@
 namespace es {
 namespace {
 
+using test::Picker;
+
 std::string* g_tapped = nullptr;
 void Tap(uint8_t c) {
   if (g_tapped != nullptr) g_tapped->push_back(static_cast<char>(c));
@@ -57,19 +59,6 @@ TEST(SpanishFrontEnd, TheSentenceReachesStageOneInWordsAndIsSpoken) {
   EXPECT_TRUE(s.finished);
   EXPECT_EQ(s.textDone, 1u);
 }
-
-// A small deterministic generator (no dependence on the library's random engines).
-class Picker {
- public:
-  explicit Picker(uint32_t seed) : state_(seed) {}
-  uint32_t Next(uint32_t n) {
-    state_ = state_ * 1664525u + 1013904223u;
-    return (state_ >> 8) % n;
-  }
-
- private:
-  uint32_t state_;
-};
 
 // A text of numbers, dates, times, fractions, units, currencies and abbreviations glued in any
 // order.

@@ -9,27 +9,15 @@
 #include "lang/spanish/spanish_module.h"
 #include "pipeline/engine_context.h"
 #include "spanish_texts.h"
+#include "support/bench_speak.h"
 #include "support/bench_timing.h"
 #include "support/pipeline_runner.h"
 
 namespace es {
 namespace {
 
-// One run of the paragraph, through the normaliser when asked; the seconds of audio it produced
-// (with rendering off: that it would have produced).
 double SpeakParagraph(uint16_t sampleRate, bool render, bool normalise) {
-  vlmr::test::TestEngine engine(Module(), sampleRate);
-  engine.ctx().audioOn = render ? 1 : 0;
-  vlmr::test::RunResult run;
-  if (normalise) {
-    if (!engine.SetNormaliser(true)) return 0;
-    run = engine.Speak(test::kParagraph, 4000000, false);
-  } else {
-    engine.Feed(test::kParagraph);
-    run = engine.RunToEnd(4000000, false);
-  }
-  if (!run.finished) return 0;
-  return static_cast<double>(engine.owner().AudioBytes()) / 2.0 / sampleRate;
+  return vlmr::test::SpeakForBench(Module(), test::kParagraph, sampleRate, render, normalise);
 }
 
 void BM_SpanishParagraphToPcm(benchmark::State& state) {

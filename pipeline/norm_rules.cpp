@@ -244,6 +244,10 @@ class Evaluator {
       case NormRuleOp::VocabularyAlt: {
         uint16_t k;
         if (!Read(&k)) return 0;
+        if (ops_ != nullptr && ops_->ReplaceByVocabulary != nullptr) {
+          if (IsHead(fe_, *var)) return 0;
+          return ops_->ReplaceByVocabulary(fe_, *var, listId_, k, code.op == NormRuleOp::Vocabulary ? 1 : 0) > 0;
+        }
         return ReplaceByVocabulary(fe_, rules_, *var, listId_, k);
       }
       case NormRuleOp::SpellOut:

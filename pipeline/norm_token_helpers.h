@@ -40,6 +40,19 @@ inline int32_t StoreTokenReading(TextFrontEnd& fe, TextToken* t, const char* rea
   return 1;
 }
 
+// The delimiters around a token given an expansion: its period becomes a blank unless it has the
+// keep-period class, a previous token joined to it gets a blank, and a token with no delimiter gets
+// a blank and the delimiter-supplied class.
+inline void SpaceExpandedToken(const TextFrontEnd& fe, TextToken* t, int32_t keepPeriod, int32_t delimiterSupplied) {
+  if (t->delimiter == '.' && !TokenHas(t, keepPeriod)) t->delimiter = ' ';
+  TextToken* prev = t->prev;
+  if (IsListToken(fe, prev) && prev->delimiter == 0) prev->delimiter = ' ';
+  if (t->delimiter == 0) {
+    t->delimiter = ' ';
+    TokenAdd(t, delimiterSupplied);
+  }
+}
+
 // The token's digits (at most MaxDigits) read by the number speller into words; false when they
 // cannot be read.
 template <uint32_t MaxDigits>

@@ -89,6 +89,9 @@ struct FrontEndOps {
   // The language's own ordinal and capital-word actions; NULL: the shared ones.
   int32_t (*ReadOrdinalAction)(TextFrontEnd& fe, TextToken* token, uint32_t listId);
   int32_t (*CapitalWordAction)(TextFrontEnd& fe, TextToken* token, uint32_t listId);
+  // The language's own vocabulary replacement, told whether the rule asks for the plural ending
+  // after a count (plural 1); NULL: the shared one.
+  int32_t (*ReplaceByVocabulary)(TextFrontEnd& fe, TextToken* token, uint32_t listId, uint16_t k, int32_t plural);
 
   // Shared code bound per engine.
   int32_t (*PrepareToken)(TextFrontEnd& fe, TextToken* token);  // classify, look up, split

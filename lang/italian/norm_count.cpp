@@ -1,7 +1,7 @@
-// The count reading, shared with the Spanish engine (which binds its own number speller).
+// The count reading, shared with the Spanish engine (which binds its own number speller and
+// class numbers).
 #include <cstring>
 
-#include "lang/italian/norm_classes.h"
 #include "lang/italian/norm_hooks.h"
 #include "pipeline/reading_actions.h"
 
@@ -11,30 +11,36 @@ namespace {
 
 constexpr uint16_t kMaxCountChars = 7;
 
-bool Feminine(const vlmr::TextFrontEnd& fe, const vlmr::TextToken* token) {
-  if (vlmr::HasClass(CLASS_FEMININE, &token->classes)) return true;
+bool Feminine(const vlmr::TextFrontEnd& fe, const vlmr::TextToken* token, int32_t feminine) {
+  if (vlmr::HasClass(feminine, &token->classes)) return true;
   const vlmr::TextToken* t = token->next;
   for (int32_t k = 0; k < vlmr::FEMININE_LOOKAHEAD && t != nullptr && t != &fe.head; ++k, t = t->next) {
-    if (vlmr::HasClass(CLASS_FEMININE, &t->classes)) return true;
+    if (vlmr::HasClass(feminine, &t->classes)) return true;
   }
   return false;
 }
 
 }  // namespace
 
-int32_t ReadCountAction(vlmr::TextFrontEnd& fe, vlmr::TextToken* token, uint32_t listId) {
+int32_t ReadCountWith(vlmr::TextFrontEnd& fe, const vlmr::NormRuleOps& rules, vlmr::TextToken* token,
+                      uint32_t listId) {
   if (token == nullptr || token == &fe.head) return fe.RecordError(NORM_ERR_NO_TOKEN);
   if (token->text == nullptr || token->length == 0) return 0;
   if (token->length > kMaxCountChars) {
-    return vlmr::SpellOutAction(fe, kItalianNormRuleOps, token, listId, false) ? 1 : 0;
+    return vlmr::SpellOutAction(fe, rules, token, listId, false) ? 1 : 0;
   }
   char digits[kMaxCountChars + 1];
   std::memcpy(digits, token->text, token->length);
   digits[token->length] = 0;
-  const int32_t variant = Feminine(fe, token) ? vlmr::NUMBER_FEMININE : vlmr::NUMBER_MASCULINE;
+  const int32_t variant =
+      Feminine(fe, token, rules.classes.feminine) ? vlmr::NUMBER_FEMININE : vlmr::NUMBER_MASCULINE;
   char words[vlmr::NUMBER_WORDS_SIZE];
   if (vlmr::SpellNumber(fe, digits, words, sizeof words, 4, variant) < 0) return 0;
   return vlmr::SetTokenReading(fe, token, words, listId) ? 1 : -1;
+}
+
+int32_t ReadCountAction(vlmr::TextFrontEnd& fe, vlmr::TextToken* token, uint32_t listId) {
+  return ReadCountWith(fe, kItalianNormRuleOps, token, listId);
 }
 
 }  // namespace it

@@ -45,5 +45,9 @@ int32_t ApplyExpansion(vlmr::TextFrontEnd& fe, vlmr::TextToken* token, uint32_t 
 // Reads a digit token of at most seven characters as a count (uno, una, ventuno; feminine before
 // a feminine noun); a longer one is spelled character by character. 1, 0 or -1 as above.
 int32_t ReadCountAction(vlmr::TextFrontEnd& fe, vlmr::TextToken* token, uint32_t listId);
+// The same with another build's classes (its feminine class; the spell-out fallback reads them
+// too): the Spanish engine's count reading.
+int32_t ReadCountWith(vlmr::TextFrontEnd& fe, const vlmr::NormRuleOps& rules, vlmr::TextToken* token,
+                      uint32_t listId);
 
 }  // namespace it

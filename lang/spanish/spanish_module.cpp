@@ -1,12 +1,13 @@
 // The Spanish engine's binding: which implementation serves each pipeline operation. Stages 1-3
 // are Spanish; stage 4 is the shared frame-track back end driven by the Spanish phoneme rules,
-// with the Spanish stage-3 hooks for its segment step. The text front end is not bound yet: text
-// is copied to stage 1 as it comes. The shell adds the French PhonemeToIpa (over the Spanish IPA
+// with the Spanish stage-3 hooks for its segment step. The text front end is the Spanish
+// normaliser. The shell adds the French PhonemeToIpa (over the Spanish IPA
 // strings) and the German FillExamples; ring bytes become track units by the back end's
 // mapping, the French one.
 #include "lang/spanish/spanish_module.h"
 
 #include "lang/spanish/alphabet.h"
+#include "lang/spanish/norm_module.h"
 #include "lang/spanish/prosody.h"
 #include "lang/spanish/stage1.h"
 #include "lang/spanish/synth_data.h"
@@ -51,7 +52,7 @@ vlmr::LanguageModule MakeModule() {
   m.sCommandMax = kSCommandMax;
   m.textRules = &TextRuleTable();
   m.wordStage = &ProsodyOverrideLimits();
-  m.frontEnd = nullptr;
+  m.frontEnd = &FrontEndTable();
   m.frameTracks = &kTracks;
   return m;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -92,17 +93,17 @@ inline std::string MakeSentence(std::mt19937& gen, const CorpusVocabulary& v) {
   return s;
 }
 
-// Speaks `count` generated sentences one after the other on one engine at 8000 Hz, with or
-// without the normaliser. Every sentence goes through every stage and the frame converter; every
-// eighth is also rendered to PCM, every fiftieth with the pipeline's invariants checked.
-inline void SpeakGeneratedCorpus(const LanguageModule& module, uint32_t seed, const CorpusVocabulary& v,
-                                 bool normalise, int count = 1000) {
-  std::mt19937 gen(seed);
+// Speaks `count` sentences made by `make` one after the other on one engine at 8000 Hz, each a
+// text block of its own, with or without the normaliser. Every sentence goes through every stage
+// and the frame converter and must end with its own text-done, every node freed; every eighth is
+// also rendered to PCM, every fiftieth with the pipeline's invariants checked.
+inline void ExpectSentencesEndWithTextDone(const LanguageModule& module, int count,
+                                           const std::function<std::string()>& make, bool normalise = false) {
   TestEngine engine(module, 8000);
   ASSERT_TRUE(engine.SetNormaliser(normalise));
   size_t expectedDone = 0;
   for (int k = 0; k < count; ++k) {
-    const std::string sentence = MakeSentence(gen, v);
+    const std::string sentence = make();
     engine.ctx().audioOn = k % 8 == 0 ? 1 : 0;
     RunResult run;
     if (normalise) {
@@ -122,6 +123,13 @@ inline void SpeakGeneratedCorpus(const LanguageModule& module, uint32_t seed, co
       expectedDone = 0;
     }
   }
+}
+
+// The same over `count` generated sentences drawn from `v`.
+inline void SpeakGeneratedCorpus(const LanguageModule& module, uint32_t seed, const CorpusVocabulary& v,
+                                 bool normalise, int count = 1000) {
+  std::mt19937 gen(seed);
+  ExpectSentencesEndWithTextDone(module, count, [&gen, &v] { return MakeSentence(gen, v); }, normalise);
 }
 
 }  // namespace vlmr::test

@@ -1,0 +1,229 @@
+#include "lang/spanish/norm_hooks.h"
+
+#include <cstring>
+
+#include "lang/italian/norm_hooks.h"
+#include "lang/spanish/norm_classes.h"
+#include "lang/spanish/norm_number_words.h"
+#include "pipeline/norm_lexicon.h"
+#include "pipeline/norm_token_helpers.h"
+#include "pipeline/reading_actions.h"
+
+namespace es {
+
+// The id of the dictionary record of a lone apostrophe (a test checks it against the dictionary).
+inline constexpr uint16_t kApostropheEntryId = 3;
+
+const vlmr::NormRuleOps kSpanishNormRuleOps = {
+    vlmr::NormRuleBuild::ItalianSpanish,
+    {/*symbolRun*/ CLASS_SYMBOL_RUN, /*initials*/ CLASS_INITIALS, /*roman*/ CLASS_ROMAN,
+     /*operatorLike*/ CLASS_OPERATOR, /*romanOrDigits*/ CLASS_ANY_NUMBER,
+     /*spellCandidate*/ CLASS_SPELL_CANDIDATE, /*allCapitals*/ CLASS_ALL_CAPITALS,
+     /*followedBySymbol*/ CLASS_FOLLOWED_BY_SYMBOL, /*ordinal*/ CLASS_ORDINAL,
+     /*initialCapital*/ CLASS_INITIAL_CAPITAL, /*lowerCase*/ CLASS_LOWER_CASE, /*mixedCase*/ CLASS_MIXED_CASE,
+     /*feminine*/ CLASS_FEMININE},
+    /*apostropheEntryId*/ kApostropheEntryId,
+    /*decimalWord*/ 1,
+    /*capitalWordExceptions*/ 0,
+};
+
+namespace {
+
+using vlmr::IsDigitString;
+using vlmr::IsListToken;
+using vlmr::TextFrontEnd;
+using vlmr::TextToken;
+using vlmr::TokenAdd;
+using vlmr::TokenHas;
+
+constexpr vlmr::DateTimeClasses kDateTimeClasses = {CLASS_DAY,  CLASS_MONTH_NUMBER, CLASS_DATE_PART,
+                                                    CLASS_HOUR, CLASS_MINUTES,      CLASS_TIME_PART};
+
+// Room for the words of one number and an ending or a prefix.
+constexpr uint32_t kReadingSize = vlmr::NUMBER_WORDS_SIZE;
+
+bool SpellDigits(TextFrontEnd& fe, const TextToken* t, char* words, uint32_t size, int32_t mode) {
+  return vlmr::SpellTokenDigits<MAX_SPELLED_DIGITS>(fe, t, words, size, mode, vlmr::NUMBER_MASCULINE);
+}
+
+int32_t SetReading(TextFrontEnd& fe, TextToken* t, const char* reading, uint32_t listId) {
+  return vlmr::StoreTokenReading(fe, t, reading, listId);
+}
+
+// Appends `ending` to the last word of the reading (before its trailing blanks), as far as it fits.
+void AddEnding(char* reading, uint32_t size, const char* ending) {
+  size_t n = std::strlen(reading);
+  size_t end = n;
+  while (end > 0 && reading[end - 1] == ' ') --end;
+  const size_t e = std::strlen(ending);
+  if (n + e + 1 > size) return;
+  std::memmove(reading + end + e, reading + end, n - end + 1);
+  std::memcpy(reading + end, ending, e);
+}
+
+// The plural ending after a count of two or more: the count is the previous token's value, and
+// for a currency also the value of the token after it (US$ 5). s after a vowel, else es.
+void AddPluralAfterCount(const TextFrontEnd& fe, const TextToken* token, uint32_t listId, char* reading,
+                         uint32_t size) {
+  const TextToken* prev = token->prev;
+  if (!IsListToken(fe, prev) || reading[0] == 0) return;
+  int64_t count = prev->value;
+  const TextToken* next = token->next;
+  if (listId == LIST_CURRENCY && IsListToken(fe, next)) count += next->value;
+  if (count <= 1) return;
+  size_t end = std::strlen(reading);
+  while (end > 0 && reading[end - 1] == ' ') --end;
+  const char last = end > 0 ? reading[end - 1] : 0;
+  const bool vowel = last != 0 && std::strchr("aoieuAOIEU", last) != nullptr;
+  AddEnding(reading, size, NumberSingleWords[vowel ? PLURAL_S : PLURAL_ES]);
+}
+
+}  // namespace
+
+int32_t ClassifyNumberToken(TextFrontEnd& fe, TextToken* token) {
+  if (token == nullptr) return 1;
+  const int32_t v = token->value;
+  const int32_t n = token->length;
+  const uint8_t d = token->delimiter;
+  const TextToken* prev = IsListToken(fe, token->prev) ? token->prev : nullptr;
+  const bool prevDay = TokenHas(prev, CLASS_DAY);
+  const bool prevHour = TokenHas(prev, CLASS_HOUR);
+
+  TokenAdd(token, CLASS_ANY_NUMBER);
+  token->isWord = 0;
+  if (n > 0 && token->text != nullptr && token->text[0] == '0') TokenAdd(token, CLASS_LEADING_ZERO);
+  if (n == 5) TokenAdd(token, CLASS_FIVE_DIGITS);
+  switch (d) {
+    case 0xAA:  // the feminine ordinal sign
+      TokenAdd(token, CLASS_FEMININE);
+      TokenAdd(token, CLASS_ORDINAL);
+      return 1;
+    case 0xBA:  // the masculine one
+      TokenAdd(token, CLASS_ORDINAL);
+      return 1;
+    case '\'':
+      TokenAdd(token, CLASS_BEFORE_APOSTROPHE);
+      break;
+    case ',':
+      TokenAdd(token, CLASS_BEFORE_COMMA);
+      TokenAdd(token, CLASS_DECIMAL);
+      break;
+    case '-':
+    case '.':
+    case '/':
+      vlmr::ClassifyDayNumber(token, prevDay, kDateTimeClasses);
+      if (d == '.') {
+        TokenAdd(token, CLASS_BEFORE_PERIOD);
+        vlmr::ClassifyHourNumber(token, prevHour, kDateTimeClasses);
+      }
+      break;
+    case ':':
+      vlmr::ClassifyColonNumber(token, prevHour, kDateTimeClasses);
+      break;
+    default:
+      break;
+  }
+  if (prevDay) {
+    vlmr::ClassifyMonthNumber(token, kDateTimeClasses);
+  } else if (TokenHas(prev, CLASS_MONTH_NUMBER)) {
+    // The years a date reads: two digits from 21, four digits 1001-2099.
+    if ((n == 2 && v > 20) || (n == 4 && v >= 1001 && v <= 2099)) {
+      TokenAdd(token, CLASS_YEAR);
+      TokenAdd(token, CLASS_DATE_PART);
+    }
+  }
+  if (prevHour && n == 2 && v >= 0 && v <= 59) {
+    TokenAdd(token, CLASS_MINUTES);
+    TokenAdd(token, CLASS_TIME_PART);
+  }
+  return 1;
+}
+
+int32_t ReadDateAction(TextFrontEnd& fe, TextToken** io, uint32_t listId) {
+  TextToken* day = io != nullptr ? *io : nullptr;
+  if (!IsListToken(fe, day)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  TextToken* month = day->next;
+  if (!IsListToken(fe, month)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  // The month is checked before anything is read, so that a failed date leaves its tokens as
+  // they were for the rules that follow.
+  if (month->value < 1 || month->value > 12) return 0;
+
+  char words[kReadingSize];
+  const int32_t mode = day->value == 1 ? NUMBER_MODE_ORDINAL : NUMBER_MODE_CARDINAL;
+  if (!SpellDigits(fe, day, words, sizeof words, mode)) return 0;
+  int32_t r = SetReading(fe, day, words, listId);
+  if (r < 0) return r;
+  day->delimiter = ' ';
+
+  char reading[kReadingSize];
+  std::strcpy(reading, NumberSingleWords[DE]);
+  std::strcat(reading, MonthNames[month->value]);
+  r = SetReading(fe, month, reading, listId);
+  if (r < 0) return r;
+  month->delimiter = ' ';
+  *io = month;
+
+  TextToken* year = month->next;
+  if (!IsListToken(fe, year) || !IsDigitString(year)) return 1;
+  const char* prefix = nullptr;
+  if (year->length == 4 && year->value > 1000 && year->value < 2100) prefix = NumberSingleWords[DE];
+  else if (year->length == 2 && year->value > 50 && year->value < 100) prefix = NumberSingleWords[DEL];
+  if (prefix == nullptr || !SpellDigits(fe, year, words, sizeof words, NUMBER_MODE_CARDINAL)) return 1;
+  std::strcpy(reading, prefix);
+  std::strncat(reading, words, sizeof reading - std::strlen(reading) - 1);
+  r = SetReading(fe, year, reading, listId);
+  if (r < 0) return r;
+  *io = year;
+  return 1;
+}
+
+int32_t ReadFractionAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
+  if (!IsListToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  char words[kReadingSize];
+  if (!SpellDigits(fe, token, words, sizeof words, NUMBER_MODE_FRACTION)) return 0;
+  const TextToken* numerator = token->prev;
+  // An ordinal denominator ends in a blank: the s goes on the word (centésimos).
+  if (IsListToken(fe, numerator) && numerator->value > 1) AddEnding(words, sizeof words, NumberSingleWords[PLURAL_S]);
+  const int32_t r = SetReading(fe, token, words, listId);
+  if (r < 0) return r;
+  TokenAdd(token, CLASS_FRACTION);
+  if (token->delimiter == 0) TokenAdd(token, CLASS_DELIMITER_SUPPLIED);
+  token->delimiter = ' ';
+  return 1;
+}
+
+int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int32_t plural) {
+  if (!IsListToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  const vlmr::NormLexiconEntry* entry = token->entry;
+  if (entry == nullptr || entry->OwnListId() != listId) return 0;
+  const char* expansion = entry->Expansion();
+  const size_t length = std::strlen(expansion);
+  if (plural != 0 && length == 0) return 0;
+  char reading[kReadingSize];
+  if (length + 3 > sizeof reading) return 0;
+  std::memcpy(reading, expansion, length + 1);
+  if (plural != 0 && TokenHas(token, CLASS_PLURAL_AFTER_COUNT)) {
+    AddPluralAfterCount(fe, token, listId, reading, sizeof reading);
+  }
+  const int32_t r = SetReading(fe, token, reading, listId);
+  if (r < 0) return r;
+  vlmr::SpaceExpandedToken(fe, token, CLASS_KEEP_PERIOD, CLASS_DELIMITER_SUPPLIED);
+  return 1;
+}
+
+int32_t ReplaceByVocabulary(TextFrontEnd& fe, TextToken* token, uint32_t listId, uint16_t k, int32_t plural) {
+  if (!IsListToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  if (!vlmr::ReplaceByVocabulary(fe, kSpanishNormRuleOps, token, listId, k)) return 0;
+  if (plural == 0 || token->reading == nullptr || token->reading[0] == 0) return 1;
+  char reading[kReadingSize];
+  std::strncpy(reading, token->reading, sizeof reading - 3);
+  reading[sizeof reading - 3] = 0;
+  AddPluralAfterCount(fe, token, listId, reading, sizeof reading);
+  return SetReading(fe, token, reading, listId);
+}
+
+int32_t ReadCountAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
+  return it::ReadCountWith(fe, kSpanishNormRuleOps, token, listId);
+}
+
+}  // namespace es

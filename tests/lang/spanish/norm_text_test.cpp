@@ -1,0 +1,157 @@
+// Spanish text through the whole normaliser (tokeniser, classifier, dictionary, rule programs and
+// reading actions): what reaches the parse ring, blanks collapsed. Text is Windows-1252.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "norm_harness.h"
+
+namespace es {
+namespace {
+
+using test::Collapse;
+using test::SpanishNormaliser;
+
+struct Reading {
+  const char* text;
+  const char* normalised;
+};
+
+void ExpectReadings(const Reading* begin, const Reading* end) {
+  SpanishNormaliser n;
+  for (const Reading* r = begin; r != end; ++r) {
+    EXPECT_EQ(Collapse(n.Normalise(r->text)), r->normalised) << r->text;
+  }
+}
+
+TEST(SpanishNormText, ReadsDates) {
+  const Reading cases[] = {
+      {"El 14/07/1998 llegaron.", "El catorce de julio de mil novescientos noventa y ocho llegaron."},
+      {"El 14-07-1998 llegaron.", "El catorce de julio de mil novescientos noventa y ocho llegaron."},
+      {"El 14.07.1998 llegaron.", "El catorce de julio de mil novescientos noventa y ocho llegaron."},
+      {"El 1/5/98 llegaron.", "El primero de mayo del noventa y ocho llegaron."},
+      // From 2020 on too.
+      {"El 14/07/2025 llegaron.", "El catorce de julio de dos mil veinti cinco llegaron."},
+      {"El 3/12/2099 llegaron.", "El tres de diciembre de dos mil noventa y nueve llegaron."},
+      // A day and month with a year after a blank.
+      {"Vino 14/7 2025 aqu\xED.", "Vino catorce de julio de dos mil veinti cinco aqu\xED."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormText, PeriodsMakeADateOnlyWithAYearAboveSixty) {
+  SpanishNormaliser n;
+  const std::string read = Collapse(n.Normalise("Vea 1.5.45 ahora."));
+  EXPECT_EQ(read.find("mayo"), std::string::npos) << read;
+  EXPECT_EQ(read.find_first_of("0123456789"), std::string::npos) << read;
+}
+
+TEST(SpanishNormText, AMonthOutOfRangeIsNoDate) {
+  SpanishNormaliser n;
+  const std::string read = Collapse(n.Normalise("El 14/13/1998 llegaron."));
+  EXPECT_EQ(read.find(" de "), std::string::npos) << read;
+  EXPECT_EQ(read.find_first_of("0123456789"), std::string::npos) << read;
+}
+
+TEST(SpanishNormText, ReadsTimes) {
+  const Reading cases[] = {
+      {"10:30", "las diez y treinta"},
+      {"Vino a las 10:30 hoy.", "Vino a las diez y treinta hoy."},
+      {"Vino a las 10:00 hoy.", "Vino a las diez hoy."},
+      {"1:15", "la una y quince"},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormText, ReadsOrdinalsAndFractions) {
+  const Reading cases[] = {
+      {"la 1\xAA vez", "la primera vez"},
+      {"el 2\xBA piso", "el segundo piso"},
+      {"el 21\xBA piso", "el vig\xE9simo primero piso"},
+      // Before "de", a unit or an arithmetic word the second number is a denominator; alone the two
+      // are read as numbers.
+      {"Son 3/4 de litro", "Son tres quartos de litro"},
+      {"Son 1/2 de litro", "Son un medio de litro"},
+      {"Son 2/3 kg", "Son dos tercios kilogramos"},
+      {"Son 7/12 de kilo", "Son siete doceavos de kilo"},
+      {"Son 3/30 de kilo", "Son tres treintaavos de kilo"},
+      {"3/4", "tres cuatro"},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormText, ReadsNumbers) {
+  const Reading cases[] = {
+      {"Llegaron 3.500 personas.", "Llegaron tres mil quinientas personas."},
+      {"Llegaron 3.500 hombres.", "Llegaron tres mil quinientos hombres."},
+      {"Lo dijo 21 veces.", "Lo dijo veinti una veces."},
+      {"Hay 31 casas.", "Hay treinta y uno casas."},
+      {"Hay 100 casas.", "Hay cien casas."},
+      {"Hay 2.000.000 casas.", "Hay dos millones casas."},
+      {"Pesa 10,5 kilos.", "Pesa diez coma cinco kilos."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormText, UnitsTakeThePluralAfterACount) {
+  const Reading cases[] = {
+      {"Pesa 1 kg hoy.", "Pesa uno kilogramo hoy."},
+      {"Pesa 3 kg hoy.", "Pesa tres kilogramos hoy."},
+      {"Tarda 3 h hoy.", "Tarda tres horas hoy."},
+      {"Tarda 1 h hoy.", "Tarda una hora hoy."},
+      {"Mide 5 km2 hoy.", "Mide cinco kil\xF3metros cuadrados hoy."},
+      {"Son 25 % hoy.", "Son veinti cinco por ciento hoy."},
+      {"Mide 5 m y tarda 3 s hoy.", "Mide cinco metros y tarda tres segundos hoy."},
+      {"Cuesta 15 \x80 hoy.", "Cuesta quince euros hoy."},
+      {"Hace 25 \xB0 hoy.", "Hace veinti cinco grados hoy."},
+      {"Cuesta 50 \xA2 hoy.", "Cuesta cincuenta centavos hoy."},
+      {"Va a 100 km/h hoy.", "Va a cien kil\xF3metros por hora hoy."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormText, CurrenciesCountTheNumberAfterTheSign) {
+  const Reading cases[] = {
+      {"Cuesta US$ 5 hoy.", "Cuesta cinco d\xF3lares hoy."},
+      {"Cuesta $ 1 hoy.", "Cuesta un d\xF3lar hoy."},
+      {"Cuesta 7 ptas hoy.", "Cuesta siete pesetas hoy."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormText, ExpandsTitlesAndAbbreviations) {
+  const Reading cases[] = {
+      {"Sr. Garc\xED" "a", "se\xF1or Garc\xED" "a"},
+      {"la Sra. Garc\xED" "a", "la se\xF1ora Garc\xED" "a"},
+      {"Dr. Ruiz", "doctor Ruiz"},
+      {"D. Pedro", "don Pedro"},
+      {"viven en EE.UU. ahora", "viven en Estados Unidos ahora"},
+      {"viven en EE UU ahora", "viven en Estados Unidos ahora"},
+      {"frutas, p. ej. peras", "frutas, por ejemplo peras"},
+      {"peras, manzanas, etc. y m\xE1s", "peras, manzanas, etc\xE9tera y m\xE1s"},
+      {"Avda. de Am\xE9rica", "avenida de Am\xE9rica"},
+      {"vino el lun 5 de mayo", "vino el lunes cinco de mayo"},
+      {"el pr\xF3ximo mi\xE9 a las 5", "el pr\xF3ximo mi\xE9rcoles a las cinco"},
+      // "mar" is March by a day or a year, Tuesday by a weekday word, else the sea.
+      {"Llega el 5 de mar y se va.", "Llega el cinco de marzo y se va."},
+      {"Llega el 5 mar 2020.", "Llega el cinco marzo dos mil veinte."},
+      {"El mar est\xE1 en calma.", "El mar est\xE1 en calma."},
+      {"C/ Mayor 5", "calle Mayor cinco"},
+      // The conjunction that starts a sentence is a word, not a letter to spell.
+      {"Y luego vino.", "y luego vino."},
+      {"Le dije por fa que viniera.", "Le dije por favor que viniera."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormText, ReadsEmoticonsAndSigns) {
+  const Reading cases[] = {
+      {"Hola :-)", "Hola Sonrisa."},
+      {"Hola ;-)", "Hola Gui\xF1o."},
+      {"Hola :-(", "Hola Ce\xF1o fruncido."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+}  // namespace
+}  // namespace es

@@ -143,46 +143,14 @@ bool RunProsodyStage(EngineContext& ctx) {
 
 int NextProsodyStep(EngineContext& ctx) {
   ProsodyState& st = GetProsodyState(ctx);
-  StageCursor& cur = Cur(ctx);
-  if (st.GroupEnd != GROUP_IN_PROGRESS) {
-    st.SavedGroupEnd = st.GroupEnd;
-    st.StepState = 1;
-  }
-  st.GroupEnd = GROUP_IN_PROGRESS;
-
-  if (st.StepState == 3 || !cur.scan) {
-    SegmentNode* end = cur.firstMasked;
-    for (SegmentNode* n = cur.boundary; n; n = vlmr::NextNode(ctx, n)) {
-      if (n->Kind() == NodeKind::Segment && n->symbol == kBlank) n->SetStress(0);
-      if (n == end) break;
-    }
-    SegmentNode* after = end ? vlmr::NextNode(ctx, end) : nullptr;
-    cur.boundary = cur.scan = cur.firstMasked = after;
-    st.GroupEnd = st.SavedGroupEnd;
-    st.StepState = 1;
-    return STEP_GROUP_DONE;
-  }
-
-  SegmentNode* n = cur.scan;
-  if (IsPhonetic(n) && n->symbol == ',' && !st.CommaCutMode && st.StepState != 1) {
-    for (SegmentNode* m = cur.boundary; m; m = vlmr::NextNode(ctx, m)) {
-      if (m == n) break;
-      if (m->Kind() == NodeKind::Segment && Has(m->symbol, FEA_STOP)) m->SetStress(0);
-    }
-    cur.boundary = n;
-    cur.scan = vlmr::NextNode(ctx, n);
-    st.StepState = 1;
-    return STEP_STOP;
-  }
-
-  st.StepCountdown--;
-  if (st.StepCountdown < 0 && CommittedFrames(ctx) <= kEarlyFrames) return STEP_STOP;
-
-  if (st.StepState == 2) cur.scan = vlmr::NextNode(ctx, cur.scan);
-  else st.StepState = 2;
-  if (!cur.scan || cur.scan == cur.firstMasked) st.StepState = 3;
-  if (!cur.scan) return STEP_COMMAND;
-  return IsPhonetic(cur.scan) ? STEP_PHONETIC : STEP_COMMAND;
+  const vlmr::ProsodyStepFields fields{st.GroupEnd, st.SavedGroupEnd, st.StepState, st.StepCountdown,
+                                       st.CommaCutMode};
+  // The comma release takes the stress off the stop segments before the comma; a run stops early
+  // while stage 4 has committed few frames.
+  static constexpr vlmr::ProsodyStepRules kRules{
+      GROUP_IN_PROGRESS, [](uint8_t s) { return Has(s, FEA_STOP); },
+      [](EngineContext& c) { return CommittedFrames(c) <= kEarlyFrames; }};
+  return vlmr::NextProsodyStep(ctx, fields, kRules);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,7 +22,6 @@ using vlmr::StageCursor;
 constexpr uint8_t kBlank = ' ';
 constexpr int32_t kFastRate = 19;
 constexpr int32_t kSlowRate = 9;
-constexpr int32_t kEarlyFramesAhead = 33;
 constexpr int32_t kMaxBreakWords = 49;
 constexpr int32_t kCapitalised = 10;  // word class of a capitalised word
 constexpr int32_t kLookLimit = 255;   // longest walk of the pitch rules, in phonetic nodes
@@ -175,49 +174,12 @@ bool RunProsodyStage(EngineContext& ctx) {
 
 int NextProsodyStep(EngineContext& ctx) {
   ProsodyState& st = GetProsodyState(ctx);
-  StageCursor& cur = Cur(ctx);
-  if (st.phraseType != PHRASE_CONTINUE) {
-    st.savedPhraseType = st.phraseType;
-    st.stepState = 1;
-  }
-  st.phraseType = PHRASE_CONTINUE;
-
-  if (st.stepState == 3 || cur.scan == nullptr) {
-    SegmentNode* end = cur.firstMasked;
-    for (SegmentNode* n = cur.boundary; n != nullptr; n = vlmr::NextNode(ctx, n)) {
-      if (n->Kind() == NodeKind::Segment && n->symbol == kBlank) n->SetStress(0);
-      if (n == end) break;
-    }
-    SegmentNode* after = end != nullptr ? vlmr::NextNode(ctx, end) : nullptr;
-    cur.boundary = cur.scan = cur.firstMasked = after;
-    st.phraseType = st.savedPhraseType;
-    st.stepState = 1;
-    return STEP_PHRASE_DONE;
-  }
-
-  // Comma release: what comes before the comma goes on to stage 4 now.
-  SegmentNode* n = cur.scan;
-  if (IsPhonetic(n) && n->symbol == ',' && !st.commaPauseMode && st.stepState != 1) {
-    for (SegmentNode* m = cur.boundary; m != nullptr && m != n; m = vlmr::NextNode(ctx, m)) {
-      if (m->Kind() == NodeKind::Segment && m->symbol == kBlank) m->SetStress(0);
-    }
-    cur.boundary = n;
-    cur.scan = vlmr::NextNode(ctx, n);
-    st.stepState = 1;
-    return STEP_STOP;
-  }
-
-  // At the start of speech a run does a few steps only, so that stage 4 starts early.
-  st.stepCountdown--;
-  const tracks::TrackState& back = tracks::StateOf(ctx);
-  const int64_t ahead = static_cast<int64_t>(back.writtenFrame) - ctx.frameRing.readCounter - back.lead;
-  if (st.stepCountdown < 0 && ahead < kEarlyFramesAhead) return STEP_STOP;
-
-  if (st.stepState == 2) cur.scan = vlmr::NextNode(ctx, cur.scan);
-  else st.stepState = 2;
-  if (cur.scan == nullptr || cur.scan == cur.firstMasked) st.stepState = 3;
-  if (cur.scan == nullptr) return STEP_COMMAND;
-  return IsPhonetic(cur.scan) ? STEP_PHONETIC : STEP_COMMAND;
+  const vlmr::ProsodyStepFields fields{st.phraseType, st.savedPhraseType, st.stepState, st.stepCountdown,
+                                       st.commaPauseMode};
+  // The comma release takes the stress off the pauses before the comma.
+  static constexpr vlmr::ProsodyStepRules kRules{
+      PHRASE_CONTINUE, [](uint8_t s) { return s == kBlank; }, tracks::FewFramesAhead};
+  return vlmr::NextProsodyStep(ctx, fields, kRules);
 }
 
 // ---------------------------------------------------------------------------------------------

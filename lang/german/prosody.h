@@ -9,6 +9,7 @@
 #include "lang/german/word_stage.h"
 #include "lang/tracks/track_language.h"
 #include "pipeline/node_pool.h"
+#include "pipeline/prosody_step.h"
 
 namespace vlmr {
 struct EngineContext;
@@ -27,10 +28,10 @@ enum PhraseType : int32_t {
 };
 
 // Results of NextProsodyStep.
-inline constexpr int STEP_PHRASE_DONE = 1;
-inline constexpr int STEP_COMMAND = 2;
-inline constexpr int STEP_PHONETIC = 3;
-inline constexpr int STEP_STOP = 4;
+inline constexpr int STEP_PHRASE_DONE = vlmr::PROSODY_STEP_GROUP_DONE;
+inline constexpr int STEP_COMMAND = vlmr::PROSODY_STEP_COMMAND;
+inline constexpr int STEP_PHONETIC = vlmr::PROSODY_STEP_PHONETIC;
+inline constexpr int STEP_STOP = vlmr::PROSODY_STEP_STOP;
 
 inline constexpr int kSubPhrases = 15;
 inline constexpr int32_t kMaxPhraseSymbols = 240;

@@ -200,39 +200,11 @@ bool RunProsodyStage(EngineContext& ctx) {
 
 int NextProsodyStep(EngineContext& ctx) {
   ProsodyState& st = GetProsodyState(ctx);
-  StageCursor& cur = Cur(ctx);
-  if (st.groupEnd != GROUP_IN_PROGRESS) {
-    st.savedGroupEnd = st.groupEnd;
-    st.stepState = 1;
-  }
-  st.groupEnd = GROUP_IN_PROGRESS;
-
-  if (st.stepState == 3 || cur.scan == nullptr) {
-    SegmentNode* end = cur.firstMasked;
-    for (SegmentNode* n = cur.boundary; n != nullptr; n = vlmr::NextNode(ctx, n)) {
-      if (n->Kind() == NodeKind::Segment && n->symbol == kBlank) n->SetStress(0);
-      if (n == end) break;
-    }
-    SegmentNode* after = end != nullptr ? vlmr::NextNode(ctx, end) : nullptr;
-    cur.boundary = cur.scan = cur.firstMasked = after;
-    st.groupEnd = st.savedGroupEnd;
-    st.stepState = 1;
-    return STEP_GROUP_DONE;
-  }
-
-  // At the start of speech a run does a few steps only, so that stage 4 starts early.
-  st.stepCountdown--;
-  const tracks::TrackState& back = tracks::StateOf(ctx);
-  const int64_t ahead = static_cast<int64_t>(back.writtenFrame) - ctx.frameRing.readCounter - back.lead;
-  if (st.stepCountdown < 0 && ahead < kEarlyFramesAhead) return STEP_STOP;
-
-  if (st.stepState == 2)
-    cur.scan = vlmr::NextNode(ctx, cur.scan);
-  else
-    st.stepState = 2;
-  if (cur.scan == nullptr || cur.scan == cur.firstMasked) st.stepState = 3;
-  if (cur.scan == nullptr) return STEP_COMMAND;
-  return IsPhonetic(cur.scan) ? STEP_PHONETIC : STEP_COMMAND;
+  const vlmr::ProsodyStepFields fields{st.groupEnd, st.savedGroupEnd, st.stepState, st.stepCountdown,
+                                       st.commaCutMode};
+  // No comma release: a comma is stepped over like any other node.
+  static constexpr vlmr::ProsodyStepRules kRules{GROUP_IN_PROGRESS, nullptr, tracks::FewFramesAhead};
+  return vlmr::NextProsodyStep(ctx, fields, kRules);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "lang/italian/prosody_state.h"
 #include "lang/tracks/track_language.h"
+#include "pipeline/prosody_step.h"
 
 namespace vlmr {
 struct EngineContext;
@@ -26,10 +27,10 @@ enum GroupEnd : int32_t {
 };
 
 // Results of NextProsodyStep.
-inline constexpr int STEP_GROUP_DONE = 1;
-inline constexpr int STEP_COMMAND = 2;
-inline constexpr int STEP_PHONETIC = 3;
-inline constexpr int STEP_STOP = 4;
+inline constexpr int STEP_GROUP_DONE = vlmr::PROSODY_STEP_GROUP_DONE;
+inline constexpr int STEP_COMMAND = vlmr::PROSODY_STEP_COMMAND;
+inline constexpr int STEP_PHONETIC = vlmr::PROSODY_STEP_PHONETIC;
+inline constexpr int STEP_STOP = vlmr::PROSODY_STEP_STOP;
 
 inline constexpr int32_t kMaxGroupNodes = 270;
 inline constexpr int32_t kPhonemeBudget = 200;
@@ -38,7 +39,6 @@ inline constexpr int32_t kLead = 12;
 inline constexpr int32_t kFastLead = 2;
 inline constexpr int32_t kFastRate = 19;
 inline constexpr int32_t kSlowRate = 9;
-inline constexpr int32_t kEarlyFramesAhead = 33;
 
 // Pause length by rate level 0-19, in frames per 100 of weight.
 inline constexpr int32_t PauseRateTable[20] = {1350, 1100, 830, 665, 595, 467, 416, 380, 320, 256,

@@ -37,6 +37,10 @@ inline constexpr int32_t SCAN_PASS_STRESS = 2;
 bool ScanForFeature(vlmr::EngineContext& ctx, int32_t direction, int32_t n, int32_t want, int32_t pass,
                     int32_t mode);
 
+// True when the frames written beyond the look-ahead lead and not yet read are fewer than 33:
+// the stage-3 step then ends the run early, so that stage 4 starts.
+bool FewFramesAhead(vlmr::EngineContext& ctx);
+
 // The language's prosody hooks (an empty set when it has none).
 const ProsodyHooks& ProsodyHooksOf(const vlmr::EngineContext& ctx);
 vlmr::SegmentNode* NextPhoneticOf(vlmr::EngineContext& ctx, vlmr::SegmentNode* node);

@@ -93,6 +93,18 @@ TEST_F(ItalianProsody, CommaCutModeEndsGroupsAtCommas) {
   EXPECT_EQ(cursor3().firstMasked->symbol, '^');
 }
 
+// Outside comma-cut mode a comma inside the group does not end the run: one run turns the whole
+// sentence into Segments.
+TEST_F(ItalianProsody, CommaInsideAGroupDoesNotStopTheRun) {
+  Feed("&KA'ZA,&KA'ZA.");
+  it::RunProsodyStage(ctx());
+  for (size_t i : {1u, 2u, 3u, 4u, 7u, 8u, 9u, 10u}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(nodes_[i]->Kind(), NodeKind::Segment);
+  }
+  EXPECT_NE(cursor3().boundary, nodes_[5]);
+}
+
 TEST_F(ItalianProsody, LongGroupIsCutBeforeTheLastBoundary) {
   for (int i = 0; i < 150; ++i) Feed("&A");
   EXPECT_EQ(it::ScanPhrase(ctx()), it::GROUP_SIZE_LIMIT);

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "lang/french/french_module.h"
+#include "lang/german/german_module.h"
+#include "lang/italian/italian_module.h"
+#include "lang/spanish/spanish_module.h"
 #include "pipeline/engine_context.h"
 #include "pipeline/node_pool.h"
 #include "pipeline/owner.h"
@@ -27,6 +30,9 @@ struct Entry {
 // The engines that speak. Another language is fuzzed by the same targets once it is listed here.
 const Entry kLanguages[] = {
     {"fr", &fr::Module},
+    {"de", &de::Module},
+    {"it", &it::Module},
+    {"es", &es::Module},
 };
 
 const char* g_code = nullptr;

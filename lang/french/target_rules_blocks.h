@@ -11,32 +11,12 @@
 #include "lang/french/alphabet.h"
 #include "lang/french/stage4.h"
 #include "lang/french/stage4_target_table.h"
+#include "lang/tracks/track_names.h"
 #include "pipeline/engine_context.h"
 
 namespace fr::rules {
 
-using vlmr::P_A2;
-using vlmr::P_A3;
-using vlmr::P_A4;
-using vlmr::P_A5;
-using vlmr::P_A6;
-using vlmr::P_AB;
-using vlmr::P_AF;
-using vlmr::P_AH;
-using vlmr::P_AV;
-using vlmr::P_B1;
-using vlmr::P_B2;
-using vlmr::P_B3;
-using vlmr::P_F0;
-using vlmr::P_F1;
-using vlmr::P_F2;
-using vlmr::P_F3;
-using vlmr::P_F4;
-using vlmr::P_FN;
-using vlmr::P_NZ;
-using vlmr::P_SRC;
-using vlmr::P_SRCLVL;
-using vlmr::P_VQ;
+using namespace ::tracks::names;
 
 // Track groups.
 inline constexpr std::array<int, 8> F1toFN = {P_F1, P_F2, P_F3, P_F4, P_B1, P_B2, P_B3, P_FN};

@@ -13,32 +13,22 @@
 #include "lang/german/targets.h"
 #include "lang/german/voices.h"
 #include "lang/german/word_stage.h"
-#include "lang/tracks/frame_track.h"
+#include "lang/tracks/module_binding.h"
 #include "pipeline/rings.h"
 #include "pipeline/word_stage.h"
 
 namespace de {
 namespace {
 
-// The German back end with the German stage-3 hooks of the shared segment step.
-tracks::TrackLanguage MakeTracks() {
-  tracks::TrackLanguage t = GermanTracks;
-  t.prosody = &GermanProsodyHooks;
-  return t;
-}
-
 vlmr::LanguageModule MakeModule() {
-  static const tracks::TrackLanguage kTracks = MakeTracks();
+  // The German back end with the German stage-3 hooks of the shared segment step.
+  static const tracks::TrackLanguage kTracks = tracks::WithProsodyHooks(GermanTracks, &GermanProsodyHooks);
   vlmr::LanguageModule m{};
   m.RunTextRules = RunTextRules;
   m.RunWordStage = vlmr::RunWordStage;
   m.RunProsodyStage = RunProsodyStage;
-  m.RunSynthesisByRule = tracks::RunSynthesisByRule;
-  m.FrameRingControl = tracks::FrameRingControl;
   m.ResetWordStage = fr::ResetWordStage;
   m.ResetProsodyStage = ResetProsodyStage;
-  m.ResetTrackState = tracks::ResetTrackState;
-  m.ResetFrameRings = tracks::ResetFrameRings;
   m.FoldAccent = FoldAccent;
   m.VoicePitchTable = VoicePitchTable;
   m.VoiceRateIndexTable = VoiceRateIndexTable;
@@ -53,7 +43,7 @@ vlmr::LanguageModule MakeModule() {
   m.textRules = &TextRuleTable();
   m.wordStage = &WordStageOpsTable().base;
   m.frontEnd = &FrontEndTable();
-  m.frameTracks = &kTracks;
+  tracks::BindFrameTracks(m, kTracks);
   return m;
 }
 

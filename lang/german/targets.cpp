@@ -139,12 +139,7 @@ void FixedAdjustments(Rule& r) {
     r.S.lastVoicedF0 = f0.endTarget;
     f0.endTarget = 0;
   }
-  if (r.curNode->second == 0) {
-    f0.shape &= ~2;
-    r.End(P_AH) = r.End(P_AV) + 5;
-    r.End(P_AV) = 0;
-  }
-  if (!IsVoiced(r.prev) || r.PrevSecond() == 0) f0.shape &= ~1;
+  UnpitchedF0Shapes(r, IsVoiced(r.prev));
 }
 
 // Steps 8 to 10: attenuation, the voice's formant scale and the voice and attenuation bits.

@@ -11,32 +11,22 @@
 #include "lang/italian/targets.h"
 #include "lang/italian/voices.h"
 #include "lang/italian/word_stage.h"
-#include "lang/tracks/frame_track.h"
+#include "lang/tracks/module_binding.h"
 #include "pipeline/rings.h"
 #include "pipeline/word_stage.h"
 
 namespace it {
 namespace {
 
-// The Italian back end with the Italian stage-3 hooks of the shared segment step.
-tracks::TrackLanguage MakeTracks() {
-  tracks::TrackLanguage t = ItalianTracks;
-  t.prosody = &ItalianProsodyHooks;
-  return t;
-}
-
 vlmr::LanguageModule MakeModule() {
-  static const tracks::TrackLanguage kTracks = MakeTracks();
+  // The Italian back end with the Italian stage-3 hooks of the shared segment step.
+  static const tracks::TrackLanguage kTracks = tracks::WithProsodyHooks(ItalianTracks, &ItalianProsodyHooks);
   vlmr::LanguageModule m{};
   m.RunTextRules = RunTextRules;
   m.RunWordStage = vlmr::RunWordStage;
   m.RunProsodyStage = RunProsodyStage;
-  m.RunSynthesisByRule = tracks::RunSynthesisByRule;
-  m.FrameRingControl = tracks::FrameRingControl;
   m.ResetWordStage = ResetWordStage;
   m.ResetProsodyStage = ResetProsodyStage;
-  m.ResetTrackState = tracks::ResetTrackState;
-  m.ResetFrameRings = tracks::ResetFrameRings;
   m.FoldAccent = FoldAccent;
   m.VoicePitchTable = VoicePitchTable;
   m.VoiceRateIndexTable = VoiceRateIndexTable;
@@ -51,7 +41,7 @@ vlmr::LanguageModule MakeModule() {
   m.textRules = &TextRuleTable();
   m.wordStage = &WordStageTable();
   m.frontEnd = &FrontEndTable();
-  m.frameTracks = &kTracks;
+  tracks::BindFrameTracks(m, kTracks);
   return m;
 }
 

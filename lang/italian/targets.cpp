@@ -145,12 +145,7 @@ void SetUpF0(ItalianRule& r) {
     r.S.lastVoicedF0 = f0.endTarget;
     f0.endTarget = 0;
   }
-  if (r.CurSecond() == 0) {
-    f0.shape &= ~2;
-    r.End(P_AH) = r.End(P_AV) + 5;
-    r.End(P_AV) = 0;
-  }
-  if (!IsVoiced(r.prev) || r.PrevSecond() == 0) f0.shape &= ~1;
+  UnpitchedF0Shapes(r, IsVoiced(r.prev));
 }
 
 }  // namespace

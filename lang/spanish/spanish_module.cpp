@@ -14,31 +14,21 @@
 #include "lang/spanish/targets.h"
 #include "lang/spanish/voices.h"
 #include "lang/spanish/word_stage.h"
-#include "lang/tracks/frame_track.h"
+#include "lang/tracks/module_binding.h"
 #include "pipeline/rings.h"
 
 namespace es {
 namespace {
 
-// The Spanish back end with the Spanish stage-3 hooks of the shared segment step.
-tracks::TrackLanguage MakeTracks() {
-  tracks::TrackLanguage t = SpanishTracks;
-  t.prosody = &SpanishProsodyHooks;
-  return t;
-}
-
 vlmr::LanguageModule MakeModule() {
-  static const tracks::TrackLanguage kTracks = MakeTracks();
+  // The Spanish back end with the Spanish stage-3 hooks of the shared segment step.
+  static const tracks::TrackLanguage kTracks = tracks::WithProsodyHooks(SpanishTracks, &SpanishProsodyHooks);
   vlmr::LanguageModule m{};
   m.RunTextRules = RunTextRules;
   m.RunWordStage = RunWordStage;
   m.RunProsodyStage = RunProsodyStage;
-  m.RunSynthesisByRule = tracks::RunSynthesisByRule;
-  m.FrameRingControl = tracks::FrameRingControl;
   m.ResetWordStage = ResetWordStage;
   m.ResetProsodyStage = ResetProsodyStage;
-  m.ResetTrackState = tracks::ResetTrackState;
-  m.ResetFrameRings = tracks::ResetFrameRings;
   m.FoldAccent = FoldAccent;
   m.VoicePitchTable = VoicePitchTable;
   m.VoiceRateIndexTable = VoiceRateIndexTable;
@@ -53,7 +43,7 @@ vlmr::LanguageModule MakeModule() {
   m.textRules = &TextRuleTable();
   m.wordStage = &ProsodyOverrideLimits();
   m.frontEnd = &FrontEndTable();
-  m.frameTracks = &kTracks;
+  tracks::BindFrameTracks(m, kTracks);
   return m;
 }
 

@@ -131,12 +131,7 @@ void FinalAdjustments(Rule& r) {
     r.R.language[RV_F0_KEPT] = f0.endTarget;
     f0.endTarget = 0;
   }
-  if (r.curNode->second == 0) {
-    f0.shape &= ~2;
-    r.End(P_AH) = r.End(P_AV) + 5;
-    r.End(P_AV) = 0;
-  }
-  if (!IsVoiced(r.prev) || r.PrevSecond() == 0) f0.shape &= ~1;
+  UnpitchedF0Shapes(r, IsVoiced(r.prev));
 
   // The attenuation comes off the start value too: the start was set from the unattenuated end
   // target, and would otherwise lift every segment's first frames by part of the attenuation.

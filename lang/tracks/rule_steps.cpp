@@ -1,5 +1,6 @@
 // The closing steps that the languages' per-phoneme rules share: the attenuation of the source
-// amplitudes, the drawing of every track and the redraw of F0 for a low-pitched onset.
+// amplitudes, the drawing of every track, the redraw of F0 for a low-pitched onset and the F0
+// shapes next to segments without pitch.
 #include <algorithm>
 
 #include "lang/tracks/rule_view.h"
@@ -30,6 +31,16 @@ void DrawLowPitchedOnset(Rule& r) {
   f0.forwardTCon = 3;
   f0.shape = 3;
   DrawTrack(r.ctx, P_F0);
+}
+
+void UnpitchedF0Shapes(Rule& r, bool prevVoiced) {
+  TrackTransition& f0 = r.T(P_F0);
+  if (r.CurSecond() == 0) {
+    f0.shape &= ~2;
+    r.End(P_AH) = r.End(P_AV) + 5;
+    r.End(P_AV) = 0;
+  }
+  if (!prevVoiced || r.PrevSecond() == 0) f0.shape &= ~1;
 }
 
 }  // namespace tracks::rules

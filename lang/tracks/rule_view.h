@@ -125,5 +125,9 @@ void AttenuateSources(Rule& r);
 void DrawSegmentTracks(Rule& r);
 // Draws F0 again from 40 for a segment with a low-pitched onset.
 void DrawLowPitchedOnset(Rule& r);
+// A segment without pitch sounds its voicing as aspiration (AH 5 above AV, AV off) and F0 does
+// not blend forward out of it; F0 does not blend back into a previous segment that is unvoiced
+// (`prevVoiced` false: the language's own voicing feature) or without pitch.
+void UnpitchedF0Shapes(Rule& r, bool prevVoiced);
 
 }  // namespace tracks::rules

@@ -4,8 +4,6 @@
 //   synth_share        the part of that CPU time spent rendering frames to PCM (the run is
 //                      repeated with rendering switched off, and the difference is the renderer's),
 //                      with the normaliser on.
-#include <benchmark/benchmark.h>
-
 #include "german_texts.h"
 #include "lang/german/german_module.h"
 #include "support/pipeline_bench.h"
@@ -13,41 +11,7 @@
 namespace de {
 namespace {
 
-double SpeakParagraph(uint16_t sampleRate, bool render, bool normalise) {
-  return vlmr::test::SpeakForBenchmark(Module(), test::kParagraph, sampleRate, render, normalise);
-}
-
-void BM_GermanParagraphToPcm(benchmark::State& state) {
-  const auto sampleRate = static_cast<uint16_t>(state.range(0));
-  const bool normalise = state.range(1) != 0;
-  double audio = 0;
-  for (auto _ : state) {
-    const double seconds = SpeakParagraph(sampleRate, true, normalise);
-    if (seconds <= 0) state.SkipWithError("the pipeline did not finish");
-    audio += seconds;
-  }
-  state.counters["audio_s_per_cpu_s"] = benchmark::Counter(audio, benchmark::Counter::kIsRate);
-}
-// Arguments: sample rate, normaliser on (1) or off (0).
-BENCHMARK(BM_GermanParagraphToPcm)
-    ->Args({11025, 1})
-    ->Args({8000, 1})
-    ->Args({11025, 0})
-    ->Args({8000, 0})
-    ->Unit(benchmark::kMillisecond);
-
-void BM_GermanSynthShare(benchmark::State& state) {
-  const auto sampleRate = static_cast<uint16_t>(state.range(0));
-  double full = 0;
-  double framesOnly = 0;
-  for (auto _ : state) {
-    vlmr::test::AddRenderTimes(
-        [sampleRate](bool render) { benchmark::DoNotOptimize(SpeakParagraph(sampleRate, render, true)); }, full,
-        framesOnly);
-  }
-  state.counters["synth_share"] = full > 0 ? (full - framesOnly) / full : 0;
-}
-BENCHMARK(BM_GermanSynthShare)->Arg(11025)->Unit(benchmark::kMillisecond);
+VLMR_PIPELINE_BENCHMARKS(German, Module(), test::kParagraph);
 
 }  // namespace
 }  // namespace de

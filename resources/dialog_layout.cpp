@@ -2,6 +2,7 @@
 #include "resources/dialog_layout.h"
 
 #include <array>
+#include <type_traits>
 
 namespace vlmr::resources {
 
@@ -233,9 +234,11 @@ struct Bitmaps {
   }
 };
 
+// Held by value: the engine library can be unloaded, and nothing of it may outlive it.
 const Bitmaps& TheBitmaps() {
-  static const Bitmaps* bitmaps = new Bitmaps();
-  return *bitmaps;
+  static_assert(std::is_trivially_destructible_v<Bitmaps>);
+  static const Bitmaps bitmaps;
+  return bitmaps;
 }
 
 }  // namespace

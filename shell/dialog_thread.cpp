@@ -36,9 +36,11 @@ namespace {
 std::atomic<int32_t> g_running{0};
 
 std::mutex g_threadsLock;
+// Held by value, so that the list goes with the engine library when it is unloaded (no dialog
+// thread runs then: the library answers that it cannot be unloaded while one does).
 std::vector<std::shared_ptr<DialogThreadRecord>>& Started() {
-  static auto* started = new std::vector<std::shared_ptr<DialogThreadRecord>>();
-  return *started;
+  static std::vector<std::shared_ptr<DialogThreadRecord>> started;
+  return started;
 }
 
 // The record of a dialog: in the mode, or process-wide; NULL for the modal credits box.

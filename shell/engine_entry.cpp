@@ -18,6 +18,9 @@ namespace vlmr::shell {
 
 namespace {
 std::once_flag g_attached;
+// The dialogs in the engine's language, registered while the library is loaded and freed when it
+// is unloaded (a plain pointer: it has no destructor of its own to run at unload).
+const resources::DialogTemplates* g_templates = nullptr;
 }
 
 void AttachEngine(const void* addressInLibrary) {
@@ -28,10 +31,10 @@ void AttachEngine(const void* addressInLibrary) {
     if (module != nullptr) {
       VlmrRegisterInprocServer(config.classId, module);
       VlmrRegisterStringTable(module, config.strings, config.stringCount);
-      // The dialogs in the engine's language, and the bitmaps they draw (kept for the process).
+      // The dialogs in the engine's language, and the bitmaps they draw.
       if (config.dialogs != nullptr) {
-        static const auto* templates = new resources::DialogTemplates(*config.dialogs);
-        VlmrRegisterDialogTemplates(module, templates->data(), templates->count());
+        g_templates = new resources::DialogTemplates(*config.dialogs);
+        VlmrRegisterDialogTemplates(module, g_templates->data(), g_templates->count());
       }
       VlmrRegisterBitmaps(module, resources::DialogBitmaps(), resources::DIALOG_BITMAP_COUNT);
     }
@@ -44,6 +47,8 @@ void DetachEngine() {
   if (module == nullptr) return;
   VlmrRegisterStringTable(module, nullptr, 0);
   VlmrRegisterDialogTemplates(module, nullptr, 0);
+  delete g_templates;
+  g_templates = nullptr;
   VlmrRegisterBitmaps(module, nullptr, 0);
   UnregisterClassA(MODE_WINDOW_CLASS, module);
   DllMain(module, DLL_PROCESS_DETACH, nullptr);

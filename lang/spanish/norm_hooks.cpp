@@ -86,7 +86,8 @@ void AddPluralAfterCount(const TextFrontEnd& fe, const TextToken* token, uint32_
   const bool countBefore = IsListToken(fe, prev) && IsDigitString(prev);
   const bool countAfter = listId == LIST_CURRENCY && IsListToken(fe, next) && IsDigitString(next);
   if (!countBefore && !countAfter) return;
-  int64_t count = (countBefore ? prev->value : 0) + (countAfter ? next->value : 0);
+  int64_t count = countBefore ? prev->value : 0;
+  if (countAfter) count += next->value;
   const TextToken* whole = countBefore ? prev->prev : nullptr;
   if (countBefore && IsDecimalWord(prev)) count = 2;
   if (IsListToken(fe, whole) && (IsDecimalWord(whole) || (IsDigitString(whole) && (whole->delimiter == ',' ||

@@ -45,5 +45,8 @@ inline constexpr int32_t CLASS_BARRIER = 84;
 
 // The list id of the currencies: the count after the sign also decides a plural.
 inline constexpr uint32_t LIST_CURRENCY = 13;
+// The lists of titles and of the saint's S: a name follows them, the period is not the sentence's.
+inline constexpr uint32_t LIST_TITLE = 21;
+inline constexpr uint32_t LIST_SAINT = 22;
 
 }  // namespace es

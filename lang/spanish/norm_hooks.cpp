@@ -5,6 +5,7 @@
 #include "lang/italian/norm_hooks.h"
 #include "lang/spanish/norm_classes.h"
 #include "lang/spanish/norm_number_words.h"
+#include "lang/spanish/norm_tables.h"
 #include "pipeline/norm_lexicon.h"
 #include "pipeline/norm_token_helpers.h"
 #include "pipeline/reading_actions.h"
@@ -61,21 +62,100 @@ void AddEnding(char* reading, uint32_t size, const char* ending) {
   std::memcpy(reading + end, ending, e);
 }
 
-// The plural ending after a count of two or more: the count is the previous token's value, and
-// for a currency also the value of the token after it (US$ 5). s after a vowel, else es.
+// Whether the token was read as a number with decimals ("un coma ochenta"), or is the word of
+// the comma itself.
+bool IsDecimalWord(const TextToken* t) {
+  const char* word = VocabularyTable[kSpanishNormRuleOps.decimalWord];
+  const size_t n = std::strlen(word);
+  if (t->reading == nullptr) return t->text != nullptr && t->length == n && std::memcmp(t->text, word, n) == 0;
+  for (const char* r = std::strstr(t->reading, word); r != nullptr; r = std::strstr(r + 1, word)) {
+    if ((r == t->reading || r[-1] == ' ') && (r[n] == 0 || r[n] == ' ')) return true;
+  }
+  return false;
+}
+
+// The plural ending after a count other than one: the count is the previous token's value, and
+// for a currency also the value of the token after it (US$ 5). A number with a decimal or a
+// thousands part before it counts as more than one (1,80 m, 2.001 kg), zero takes the plural too.
+// s after a vowel, else es.
 void AddPluralAfterCount(const TextFrontEnd& fe, const TextToken* token, uint32_t listId, char* reading,
                          uint32_t size) {
+  if (reading[0] == 0) return;
   const TextToken* prev = token->prev;
-  if (!IsListToken(fe, prev) || reading[0] == 0) return;
-  int64_t count = prev->value;
   const TextToken* next = token->next;
-  if (listId == LIST_CURRENCY && IsListToken(fe, next)) count += next->value;
-  if (count <= 1) return;
+  const bool countBefore = IsListToken(fe, prev) && IsDigitString(prev);
+  const bool countAfter = listId == LIST_CURRENCY && IsListToken(fe, next) && IsDigitString(next);
+  if (!countBefore && !countAfter) return;
+  int64_t count = countBefore ? prev->value : 0;
+  if (countAfter) count += next->value;
+  const TextToken* whole = countBefore ? prev->prev : nullptr;
+  if (countBefore && IsDecimalWord(prev)) count = 2;
+  if (IsListToken(fe, whole) && (IsDecimalWord(whole) || (IsDigitString(whole) && (whole->delimiter == ',' ||
+                                                                                     whole->delimiter == '.')))) {
+    count = 2;
+  }
+  if (count == 1) return;
   size_t end = std::strlen(reading);
   while (end > 0 && reading[end - 1] == ' ') --end;
   const char last = end > 0 ? reading[end - 1] : 0;
   const bool vowel = last != 0 && std::strchr("aoieuAOIEU", last) != nullptr;
   AddEnding(reading, size, NumberSingleWords[vowel ? PLURAL_S : PLURAL_ES]);
+}
+
+// Words after a number that are not the noun it counts: "uno de cada tres", "el 1 es impar".
+constexpr const char* kNotCountedWords[] = {
+    "a",    "al",   "como", "con",   "de",    "del",   "desde", "e",     "en",    "entre",  "era",
+    "es",   "est\xE1", "fue", "ha", "hasta", "hay",   "m\xE1s", "menos", "ni",    "no",     "o",
+    "para", "por",  "que",  "se",    "seg\xFAn", "sin", "sobre", "son",  "u",     "x",      "y"};
+
+uint8_t LowerLatin1(uint8_t c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<uint8_t>(c + 0x20);
+  return c;
+}
+
+bool IsLetter(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+}
+
+bool SameWord(const TextToken* t, const char* word) {
+  const size_t n = std::strlen(word);
+  if (t->length != n) return false;
+  for (size_t k = 0; k < n; ++k) {
+    if (LowerLatin1(static_cast<uint8_t>(t->text[k])) != static_cast<uint8_t>(word[k])) return false;
+  }
+  return true;
+}
+
+// Whether the number token is followed, after a blank, by the noun it counts: a unit or sign read
+// with a plural, or a word that is none of the small words above.
+bool CountedNounFollows(const TextFrontEnd& fe, const TextToken* token) {
+  if (token->delimiter != ' ') return false;
+  const TextToken* next = token->next;
+  if (!IsListToken(fe, next) || next->text == nullptr || next->length == 0) return false;
+  if (TokenHas(next, CLASS_PLURAL_AFTER_COUNT)) return true;
+  if (next->reading != nullptr) return false;  // already read: a word the rules put there (coma)
+  if (!IsLetter(static_cast<uint8_t>(next->text[0]))) return false;
+  for (const char* word : kNotCountedWords) {
+    if (SameWord(next, word)) return false;
+  }
+  return true;
+}
+
+// A count reading that ends in "uno" before its noun loses the o: "un kilogramo", "treinta y un
+// metros"; joined to veinti it takes the written accent as well.
+void ShortenFinalOne(char* reading) {
+  size_t end = std::strlen(reading);
+  while (end > 0 && reading[end - 1] == ' ') --end;
+  const size_t uno = std::strlen(NumberSingleWords[UNO]);
+  if (end < uno || std::memcmp(reading + end - uno, NumberSingleWords[UNO], uno) != 0) return;
+  const size_t start = end - uno;
+  if (start > 0 && reading[start - 1] != ' ') {
+    // Joined to veinti: stressed on its last syllable.
+    const size_t veinti = std::strlen(NumberTens[2]);
+    if (start < veinti || std::memcmp(reading + start - veinti, NumberTens[2], veinti) != 0) return;
+    std::memcpy(reading + start, TwentyUnits[1], std::strlen(TwentyUnits[1]));
+  }
+  std::memmove(reading + end - 1, reading + end, std::strlen(reading + end) + 1);
 }
 
 }  // namespace
@@ -207,6 +287,17 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
   }
   const int32_t r = SetReading(fe, token, reading, listId);
   if (r < 0) return r;
+  // The period after an abbreviation also ends the sentence when the text ends there or a
+  // capital follows (etc. Luego); a title keeps none (Sr. Ruiz).
+  if (token->delimiter == '.' && listId != LIST_TITLE && listId != LIST_SAINT) {
+    const TextToken* next = token->next;
+    // The tokens that only carry the blank after the period are passed over.
+    while (IsListToken(fe, next) && (next->text == nullptr || next->length == 0)) next = next->next;
+    const uint8_t first = IsListToken(fe, next) && next->text != nullptr && next->length > 0
+                              ? static_cast<uint8_t>(next->text[0]) : 0;
+    const bool capital = (first >= 'A' && first <= 'Z') || (first >= 0xC0 && first <= 0xDE && first != 0xD7);
+    if (first < ' ' || capital) TokenAdd(token, CLASS_KEEP_PERIOD);  // below a blank: the text's end codes
+  }
   vlmr::SpaceExpandedToken(fe, token, CLASS_KEEP_PERIOD, CLASS_DELIMITER_SUPPLIED);
   return 1;
 }
@@ -223,7 +314,13 @@ int32_t ReplaceByVocabulary(TextFrontEnd& fe, TextToken* token, uint32_t listId,
 }
 
 int32_t ReadCountAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
-  return it::ReadCountWith(fe, kSpanishNormRuleOps, token, listId);
+  const int32_t r = it::ReadCountWith(fe, kSpanishNormRuleOps, token, listId);
+  if (r != 1 || token->reading == nullptr || !CountedNounFollows(fe, token)) return r;
+  char reading[kReadingSize];
+  std::strncpy(reading, token->reading, sizeof reading - 1);
+  reading[sizeof reading - 1] = 0;
+  ShortenFinalOne(reading);
+  return SetReading(fe, token, reading, listId);
 }
 
 }  // namespace es

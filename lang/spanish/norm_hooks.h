@@ -28,7 +28,7 @@ int32_t ClassifyNumberToken(vlmr::TextFrontEnd& fe, vlmr::TextToken* token);
 // after the day; nothing is changed then), -1 an error (recorded).
 int32_t ReadDateAction(vlmr::TextFrontEnd& fe, vlmr::TextToken** token, uint32_t listId);
 
-// Reads the token as a fraction's denominator (medio, tercio, veinti cincoavo; from 100 on an
+// Reads the token as a fraction's denominator (medio, tercio, veinticincoavo; from 100 on an
 // ordinal), plural after a numerator above 1. 1 read, 0 the rule fails, -1 an error.
 int32_t ReadFractionAction(vlmr::TextFrontEnd& fe, vlmr::TextToken* token, uint32_t listId);
 

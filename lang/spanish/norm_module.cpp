@@ -1,9 +1,11 @@
 // The Spanish front end's binding: which implementation serves each operation of the text
-// normaliser, and the Spanish data it reads. The lookup fold is the French one, the tokeniser's
-// character classes and the count reading the Italian ones, the program selection the German one.
+// normaliser, and the Spanish data it reads. The tokeniser and the lookup fold are the French
+// ones, the tokeniser's character classes and the count reading the Italian ones, the program
+// selection the German one.
 #include "lang/spanish/norm_module.h"
 
 #include "lang/french/fold_lookup.h"
+#include "lang/french/norm_hooks.h"
 #include "lang/italian/norm_tables.h"
 #include "lang/spanish/norm_classes.h"
 #include "lang/spanish/norm_hooks.h"
@@ -40,7 +42,7 @@ namespace {
 
 vlmr::FrontEndOps MakeFrontEnd() {
   vlmr::FrontEndOps ops{};
-  ops.ReadToken = nullptr;  // the shared tokeniser
+  ops.ReadToken = fr::ReadToken;  // keeps a sign apart from the punctuation after it (30 $.)
   ops.ClassifyToken = &vlmr::ClassifyTokenFor<kSpanishNormRuleOps>;
   ops.ClassifyNumberToken = ClassifyNumberToken;
   ops.FoldForLookup = fr::FoldForLookup;

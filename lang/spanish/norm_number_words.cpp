@@ -137,9 +137,9 @@ int32_t Spell(const char* s, size_t n, Words& out, int32_t mode, int32_t variant
       if (u == 1) {
         if (feminine) out.Add(NumberSingleWords[UNA]);
         else if (mode == NUMBER_MODE_COUNT && level == 0) out.Add(NumberSingleWords[UNO]);
-        else out.Add(NumberUnits[1]);
+        else out.Add(r / 10 == 2 && mode != NUMBER_MODE_FRACTION ? TwentyUnits[1] : NumberUnits[1]);
       } else {
-        out.Add(NumberUnits[u]);
+        out.Add(r / 10 == 2 && mode != NUMBER_MODE_FRACTION ? TwentyUnits[u] : NumberUnits[u]);
       }
       if (mode == NUMBER_MODE_FRACTION) {
         if (out.Last() == 'a' || out.Last() == ' ') out.DropLast();

@@ -24,8 +24,12 @@ inline constexpr const char* FractionUnits[21] = {
     "doceavo",  "treceavo",  "catorceavo",   "quinceavo",       "diecis\xE9isavo", "diecisieteavo",
     "dieciochoavo", "diecinueveavo", "veinteavo"};
 
-inline constexpr const char* NumberTens[10] = {"",           "diez ",     "veinti ",  "treinta ", "cuarenta ",
+inline constexpr const char* NumberTens[10] = {"",           "diez ",     "veinti",  "treinta ", "cuarenta ",
                                                "cincuenta ", "sesenta ",  "setenta ", "ochenta ", "noventa "};
+
+// The units joined to "veinti" in one word, with the written accent where the word takes one.
+inline constexpr const char* TwentyUnits[10] = {"",      "\xFAn",  "d\xF3s", "tr\xE9s", "cuatro",
+                                                "cinco", "s\xE9is", "siete",  "ocho",    "nueve"};
 
 inline constexpr const char* OrdinalTens[10] = {
     "",             "d\xE9" "cimo ",   "vig\xE9simo ",   "trig\xE9simo ",  "cuadrag\xE9simo ",

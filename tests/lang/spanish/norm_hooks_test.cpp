@@ -130,7 +130,7 @@ TEST(SpanishHooks, ReadsADenominatorWithItsPluralOnTheWord) {
     const char* reading;
   };
   const Case cases[] = {
-      {"1 2", "medio"},          {"2 3", "tercios"},          {"1 25", "veinti cincoavo"},
+      {"1 2", "medio"},          {"2 3", "tercios"},          {"1 25", "veinticincoavo"},
       {"5 30", "treintaavos"},   {"3 100", "cent\xE9simos "}, {"1 100", "cent\xE9simo "},
       {"7 12", "doceavos"},
   };
@@ -154,7 +154,7 @@ TEST(SpanishHooks, ACountIsFeminineBeforeAFeminineWord) {
   EXPECT_EQ(ReadCountAction(n.fe(), t[0], 20), 1);
   EXPECT_EQ(Reading(t[0]), "una");
   EXPECT_EQ(ReadCountAction(n.fe(), t[2], 20), 1);
-  EXPECT_EQ(test::Collapse(Reading(t[2])), "veinti uno");
+  EXPECT_EQ(test::Collapse(Reading(t[2])), "veinti\xFAn");  // before a unit
   EXPECT_EQ(ReadCountAction(n.fe(), t[4], 20), 1);
   EXPECT_EQ(test::Collapse(Reading(t[4])), "treinta y uno");
   EXPECT_TRUE(Has(t[4], CLASS_DELIMITER_SUPPLIED));
@@ -168,7 +168,8 @@ TEST(SpanishHooks, ExpansionTakesThePluralAfterACount) {
     const char* reading;
   };
   const Case cases[] = {
-      {"1 kg", 1, 9, "kilogramo"},      {"3 kg", 1, 9, "kilogramos"},  {"0 kg", 1, 9, "kilogramo"},
+      {"1 kg", 1, 9, "kilogramo"},      {"3 kg", 1, 9, "kilogramos"},  {"0 kg", 1, 9, "kilogramos"},
+      {"1,5 kg", 2, 9, "kilogramos"},   {"1,80 m", 2, 9, "metros"},    {"2.001 kg", 2, 9, "kilogramos"},
       {"2 pag", 1, 9, "p\xE1ginas"},    {"2 kWh", 1, 9, "kilovatios hora"},
       {"2 \xA3", 1, 13, "libras"},      {"y \xA3 5", 1, 13, "libras"}, {"y \xA3 1", 1, 13, "libra"},
       {"2 cap", 1, 9, "cap\xEDtulos"},      {"3 \xA5", 1, 13, "yenes"},       {"3 Hz", 1, 9, "hercios"},

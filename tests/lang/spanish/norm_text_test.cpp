@@ -31,10 +31,10 @@ TEST(SpanishNormText, ReadsDates) {
       {"El 14.07.1998 llegaron.", "El catorce de julio de mil novescientos noventa y ocho llegaron."},
       {"El 1/5/98 llegaron.", "El primero de mayo del noventa y ocho llegaron."},
       // From 2020 on too.
-      {"El 14/07/2025 llegaron.", "El catorce de julio de dos mil veinti cinco llegaron."},
+      {"El 14/07/2025 llegaron.", "El catorce de julio de dos mil veinticinco llegaron."},
       {"El 3/12/2099 llegaron.", "El tres de diciembre de dos mil noventa y nueve llegaron."},
       // A day and month with a year after a blank.
-      {"Vino 14/7 2025 aqu\xED.", "Vino catorce de julio de dos mil veinti cinco aqu\xED."},
+      {"Vino 14/7 2025 aqu\xED.", "Vino catorce de julio de dos mil veinticinco aqu\xED."},
   };
   ExpectReadings(std::begin(cases), std::end(cases));
 }
@@ -84,8 +84,9 @@ TEST(SpanishNormText, ReadsNumbers) {
   const Reading cases[] = {
       {"Llegaron 3.500 personas.", "Llegaron tres mil quinientas personas."},
       {"Llegaron 3.500 hombres.", "Llegaron tres mil quinientos hombres."},
-      {"Lo dijo 21 veces.", "Lo dijo veinti una veces."},
-      {"Hay 31 casas.", "Hay treinta y uno casas."},
+      {"Lo dijo 21 veces.", "Lo dijo veintiuna veces."},
+      {"Hay 31 coches.", "Hay treinta y un coches."},
+      {"Hay 31 personas.", "Hay treinta y una personas."},
       {"Hay 100 casas.", "Hay cien casas."},
       {"Hay 2.000.000 casas.", "Hay dos millones casas."},
       {"Pesa 10,5 kilos.", "Pesa diez coma cinco kilos."},
@@ -93,17 +94,73 @@ TEST(SpanishNormText, ReadsNumbers) {
   ExpectReadings(std::begin(cases), std::end(cases));
 }
 
+// A count before its noun says "un" (veinti\xFAn, treinta y un), "una" before a feminine one, and
+// "uno" where no noun follows.
+TEST(SpanishNormText, ACountBeforeItsNounLosesTheFinalO) {
+  const Reading cases[] = {
+      {"Pesa 1 kg. Luego", "Pesa un kilogramo. Luego"},
+      {"Tiene 1 a\xF1o.", "Tiene un a\xF1o."},
+      {"Tiene 21 a\xF1os.", "Tiene veinti\xFAn a\xF1os."},
+      {"Pesa 31 kg hoy.", "Pesa treinta y un kilogramos hoy."},
+      {"Pesa 2001 kg hoy.", "Pesa dos mil un kilogramos hoy."},
+      {"Tarda 1 hora.", "Tarda una hora."},
+      {"Tarda 21 horas.", "Tarda veintiuna horas."},
+      {"Cuesta $ 1 hoy.", "Cuesta un d\xF3lar hoy."},
+      {"Gana 1 de cada 3.", "Gana uno de cada tres."},
+      {"Es el n\xFAmero 1, luego", "Es el n\xFAmero uno, luego"},
+      {"Es el n\xFAmero 21", "Es el n\xFAmero veintiuno"},
+      {"Vino el 1, no el 2.", "Vino el uno, no el dos."},
+      {"Suma 1 y 2 hoy.", "Suma uno y dos hoy."},
+      {"El 1 es impar.", "El uno es impar."},
+      {"Sube el 1 % hoy.", "Sube el uno por ciento hoy."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+// Zero and a number with decimals count as more than one.
+TEST(SpanishNormText, ZeroAndDecimalsTakeThePlural) {
+  const Reading cases[] = {
+      {"Pesa 0 kg hoy.", "Pesa cero kilogramos hoy."},
+      {"Pesa 0,5 kg hoy.", "Pesa cero coma cinco kilogramos hoy."},
+      {"Pesa 2.001 kg hoy.", "Pesa dos mil un kilogramos hoy."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+// A sign with punctuation right after it is still found.
+TEST(SpanishNormText, ReadsASignBeforePunctuation) {
+  const Reading cases[] = {
+      {"Cuesta 30 $. Luego", "Cuesta treinta d\xF3lares. Luego"},
+      {"Cuesta 5 \x80, no m\xE1s.", "Cuesta cinco euros, no m\xE1s."},
+      {"Sube (5%) hoy.", "Sube (cinco por ciento) hoy."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+// An abbreviation that ends the sentence keeps its period; a title or a word going on does not.
+TEST(SpanishNormText, AnAbbreviationEndingTheSentenceKeepsItsPeriod) {
+  const Reading cases[] = {
+      {"Trajo peras, manzanas, etc.", "Trajo peras, manzanas, etc\xE9tera."},
+      {"Trajo peras, etc. Luego se fue.", "Trajo peras, etc\xE9tera. Luego se fue."},
+      {"Vive en EE.UU. Luego", "Vive en Estados Unidos. Luego"},
+      {"peras, manzanas, etc. y m\xE1s", "peras, manzanas, etc\xE9tera y m\xE1s"},
+      {"Sr. Garc\xED" "a", "se\xF1or Garc\xED" "a"},
+      {"Vino la Sra. L\xF3pez.", "Vino la se\xF1ora L\xF3pez."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
 TEST(SpanishNormText, UnitsTakeThePluralAfterACount) {
   const Reading cases[] = {
-      {"Pesa 1 kg hoy.", "Pesa uno kilogramo hoy."},
+      {"Pesa 1 kg hoy.", "Pesa un kilogramo hoy."},
       {"Pesa 3 kg hoy.", "Pesa tres kilogramos hoy."},
       {"Tarda 3 h hoy.", "Tarda tres horas hoy."},
       {"Tarda 1 h hoy.", "Tarda una hora hoy."},
       {"Mide 5 km2 hoy.", "Mide cinco kil\xF3metros cuadrados hoy."},
-      {"Son 25 % hoy.", "Son veinti cinco por ciento hoy."},
+      {"Son 25 % hoy.", "Son veinticinco por ciento hoy."},
       {"Mide 5 m y tarda 3 s hoy.", "Mide cinco metros y tarda tres segundos hoy."},
       {"Cuesta 15 \x80 hoy.", "Cuesta quince euros hoy."},
-      {"Hace 25 \xB0 hoy.", "Hace veinti cinco grados hoy."},
+      {"Hace 25 \xB0 hoy.", "Hace veinticinco grados hoy."},
       {"Cuesta 50 \xA2 hoy.", "Cuesta cincuenta centavos hoy."},
       {"Va a 100 km/h hoy.", "Va a cien kil\xF3metros por hora hoy."},
   };

@@ -167,6 +167,7 @@ bool RunProsodyStage(EngineContext& ctx) {
   SkipToPhonetic(ctx);
 
   // Each turn converts one node; a unit has at most a few hundred.
+  bool unitDone = false;
   for (int guard = 0; guard < 4 * vlmr::NODE_POOL_SIZE; ++guard) {
     while (!st.unitReady && st.phonemeCount < st.phraseLimit) {
       if (!FillPhraseWindow(ctx)) break;
@@ -175,9 +176,17 @@ bool RunProsodyStage(EngineContext& ctx) {
     SegmentNode* n = cur.scan;
     if (n == nullptr) break;
     if (IsPhonetic(n)) ConvertNode(ctx);
-    if (!AdvanceProsodyNode(ctx)) break;
+    if (!AdvanceProsodyNode(ctx)) {
+      unitDone = st.newUnit != 0;
+      break;
+    }
   }
-  return vlmr::EndStage(ctx);
+  // A unit cut by the phrase limit keeps its last segment back; when its geminates merged into
+  // that one segment nothing is handed on, yet the unit is done and the next one can go: the run
+  // still counts as work, or the scheduler would stop calling the stage with the rest of the text
+  // (and its text-done) left behind.
+  const bool handedOn = vlmr::EndStage(ctx);
+  return handedOn || unitDone;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -39,6 +39,20 @@ TEST(SpanishPipeline, AudioLengthFollowsTheSpeakingRate) {
   vlmr::test::ExpectLengthFollowsRate(Module(), test::kParagraph);
 }
 
+// A long run of one consonant letter: the prosody stage cuts it into units of a few phonemes,
+// and each unit's geminates merge into the one segment it keeps back for the next unit. Whatever
+// the length, the whole text is spoken and ends with its text-done.
+TEST(SpanishPipeline, LongRunOfOneLetterEndsWithTextDone) {
+  for (const char letter : {'y', 'Y', '\xFF'}) {
+    for (const int length : {20, 21, 40, 41, 46, 47, 48, 58, 60, 81, 98, 120}) {
+      SCOPED_TRACE(testing::Message() << "letter " << static_cast<int>(static_cast<uint8_t>(letter)) << " x " << length);
+      const vlmr::test::Spoken s = Speak(std::string(static_cast<size_t>(length), letter), 11025, true);
+      vlmr::test::ExpectWholeRun(s);
+      EXPECT_GT(Peak(s.pcm), 2000);
+    }
+  }
+}
+
 // ------------------------------------------------------------------------------------------
 // A corpus of generated sentences (seeded, so every run is the same): Spanish words and random
 // letters, digits, punctuation, control sequences and phonetic input. Each sentence is one text

@@ -150,7 +150,6 @@ void ResetPhraseState(EngineContext& ctx) {
   st.phonemeCount = 0;
   st.unitReady = st.unitAtMark = st.emphasis = 0;
   st.accentStep = kAccentStep;
-  st.accentBoost = kAccentBoost;
   st.baseOffset = kBaseOffset;
   st.stressedCount = 0;
 }

@@ -86,7 +86,6 @@ struct ProsodyState {
 
   // Pitch.
   int32_t accentStep;
-  int32_t accentBoost;
   int32_t baseOffset;
   int32_t stressedCount;
 
@@ -112,7 +111,7 @@ extern const tracks::ProsodyHooks SpanishProsodyHooks;
 // The steps of the stage, each on the stage-3 cursor's current node (its scan) unless a node is
 // named.
 
-// Clears the unit state; accent step 20, accent boost 30, base offset 50.
+// Clears the unit state; accent step 20, base offset 50.
 void ResetPhraseState(vlmr::EngineContext& ctx);
 // The next node the unit takes (a Phonetic node or a `C` command), after the collection rules
 // for the nodes passed on the way; NULL when the span holds nothing more yet.

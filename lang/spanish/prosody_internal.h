@@ -19,7 +19,6 @@ inline constexpr uint32_t kAllophonesInPhoneticInput = 0x100;
 inline constexpr int32_t kPauseDurationMax = 50;
 // Pitch state after ResetPhraseState.
 inline constexpr int32_t kAccentStep = 20;
-inline constexpr int32_t kAccentBoost = 30;
 inline constexpr int32_t kBaseOffset = 50;
 
 inline vlmr::StageCursor& Cur(vlmr::EngineContext& ctx) { return ctx.Cursor(vlmr::STAGE_3); }

@@ -143,6 +143,8 @@ TEST(SpanishNormText, AnAbbreviationEndingTheSentenceKeepsItsPeriod) {
       {"Trajo peras, manzanas, etc.", "Trajo peras, manzanas, etc\xE9tera."},
       {"Trajo peras, etc. Luego se fue.", "Trajo peras, etc\xE9tera. Luego se fue."},
       {"Vive en EE.UU. Luego", "Vive en Estados Unidos. Luego"},
+      {"Trajo peras, etc. \xBFVienes?", "Trajo peras, etc\xE9tera. \xBFVienes?"},
+      {"Cuesta 5 \x80. \xA1Qu\xE9 caro!", "Cuesta cinco euros. \xA1Qu\xE9 caro!"},
       {"peras, manzanas, etc. y m\xE1s", "peras, manzanas, etc\xE9tera y m\xE1s"},
       {"Sr. Garc\xED" "a", "se\xF1or Garc\xED" "a"},
       {"Vino la Sra. L\xF3pez.", "Vino la se\xF1ora L\xF3pez."},

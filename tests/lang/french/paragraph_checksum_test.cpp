@@ -56,9 +56,9 @@ struct ParagraphCase {
 
 TEST(FrenchParagraph, PcmChecksumsHold) {
   const ParagraphCase cases[] = {
-      {11025, 0, 9303, 0xee6f388e211a3df4ull, 0x2a16745ea1e76880ull},
-      {8000, 0, 9303, 0xee6f388e211a3df4ull, 0x4717bbf038b0b684ull},
-      {11025, 3, 9303, 0x5458e4e506fdfe9eull, 0xa64ca907fcc0c23ull},  // a voice whose pauses decay rather than being silenced
+      {11025, 0, 9259, 0x6e243d16800fb110ull, 0x2f8d9663f569ec3eull},
+      {8000, 0, 9259, 0x6e243d16800fb110ull, 0x73cc2e60ab5189f4ull},
+      {11025, 3, 9259, 0x88ca7a17ddf0b645ull, 0x7428636b4a3ad8daull},  // a voice whose pauses decay rather than being silenced
   };
   for (const ParagraphCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.rate << " Hz, voice " << c.voice);

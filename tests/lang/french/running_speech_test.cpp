@@ -177,10 +177,10 @@ TEST(FrenchRunningSpeech, FinalVoicelessStopHasNoVoicedTail) {
     SCOPED_TRACE(word);
     const Measured m = Speak(word);
     ASSERT_TRUE(m.finished);
-    // The vowel's end: the last frame within 20 dB of the loud frames.
-    int vowelEnd = static_cast<int>(m.rms.size());
-    while (vowelEnd > 0 && m.rms[vowelEnd - 1] < m.loud / 10) --vowelEnd;
-    ASSERT_GT(vowelEnd, 0);
+    // The vowel's end: the first frame after the loudest one that falls 20 dB under the loud
+    // frames.
+    int vowelEnd = static_cast<int>(std::max_element(m.rms.begin(), m.rms.end()) - m.rms.begin());
+    while (vowelEnd < static_cast<int>(m.rms.size()) && m.rms[vowelEnd] >= m.loud / 10) ++vowelEnd;
     int end = static_cast<int>(m.rms.size());
     while (end > vowelEnd && m.rms[end - 1] < 1.0) --end;
     EXPECT_LE(end - vowelEnd, 20) << "closure and release of " << (end - vowelEnd) * 10 << " ms";

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -147,7 +146,6 @@ TEST(FrenchRunningSpeech, ParagraphsHaveFewSilencesThatPunctuationDoesNotExplain
     ASSERT_TRUE(m.finished);
     const int pauses = PunctuationPauses(text);
     const int silences = RunsOfAtLeast(m, 10);
-    std::printf("%d silences of 100 ms or more, %d pauses\n", silences, pauses);
     EXPECT_LE(silences - pauses, 10) << silences << " silences of 100 ms or more, " << pauses << " pauses";
   }
 }

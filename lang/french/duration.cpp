@@ -2,6 +2,7 @@
 // order the rules give it (products before divisions).
 #include "lang/french/duration.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "lang/french/alphabet.h"
@@ -667,6 +668,11 @@ void ApplyAccentFactor(EngineContext& ctx) {
   d.D = d.I * d.F / 64;
 }
 
+// The longest closure of a voiceless stop (or devoiced R) at the default rate, in ms.
+constexpr int32_t kLongestClosureMs = 60;
+// The longest devoiced R at the default rate, in ms: a short faint noise after or before the stop.
+constexpr int32_t kLongestDevoicedRMs = 50;
+
 void ApplyRateAndLengthening(EngineContext& ctx) {
   ProsodyState& st = GetProsodyState(ctx);
   DurationState& d = st.Dur;
@@ -676,14 +682,28 @@ void ApplyRateAndLengthening(EngineContext& ctx) {
   const bool vowel = Has(s, FEA_VOWEL);
   int32_t D = d.D;
 
-  D = static_cast<int32_t>(DurationRateTable[RateIndex(ctx)]) * D / 100;
+  const int32_t ratePercent = static_cast<int32_t>(DurationRateTable[RateIndex(ctx)]);
+  D = ratePercent * D / 100;
 
+  // The closure of a voiceless stop is silence, and an R devoiced next to a voiceless consonant
+  // is a faint noise: lengthening them before a pause or in a short sentence only widens a hole
+  // inside the word, so they take none of the lengthenings below, and they last no longer than a
+  // closure does in running speech.
+  const bool devoicedR = s == 'R' && w.node != nullptr && w.node->symbol == 'r';
+  const bool silentClosure = IsIn(s, "KPT") || devoicedR;
+  if (devoicedR) {
+    D = std::min(D, kLongestDevoicedRMs * ratePercent / 100);
+  } else if (silentClosure) {
+    D = std::min(D, kLongestClosureMs * ratePercent / 100);
+    // Before another stop the closure runs on into the next one's: one silence, not two.
+    if (IsIn(w.R1, "BDGKPT")) D /= 2;
+  }
   if (ph.PhraseVowelsLeft == 0 || (ph.PhraseVowelsLeft == 1 && vowel) || ph.OneWordBefore) {
-    if (!Has(s, kFeatNoFinalLength)) D = Scale64(D, Has(w.R1, FEA_PHONEME) ? 80 : 100);
+    if (!Has(s, kFeatNoFinalLength) && !silentClosure) D = Scale64(D, Has(w.R1, FEA_PHONEME) ? 80 : 100);
   } else if (ph.BreakBefore && (ph.WordVowelsLeft == 0 || (ph.WordVowelsLeft == 1 && vowel))) {
     const bool beforeBreak = IsVowelOrGlide(w.L1) && !Has(w.R1, FEA_PHONEME);
     if (vowel) D = Scale64(D, 83);
-    else if (IsIn(s, "BDGKPT")) {
+    else if (IsIn(s, "BDG")) {
       if (beforeBreak) D = Scale64(D, 111);
     } else if (IsModelConsonant(s)) {
       if (beforeBreak) D = Scale64(D, 83);
@@ -701,7 +721,7 @@ void ApplyRateAndLengthening(EngineContext& ctx) {
     if (!w.WordStart && !IsVowelOrGlide(w.L1)) D = Scale64(D, 45);
   }
 
-  if (d.ShortSentence) D = D * (64 + d.ShortBonus) / 64;
+  if (d.ShortSentence && !silentClosure) D = D * (64 + d.ShortBonus) / 64;
   d.D = (D + 9) / 10;
 }
 

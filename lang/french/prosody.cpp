@@ -64,6 +64,7 @@ SegmentNode* InsertPause(EngineContext& ctx, SegmentNode* at, int32_t frames, ui
   p->value = static_cast<uint32_t>(frames);
   p->second = f0;
   p->character = static_cast<uint8_t>(ctx.character);
+  p->extra = 0;
   return p;
 }
 
@@ -505,6 +506,7 @@ void ProsodyForNode(EngineContext& ctx) {
   n = cur.scan;
   if (Has(n->symbol, FEA_PHONEME)) {
     n->SetKind(NodeKind::Segment);
+    n->extra = 0;
     vlmr::ApplyProsodyOverrides(ctx, vlmr::OVERRIDE_APPLY);
     // The pause is split only now: an explicit duration replaces the value that stage 3 wrote.
     if (n->symbol == kBlank) {
@@ -778,6 +780,17 @@ void InsertPunctuationPause(EngineContext& ctx) {
   auto f0 = [P](int32_t m) { return ToByte((P * m / 85) / 2); };
   if (s == ')' && rate >= 6) return;
 
+  // A comma that the phrase breaking put in, not one of the text: its pause stays inside the
+  // phrase, and stage 4 is told so.
+  const SegmentNode* after = punct->next;
+  const bool insertedBreak = s == ',' && after != nullptr && after->Kind() == NodeKind::Phonetic &&
+                             (after->symbol == '%' || after->symbol == '&') && (after->flags & kCommaInserted) != 0;
+  auto InsertPause = [&ctx, insertedBreak](SegmentNode* at, int32_t frames, uint8_t f0) {
+    SegmentNode* p = fr::InsertPause(ctx, at, frames, f0);
+    if (p != nullptr && insertedBreak) p->extra = PAUSE_INSIDE_PHRASE;
+    return p;
+  };
+
   const SegmentNode* before = punct->prev;
   bool finalPitch = before && before->symbol != 0 && before->symbol != kBlank &&
                     Has(before->symbol, FEA_PHONEME);
@@ -790,14 +803,14 @@ void InsertPunctuationPause(EngineContext& ctx) {
       if ((s == '.' || s == '?') && !split && d < 255) {
         const int32_t piece = d / 3;
         const int32_t first = finalPitch ? (s == '?' ? 115 : 95) : 129;
-        InsertPause(ctx, punct, piece, f0(first));
-        InsertPause(ctx, punct, piece, f0(129));
-        InsertPause(ctx, punct, piece, f0(129));
+        InsertPause(punct, piece, f0(first));
+        InsertPause(punct, piece, f0(129));
+        InsertPause(punct, piece, f0(129));
         finalPitch = false;
         d = 0;
       } else {
         const int32_t piece = d < kPausePieceFrames ? d : kPausePieceFrames;
-        InsertPause(ctx, punct, piece, f0(finalPitch ? 93 : 129));
+        InsertPause(punct, piece, f0(finalPitch ? 93 : 129));
         finalPitch = false;
         d -= piece;
       }
@@ -805,8 +818,8 @@ void InsertPunctuationPause(EngineContext& ctx) {
       if (ctx.pool.freeCount < 3) break;
     }
   } else {
-    InsertPause(ctx, punct, 5, f0(finalPitch ? 93 : 129));
-    InsertPause(ctx, punct, 5, f0(129));
+    InsertPause(punct, 5, f0(finalPitch ? 93 : 129));
+    InsertPause(punct, 5, f0(129));
   }
   SetSegmentContext(ctx);
 }

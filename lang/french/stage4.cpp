@@ -109,6 +109,7 @@ SegmentNode* NewBlank(EngineContext& ctx, SegmentNode* ref, int mode, const Segm
   n->character = model != nullptr ? model->character : 0;
   n->flags &= ~(NODE_MARK_20 | NODE_MARK_40);
   n->SetStress(1);
+  n->extra = 0;
   return n;
 }
 
@@ -270,14 +271,34 @@ SegmentNode* InsertBoundarySegments(EngineContext& ctx, SegmentNode* node, bool 
   return first;
 }
 
+namespace {
+
+// True when the rest of the phrase is still on its way to stage 4: an earlier stage has work or
+// input is left, and the pool leaves the prosody stage room to run.
+bool MoreSegmentsComing(const EngineContext& ctx) {
+  if (ctx.pool.freeCount < STAGE3_MIN_FREE) return false;
+  return ctx.stage3Pending || ctx.stage2Pending || ctx.stage1Pending || !ctx.noInput;
+}
+
+}  // namespace
+
 SegmentNode* FindNextSegment(EngineContext& ctx, SegmentNode* node) {
   Stage4& S = Stage4Of(ctx);
   if (node == nullptr) return nullptr;
   int passed = 0;
+  // A pause segment or break punctuation on the way: the phrase ends here.
+  bool phraseEnds = node->Kind() == NodeKind::Segment && node->symbol == ' ' && node->extra != PAUSE_INSIDE_PHRASE;
   for (SegmentNode* n = node;;) {
     SegmentNode* following = NextNode(ctx, n);
     if (following == nullptr) {
-      if (passed < 10 && S.Written - ctx.frameRing.readCounter - S.Lead > 8) return nullptr;
+      if (passed < 10) {
+        if (S.Written - ctx.frameRing.readCounter - S.Lead > 8) return nullptr;
+        // The prosody stage hands a long phrase on in parts (a group cut by size, the short
+        // first group of a text), and the render loop has played everything up to the lead by
+        // the time the part is drawn. A boundary pause here would be a hole in the middle of the
+        // phrase: wait for the rest, which is on its way.
+        if (!phraseEnds && MoreSegmentsComing(ctx)) return nullptr;
+      }
       return InsertBoundarySegments(ctx, ctx.Cursor(STAGE_4).last, true);
     }
     n = following;
@@ -288,7 +309,10 @@ SegmentNode* FindNextSegment(EngineContext& ctx, SegmentNode* node) {
       case NodeKind::FrameCommand:
         return InsertBoundarySegments(ctx, n, false);
       case NodeKind::Phonetic:
-        if (n->symbol != 0 && std::strchr("!,.?]", n->symbol) != nullptr) ReleaseHold(ctx);
+        if (n->symbol != 0 && std::strchr("!,.?]", n->symbol) != nullptr) {
+          ReleaseHold(ctx);
+          phraseEnds = true;
+        }
         break;
       case NodeKind::Command:
         if (n->symbol == 'C') return InsertBoundarySegments(ctx, n, false);

@@ -27,6 +27,9 @@ inline constexpr int COMMAND_FRAMES_PER_RUN = 128;
 inline constexpr int BOUNDARY_FRAMES = RING_LEAD + 10;  // the realised boundary pause
 inline constexpr int INSERTED_BLANK_FRAMES = 4;
 inline constexpr int REBASE_AT = 2049;
+// SegmentNode::extra of a pause segment that the prosody stage made for a comma it inserted itself
+// to break a long phrase: the phrase goes on after it (every other segment has 0).
+inline constexpr uint32_t PAUSE_INSIDE_PHRASE = 0x42524b31;
 inline constexpr int REBASE_BY = 2048;
 // The most frames one segment may take: the converter can free at most RING_FRAMES - RING_LEAD
 // frames, and a segment needs NEED_MARGIN frames beyond its own.

@@ -673,6 +673,9 @@ void SchwaGlideRule(vlmr::EngineContext& ctx) {
       r.Tgt(P_AV) -= 7;
       r.Sub(P_AV, SUB_BLEND_TRANSITION);
       FricativeBeforeRelease(r);
+      // The end of a word released before a pause (huit, sept, cinq): a voiceless stop's
+      // release ends in breath, not in a voiced schwa.
+      if (r.cur == 'w') r.Tgt(P_AV) = 0;
       break;
     case '~':
       NasalToVowel(r);

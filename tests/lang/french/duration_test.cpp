@@ -167,6 +167,54 @@ TEST_F(Duration, RateAndShortSentence) {
   }
 }
 
+// Voiceless closures and a devoiced R sound as silence or a faint noise: no lengthening widens
+// them, they are held to a closure's length, and a closure before another stop is halved.
+// Fricatives, voiced stops and a voiced R keep every lengthening.
+TEST_F(Duration, VoicelessClosuresAreNotLengthened) {
+  struct Case {
+    char symbol;
+    char nodeSymbol;  // what the node holds (R devoiced to r)
+    char r1;
+    bool phraseFinal;
+    int shortBonus;
+    int rate;
+    int32_t ms;
+    int32_t frames;
+  } cases[] = {
+      {'T', 'T', 'A', false, 0, 14, 50, 5},    // short enough: as it was
+      {'T', 'T', 'A', false, 0, 14, 100, 6},   // held to 60 ms
+      {'P', 'P', 'A', false, 0, 0, 100, 12},   // at half speed 200 ms, held to 120 ms
+      {'T', 'T', 0, true, 0, 14, 50, 5},       // before a pause: not x 100/64
+      {'K', 'K', 'A', false, 16, 14, 50, 5},   // short sentence: not x 80/64
+      {'K', 'K', 'T', false, 0, 14, 60, 3},    // runs on into the T closure
+      {'P', 'P', 'D', false, 0, 14, 50, 3},
+      {'R', 'r', 'A', false, 0, 14, 100, 5},   // devoiced: held to 50 ms
+      {'R', 'r', 0, true, 16, 14, 40, 4},
+      {'R', 'R', 'A', false, 0, 14, 100, 10},  // voiced: as it was
+      {'S', 'S', 0, true, 0, 14, 50, 8},       // a fricative keeps its final lengthening
+      {'B', 'B', 0, true, 16, 14, 50, 10},     // so does a voiced stop, and the short bonus
+  };
+  for (const Case& c : cases) {
+    fr::ProsodyState& st = state();
+    ctx_->Cursor(vlmr::STAGE_3).rateLevel = c.rate;
+    SegmentNode node{};
+    node.symbol = static_cast<uint8_t>(c.nodeSymbol);
+    st.Seg = fr::SegmentContext{};
+    st.Seg.node = &node;
+    st.Seg.symbol = static_cast<uint8_t>(c.symbol);
+    st.Seg.R1 = static_cast<uint8_t>(c.r1);
+    st.Seg.L1 = 'A';
+    st.Phrase = fr::PhraseIntonation{};
+    st.Phrase.PhraseVowelsLeft = c.phraseFinal ? 0 : 4;
+    st.Phrase.WordVowelsLeft = c.phraseFinal ? 0 : 2;
+    st.Dur.D = c.ms;
+    st.Dur.ShortSentence = c.shortBonus != 0;
+    st.Dur.ShortBonus = c.shortBonus;
+    fr::ApplyRateAndLengthening(*ctx_);
+    EXPECT_EQ(st.Dur.D, c.frames) << c.symbol << " (" << c.nodeSymbol << ") before " << c.r1 << ", " << c.ms << " ms";
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Whole segments through the stage.
 

@@ -22,4 +22,23 @@ inline constexpr char kParagraph[] =
     "davantage. Personne ne le savait vraiment, et personne ne voulait rentrer avant minuit. "
     "Quelle belle journ\xE9" "e !";
 
+// About two hundred words of newspaper prose: articles and clitics before their nouns and verbs,
+// stops and stop clusters, 23 pauses of punctuation inside it.
+inline constexpr char kNewsParagraph[] =
+    "Depuis le d\xE9" "but du mois, les touristes reviennent en nombre dans les petites villes de "
+    "la c\xF4te atlantique. \xC0 la gare de Royan, les employ\xE9s accueillent des familles charg\xE9" "es "
+    "de valises et de v\xE9los, tandis que les commer\xE7" "ants du centre pr\xE9parent leurs vitrines. "
+    "Le maire se f\xE9licite de cette reprise, mais il rappelle que les habitants ont besoin de "
+    "logements \xE0 des prix raisonnables. Selon une \xE9tude publi\xE9" "e mardi par la chambre de "
+    "commerce, la moiti\xE9 des appartements du port sont d\xE9sormais lou\xE9s \xE0 la semaine. Les "
+    "jeunes couples doivent donc chercher une maison dans les villages voisins, parfois \xE0 "
+    "trente kilom\xE8tres de leur travail. Pour r\xE9pondre \xE0 ce probl\xE8me, la mairie propose de "
+    "limiter les locations saisonni\xE8res et de construire deux cents logements sociaux pr\xE8s du "
+    "march\xE9 couvert. Les associations de quartier saluent le projet, tout en demandant des "
+    "garanties sur les d\xE9lais. Au caf\xE9 de la place, on en parle beaucoup. Une serveuse, qui "
+    "travaille ici depuis dix ans, explique qu'elle se l\xE8ve \xE0 cinq heures pour prendre le "
+    "premier bus. Elle aimerait vivre plus pr\xE8s, mais les loyers ont doubl\xE9. Le conseil "
+    "municipal votera le texte \xE0 la fin du mois, et les premiers chantiers pourraient "
+    "commencer d\xE8s l'automne prochain.";
+
 }  // namespace fr::test

@@ -341,6 +341,14 @@ void IpaToPhonemes(const char16_t* text, uint32_t length, uint32_t& pos, Phoneti
   }
   if (u == u't') {
     symbols = (next == 0x0283 || next == u's') ? "t" : "T";
+  } else if (u == u'd' && (next == u'z' || (next == u'd' && pos + 1 < length && text[pos + 1] == u'z'))) {
+    symbols = "q";  // dz (and the d that doubles it), as PhonemeToIpa writes q Z
+  } else if (u == u'r' && (next == u'r' || (at > 0 && text[at - 1] == u'r'))) {
+    // The doubled r, as the letter rules write it: r R, then r R r.
+    out.AppendByte('r');
+    out.AppendByte('R');
+    if (next != u'r') out.AppendByte('r');
+    return;
   } else if (u == u'r') {
     // The trill: a transition vowel on each side that touches a consonant or the text's start.
     if (at == 0 || IsConsonantCodePoint(text[at - 1])) out.AppendByte('@');
@@ -392,9 +400,21 @@ void PhonemeToIpa(PhoneticSink& out, uint32_t& pos, const uint8_t* symbols, uint
     const uint8_t after = pos + consumed < length ? symbols[pos + consumed] : 0;
     const bool trill = end - pos >= 3 || before == '@' || after == '@';
     AppendUnit(out, trill ? kIpaTrill : kIpaTap);
+    // The doubled r (r R then r R r) is written doubled, as the other long consonants are.
+    if (end - pos >= 4) AppendUnit(out, kIpaTrill);
   } else if (s == 't' && n == 's') {
     AppendUnit(out, kIpaTsh);
     consumed = 2;
+  } else if (s == 'q' && (n == 'Z' || n == 'q')) {
+    // The voiced affricate written in two letters, as its voiceless pair t S is: q Z is dz, and
+    // the q that doubles it (q q Z) is d.
+    AppendUnit(out, u'd');
+    if (n == 'Z') {
+      AppendUnit(out, u'z');
+      consumed = 2;
+    }
+  } else if (s == '%') {
+    // The boundary of an elided clitic (l', dell', un') is not a sound.
   } else {
     AppendTableString(out, s);
   }

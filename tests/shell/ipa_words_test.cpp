@@ -185,21 +185,45 @@ TEST(SpanishIpa, LoanwordsOfTheStageOneListReadAsSpanishSpeakersSayThem) {
 TEST(ItalianIpa, AffricatesApostrophesAndDoubledR) {
   EngineVoice voice("vlmr_it.so", kItalianClass);
   const IpaCase cases[] = {
-      {u"zona", u"dz\u02c8\u0254na"},
-      {u"mezzo", u"m\u02c8\u025bddzo"},
-      {u"pizza", u"p\u02c8ittsa"},
-      {u"azzurro", u"addz\u02c8urro"},
-      {u"pranzo", u"pr\u02c8andzo"},
-      {u"romanzo", u"rom\u02c8andzo"},
-      {u"gazzetta", u"\u0261addz\u02c8etta"},
-      {u"zaino", u"dz\u02c8aino"},
+      {u"zona", u"\u02c8dz\u0254na"},
+      {u"zaino", u"\u02c8dzaino"},
+      {u"mezzo", u"\u02c8m\u025bddzo"},
+      {u"azzurro", u"ad\u02c8dzurro"},
+      {u"gazzetta", u"\u0261ad\u02c8dzetta"},
+      {u"pranzo", u"\u02c8prandzo"},
+      {u"romanzo", u"ro\u02c8mandzo"},
+      {u"pizza", u"\u02c8pittsa"},
       {u"l'acqua", u"l \u02c8akkwa"},
       {u"un'ora", u"un \u02c8o\u027ea"},
-      {u"terra", u"t\u02c8\u025brra"},
-      {u"carro", u"k\u02c8arro"},
-      {u"ferro", u"f\u02c8\u025brro"},
-      {u"correre", u"k\u02c8orre\u027ee"},
-      {u"guerra", u"\u0261w\u02c8\u025brra"},
+      {u"terra", u"\u02c8t\u025brra"},
+      {u"carro", u"\u02c8karro"},
+      {u"guerra", u"\u02c8\u0261w\u025brra"},
+      {u"ferro", u"\u02c8f\u025brro"},
+      {u"correre", u"\u02c8korre\u027ee"},
+  };
+  ExpectReadings(voice, cases, std::size(cases));
+}
+
+// Italian sounds through the whole engine: the long palatals, n before the affricate, chi before a
+// vowel, the long z, and the stress of words stressed on the antepenultimate syllable.
+TEST(ItalianIpa, PalatalsAffricatesAndStress) {
+  EngineVoice voice("vlmr_it.so", kItalianClass);
+  const IpaCase cases[] = {
+      {u"figlio", u"\u02c8fi\u028e\u028eo"},
+      {u"famiglia", u"fa\u02c8mi\u028e\u028ea"},
+      {u"bagno", u"\u02c8ba\u0272\u0272o"},
+      {u"montagna", u"mon\u02c8ta\u0272\u0272a"},
+      {u"gnomo", u"\u02c8\u0272omo"},
+      {u"mangiare", u"man\u02c8\u02a4a\u027ee"},
+      {u"angelo", u"\u02c8an\u02a4elo"},
+      {u"chiamare", u"kja\u02c8ma\u027ee"},
+      {u"chiave", u"\u02c8kjave"},
+      {u"nazione", u"nat\u02c8tsjone"},
+      {u"grazie", u"\u02c8\u0261rattsje"},
+      {u"pecora", u"\u02c8p\u025bko\u027ea"},
+      {u"latitudine", u"lati\u02c8tudine"},
+      {u"medico", u"\u02c8m\u025bdiko"},
+      {u"possibile", u"pos\u02c8sibile"},
   };
   ExpectReadings(voice, cases, std::size(cases));
 }

@@ -231,7 +231,17 @@ struct SymbolsCase {
 
 TEST(ItalianPhonemeToIpa, WritesIpa) {
   const SymbolsCase cases[] = {
-      {"KA1SA", u"k\u02C8asa"},
+      {"KA1SA", u"\u02C8kasa"},         // the mark before the stressed syllable
+      {"KASA1", u"ka\u02C8sa"},
+      {"NAttSYO1NE", u"nat\u02C8tsjone"},  // a doubled consonant is split, the glide goes with
+      {"MANJzA1rRE", u"man\u02C8\u02A4a\u027Ee"},
+      {"KYAMA1rRE", u"kja\u02C8ma\u027Ee"},
+      {"FINa1ST@rRA", u"fi\u02C8n\u025Bstra"},  // s before a consonant closes the syllable
+      {"ALT@rRO1", u"al\u02C8tro"},         // t r begin it together
+      {"T@rRE1", u"\u02C8tre"},             // the word's start: every consonant
+      {"SPo1rR@T@", u"\u02C8sp\u0254rt"},
+      {"%L&A1KKWA", u"l \u02C8akkwa"},
+      {"A1", u"\u02C8a"},
       {"ArRA", u"a\u027Ea"},          // tap between vowels
       {"@rRA", u"ra"},                // trill after @
       {"T@rRE", u"tre"},
@@ -246,7 +256,7 @@ TEST(ItalianPhonemeToIpa, WritesIpa) {
       {"q", u"\u02A3"},
       {"ArRrRrA", u"arra"},           // the doubled r doubled
       {"%L&AKKWA", u"l akkwa"},       // an elided clitic's boundary is no sound
-      {"Ya1rRI", u"j\u02C8\u025B\u027Ei"},
+      {"Ya1rRI", u"\u02C8j\u025B\u027Ei"},
       {"E2", u"\u02CCe"},
       {"gjnos~|", u"\u0272\u028E\u014B\u0254\u0283\u0272\u0294"},
       {"GeuW", u"\u0261\u025Buw"},

@@ -23,7 +23,9 @@ void ExpectFragments(const FragmentCase* cases, size_t count) {
     const FragmentCase& c = cases[i];
     const std::string reading = Reading(c.text);
     EXPECT_NE(reading.find(c.fragment), std::string::npos) << c.text << " read " << reading;
-    if (c.absent[0] != 0) EXPECT_EQ(reading.find(c.absent), std::string::npos) << c.text << " read " << reading;
+    if (c.absent[0] != 0) {
+      EXPECT_EQ(reading.find(c.absent), std::string::npos) << c.text << " read " << reading;
+    }
   }
 }
 

@@ -238,8 +238,29 @@ uint8_t UnfoldAccent(const uint8_t* current, const uint8_t* previous) {
   return k;
 }
 
-void IpaToPhonemes(const char16_t* text, uint32_t length, uint32_t& pos, PhoneticSink& out,
-                   uint32_t&) {
+namespace {
+
+// Passes symbols on, and puts a waiting stress digit after the first vowel that follows.
+class StressingSink final : public PhoneticSink {
+ public:
+  StressingSink(PhoneticSink& out, uint32_t& pending) : out_(out), pending_(pending) {}
+  void AppendByte(uint8_t b) override {
+    out_.AppendByte(b);
+    if (pending_ != 0 && b < 128 && HasFeature(b, FEA_VOWEL_NUCLEUS)) {
+      out_.AppendByte(static_cast<uint8_t>(pending_));
+      pending_ = 0;
+    }
+  }
+
+ private:
+  PhoneticSink& out_;
+  uint32_t& pending_;
+};
+
+}  // namespace
+
+void IpaToPhonemes(const char16_t* text, uint32_t length, uint32_t& pos, PhoneticSink& sink,
+                   uint32_t& stress) {
   if (text == nullptr || pos >= length) {
     ++pos;
     return;
@@ -248,6 +269,32 @@ void IpaToPhonemes(const char16_t* text, uint32_t length, uint32_t& pos, Phoneti
   const char16_t u = text[at];
   const char16_t next = at + 1 < length ? text[at + 1] : 0;
   const char16_t afterNext = at + 2 < length ? text[at + 2] : 0;
+  // The marks and palatals that PhonemeToIpa writes read back as the symbols they came from: a
+  // stress mark waits for the vowel of its syllable.
+  switch (u) {
+    case 0x02C8:  // primary stress
+    case 0x02B9:  // modifier prime, taken as primary stress
+      stress = '1';
+      return;
+    case 0x02CC:
+      stress = '2';
+      return;
+    case 0x029D:
+      sink.AppendByte('y');
+      return;
+    case 0x028E:
+      sink.AppendByte('l');
+      return;
+    case 0x025F:
+      if (next == 0x029D) {
+        sink.AppendByte('Y');
+        ++pos;
+      }
+      return;
+    default:
+      break;
+  }
+  StressingSink out(sink, stress);
   // Takes the next code point with this one.
   auto pair = [&](uint8_t symbol) {
     out.AppendByte(symbol);

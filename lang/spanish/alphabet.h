@@ -131,8 +131,9 @@ void PhonemeToIpa(PhoneticSink& out, uint32_t& pos, const uint8_t* symbols, uint
 
 // Reads the IPA code point at text[pos], appends the Spanish symbols for it and advances pos by
 // one, or by two when the next code point was taken with it. A position at or past `length`
-// appends nothing and still advances. `stress` is the shell's per-text state word: the Spanish
-// conversion neither reads nor writes it.
+// appends nothing and still advances. `stress` is the shell's per-text state word (0 at the
+// text's start): a stress mark (U+02C8, U+02CC) is kept there until the next vowel, which gets
+// the digit after it.
 void IpaToPhonemes(const char16_t* text, uint32_t length, uint32_t& pos, PhoneticSink& out,
                    uint32_t& stress);
 

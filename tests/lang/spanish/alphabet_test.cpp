@@ -174,13 +174,12 @@ class ByteSink final : public es::PhoneticSink, public fr::PhoneticSink {
 std::string FromIpa(const std::u16string& text) {
   ByteSink sink;
   uint32_t pos = 0;
-  uint32_t stress = 0x5A5A;
+  uint32_t stress = 0;  // as the shell starts each text
   while (pos < text.size()) {
     const uint32_t before = pos;
     es::IpaToPhonemes(text.data(), static_cast<uint32_t>(text.size()), pos, static_cast<es::PhoneticSink&>(sink), stress);
     EXPECT_TRUE(pos == before + 1 || pos == before + 2);
   }
-  EXPECT_EQ(stress, 0x5A5Au);  // the stress word is not touched
   return sink.bytes;
 }
 
@@ -199,6 +198,21 @@ TEST(SpanishIpaToPhonemes, ReadsCodePoints) {
       {u"bdfklmnpstx", "BDFKLMNPSTX"},     {u" !%&,.12?", " !%&,.12?"},
       {u"zcghqvyRABZ\u0283\u02C8", ""},    // other letters, capitals and signs: nothing
       {u"kasa", "KASA"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FromIpa(c.ipa), c.symbols);
+}
+
+// What PhonemeToIpa writes reads back: a stress mark before the syllable stresses its vowel,
+// and the palatals come back as the symbols they were written for.
+TEST(SpanishIpaToPhonemes, ReadsStressMarksAndPalatals) {
+  const struct {
+    std::u16string ipa;
+    const char* symbols;
+  } cases[] = {
+      {u"\u02C8kasa", "KA1SA"},        {u"ka\u02C8sa", "KASA1"},    {u"\u02C8tjene", "Ti1NE"},
+      {u"\u02CCes\u02C8te", "E2STE1"}, {u"\u02B9a", "A1"},         {u"\u029Da", "yA"},
+      {u"\u025F\u029Da", "YA"},       {u"\u028Ea", "lA"},          {u"\u025Fa", "A"},
+      {u"\u02C8", ""},                 {u"\u02C8\u02CCa", "A2"},   // the last mark counts
   };
   for (const auto& c : cases) EXPECT_EQ(FromIpa(c.ipa), c.symbols);
 }
@@ -332,6 +346,13 @@ TEST(SpanishPhonemeToIpa, WritesThePalatalsAndLeavesStrayDigits) {
   EXPECT_EQ(SpanishIpa("1K2"), u"1k2");
   EXPECT_EQ(SpanishIpa("A12"), u"\u02C8a2");
   EXPECT_EQ(SpanishIpa(std::string("\x01\x7F\xC8", 3)), u"");
+}
+
+TEST(SpanishPhonemeToIpa, WhatItWritesReadsBack) {
+  for (const char* symbols : {"KA1SA", "yA1yO", "KONYEbA1r", "KOMI1lAS", "Ti1NE", "E2STE1",
+                              "mA1nA", "SIyU1DA", "ESKpE1LA"}) {
+    EXPECT_EQ(FromIpa(SpanishIpa(symbols)), symbols) << symbols;
+  }
 }
 
 TEST(SpanishPhonemeToIpa, ReadsNothingPastTheCallersLength) {

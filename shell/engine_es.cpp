@@ -1,8 +1,9 @@
 // The Spanish engine library: the shell bound to the Spanish data, the Spanish alphabet's
 // conversions and, when it is part of the build, the Spanish language module with its phoneme
 // collector. Its entry points are in engine_exports.cpp. Without the module the engine lists its
-// voices but refuses to speak. The Spanish engine borrows the French PhonemeToIpa (run over the
-// Spanish string table) and the German FillExamples (reached through es::FillExamples).
+// voices but refuses to speak. The Spanish engine writes its own IPA (stress marks before the
+// syllable, one symbol for each r) and borrows the German FillExamples (reached through
+// es::FillExamples).
 #include "shell/engine_binding.h"
 #include "shell/server.h"
 
@@ -53,8 +54,7 @@ void IpaToPhonemes(const char16_t* text, uint32_t length, uint32_t& pos, TaskBuf
 
 void PhonemeToIpa(TaskBuffer& out, uint32_t& pos, const uint8_t* symbols, uint32_t length) {
   TaskBufferSink sink(out);
-  fr::PhonemeToIpaWithTable(es::IpaStringTable.data(), static_cast<fr::PhoneticSink&>(sink), pos,
-                            symbols, length);
+  es::PhonemeToIpa(static_cast<es::PhoneticSink&>(sink), pos, symbols, length);
 }
 
 int FillExamples(ExampleListTarget& dialog) {

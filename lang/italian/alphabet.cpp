@@ -237,6 +237,100 @@ void AppendTableString(PhoneticSink& out, uint8_t symbol) {
 bool IsR(uint8_t s) { return s == 'r' || s == 'R'; }
 
 // ---------------------------------------------------------------------------------------------
+// Syllables, for the stress mark written before the stressed syllable.
+
+bool IsNucleus(uint8_t s) { return s != 0 && std::strchr("AEIOUaeou", s) != nullptr; }
+bool IsGlide(uint8_t s) { return s == 'Y' || s == 'W'; }
+bool IsStressDigit(uint8_t s) { return s == '1' || s == '2'; }
+// A symbol that belongs to a syllable's consonants: letters other than the vowels, and the
+// transition vowel, which is never shown.
+bool IsSegmentSymbol(uint8_t s) {
+  return ((s >= 'A' && s <= 'Z') || (s >= 'a' && s <= 'z') || s == '~' || s == '|' || s == '@') &&
+         !IsNucleus(s);
+}
+
+// The second symbol of the affricate that `first` begins (t s, t S, J z, q Z), or 0.
+bool IsAffricatePair(uint8_t first, uint8_t second) {
+  return (first == 't' && (second == 's' || second == 'S')) || (first == 'J' && second == 'z') ||
+         (first == 'q' && second == 'Z');
+}
+
+struct Segment {
+  uint32_t start;
+  uint8_t symbol;  // the first symbol; `r` for a run of r and R
+};
+
+// The consonants, glides included, before the vowel at `vowel`, back to the previous vowel or
+// the word's start (afterVowel tells which), nearest first. Affricates and runs of r are one
+// segment each; the transition vowel is none. The nearest `capacity` are kept; `farthest` is the
+// start of the farthest one.
+int SegmentsBefore(const uint8_t* symbols, uint32_t vowel, Segment* nearest, int capacity,
+                   bool& afterVowel, uint32_t& farthest) {
+  afterVowel = false;
+  farthest = vowel;
+  int count = 0;
+  uint32_t j = vowel;
+  while (j > 0) {
+    const uint8_t c = symbols[j - 1];
+    if (IsNucleus(c) || (IsStressDigit(c) && j >= 2 && IsNucleus(symbols[j - 2]))) {
+      afterVowel = true;
+      break;
+    }
+    if (!IsSegmentSymbol(c)) break;
+    uint32_t start = j - 1;
+    j = start;
+    if (c == '@') continue;
+    uint8_t symbol = c;
+    if (IsR(c)) {
+      while (start > 0 && IsR(symbols[start - 1])) --start;
+      symbol = 'r';
+    } else if (start > 0 && IsAffricatePair(symbols[start - 1], c)) {
+      --start;
+      symbol = symbols[start];
+    }
+    if (count < capacity) nearest[count++] = Segment{start, symbol};
+    farthest = start;
+    j = start;
+  }
+  return count;
+}
+
+bool IsObstruent(uint8_t s) { return s != 0 && std::strchr("PBTDKGFV", s) != nullptr; }
+
+// The first symbol of the syllable whose vowel stands at `vowel`: at the word's start all the
+// consonants before it; after a vowel the glides before it and the last consonant, or the last
+// two when a stop or f, v is followed by l or r (so a doubled consonant is split, and s before a
+// consonant closes the syllable before).
+uint32_t SyllableStart(const uint8_t* symbols, uint32_t vowel) {
+  constexpr int kKept = 8;
+  Segment nearest[kKept];
+  bool afterVowel = false;
+  uint32_t farthest = vowel;
+  const int n = SegmentsBefore(symbols, vowel, nearest, kKept, afterVowel, farthest);
+  if (n == 0) return vowel;
+  if (!afterVowel) return farthest;
+  int k = 0;
+  while (k < n && IsGlide(nearest[k].symbol)) ++k;  // glides go with the vowel
+  if (k == n) return nearest[n - 1].start;
+  const Segment& last = nearest[k];
+  if (k + 1 < n) {
+    const Segment& before = nearest[k + 1];
+    if ((last.symbol == 'L' || last.symbol == 'r') && IsObstruent(before.symbol)) return before.start;
+  }
+  return last.start;
+}
+
+// The stress mark to write before the symbol at `at` when it begins the syllable of a vowel
+// followed by a stress digit; 0 for none.
+char16_t StressMarkBefore(const uint8_t* symbols, uint32_t at, uint32_t length) {
+  uint32_t v = at;
+  while (v < length && IsSegmentSymbol(symbols[v])) ++v;
+  if (v >= length || !IsNucleus(symbols[v]) || v + 1 >= length || !IsStressDigit(symbols[v + 1])) return 0;
+  if (SyllableStart(symbols, v) != at) return 0;
+  return symbols[v + 1] == '1' ? kPrimaryStress : kSecondaryStress;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Examples dialog, in the order of insertion (each at index 0: the lists show them reversed).
 
 constexpr const char* kVowelRows[] = {
@@ -341,6 +435,14 @@ void IpaToPhonemes(const char16_t* text, uint32_t length, uint32_t& pos, Phoneti
   }
   if (u == u't') {
     symbols = (next == 0x0283 || next == u's') ? "t" : "T";
+  } else if (u == u'd' && (next == u'z' || (next == u'd' && pos + 1 < length && text[pos + 1] == u'z'))) {
+    symbols = "q";  // dz (and the d that doubles it), as PhonemeToIpa writes q Z
+  } else if (u == u'r' && (next == u'r' || (at > 0 && text[at - 1] == u'r'))) {
+    // The doubled r, as the letter rules write it: r R, then r R r.
+    out.AppendByte('r');
+    out.AppendByte('R');
+    if (next != u'r') out.AppendByte('r');
+    return;
   } else if (u == u'r') {
     // The trill: a transition vowel on each side that touches a consonant or the text's start.
     if (at == 0 || IsConsonantCodePoint(text[at - 1])) out.AppendByte('@');
@@ -376,9 +478,15 @@ void PhonemeToIpa(PhoneticSink& out, uint32_t& pos, const uint8_t* symbols, uint
   }
   const uint8_t n = pos + 1 < length ? symbols[pos + 1] : 0;
   uint32_t consumed = 1;
-  if (n == '1' || n == '2') {
+  if (IsStressDigit(n) && IsNucleus(s)) {
+    consumed = 2;  // the mark stands before the syllable's onset
+  } else if (IsStressDigit(n)) {
     AppendUnit(out, n == '1' ? kPrimaryStress : kSecondaryStress);
     consumed = 2;
+  }
+  if (IsNucleus(s) || IsSegmentSymbol(s)) {
+    const char16_t mark = StressMarkBefore(symbols, pos, length);
+    if (mark != 0) AppendUnit(out, mark);
   }
   if (s == '@') {
     // The transition vowel is never shown.
@@ -392,9 +500,21 @@ void PhonemeToIpa(PhoneticSink& out, uint32_t& pos, const uint8_t* symbols, uint
     const uint8_t after = pos + consumed < length ? symbols[pos + consumed] : 0;
     const bool trill = end - pos >= 3 || before == '@' || after == '@';
     AppendUnit(out, trill ? kIpaTrill : kIpaTap);
+    // The doubled r (r R then r R r) is written doubled, as the other long consonants are.
+    if (end - pos >= 4) AppendUnit(out, kIpaTrill);
   } else if (s == 't' && n == 's') {
     AppendUnit(out, kIpaTsh);
     consumed = 2;
+  } else if (s == 'q' && (n == 'Z' || n == 'q')) {
+    // The voiced affricate written in two letters, as its voiceless pair t S is: q Z is dz, and
+    // the q that doubles it (q q Z) is d.
+    AppendUnit(out, u'd');
+    if (n == 'Z') {
+      AppendUnit(out, u'z');
+      consumed = 2;
+    }
+  } else if (s == '%') {
+    // The boundary of an elided clitic (l', dell', un') is not a sound.
   } else {
     AppendTableString(out, s);
   }

@@ -109,8 +109,9 @@ void IpaToPhonemes(const char16_t* text, uint32_t length, uint32_t& pos, Phoneti
                    uint32_t& pendingStress);
 
 // Appends the IPA form of the symbols at symbols[pos] as UTF-16 units in host byte order (no
-// terminator) and advances pos past what it read: one symbol, a symbol with its stress digit,
-// `t s`, or a run of r and R. A position at or past `length` appends nothing.
+// terminator) and advances pos past what it read: one symbol, a vowel with its stress digit,
+// `t s`, `q Z`, or a run of r and R. The stress mark is written before the stressed syllable's
+// onset. A position at or past `length` appends nothing.
 void PhonemeToIpa(PhoneticSink& out, uint32_t& pos, const uint8_t* symbols, uint32_t length);
 
 // ---------------------------------------------------------------------------------------------

@@ -59,15 +59,18 @@ constexpr RuleText kRulesF[] = {
     {"0F,#=F@", nullptr}, {"0F=F", nullptr},
 };
 constexpr RuleText kRulesG[] = {
-    {"1AEIOU,G,N,AEOU=gY", nullptr}, {"1AEIOU,G,N,1,AEOU=gY", nullptr},
-    {"1AEIOU,G,N,I,#=gY", nullptr}, {"1AEIOU,G,N,1,I,#=gY", nullptr}, {"1AEIOU,G,N,I=g", nullptr},
-    {"1AEIOU,G,N,1,I=g", nullptr}, {"0G,N,AEIOU=gY", nullptr}, {"0G,N,1,AEIOU=gY", nullptr},
+    // gn and gli are long between vowels (bagno, figlio) and short after a consonant or at the
+    // word's start (gnomo, glielo); the i of gli and gni before a vowel is silent.
+    {"1AEIOU,G,N,AEOU=gg", nullptr}, {"1AEIOU,G,N,1,AEOU=gg", nullptr},
+    {"1AEIOU,G,N,I,#=gg", nullptr}, {"1AEIOU,G,N,1,I,#=gg", nullptr}, {"1AEIOU,G,N,I=gg", nullptr},
+    {"1AEIOU,G,N,1,I=gg", nullptr}, {"0G,N,AEIOU=g", nullptr}, {"0G,N,1,AEIOU=g", nullptr},
     {"0G,1,EI=Jz", nullptr}, {"0G,EI=Jz", nullptr}, {"0G,G,EI=J", nullptr},
     {"0G,G,1,EI=J", nullptr}, {"0G,L,I,F,OI,#=GL", nullptr}, {"0G,L,1,I,F,OI,#=GL", nullptr},
-    {"3%I,P,O,G,L=GL", nullptr}, {"4%G,E,R,O,G,L=GL", nullptr}, {"1AEIOUR,G,L,I,AEIOU=jY", nullptr},
-    {"1AEIOU,G,L,I,1,AEIOU=jY", nullptr}, {"1AEIOU,G,L,1,I,AEIOU=jY", nullptr},
-    {"0%G,L,I,AEIOU=jY", nullptr}, {"0G,L,I,#=jY", nullptr}, {"2%N,E,G,L=GL", nullptr},
-    {"5%N,I,T,R,O,G,L=GL", nullptr}, {"1AEIOU,G,L,I=j", nullptr}, {"1AEIOU,G,L,1,I=j", nullptr},
+    {"3%I,P,O,G,L=GL", nullptr}, {"4%G,E,R,O,G,L=GL", nullptr}, {"1AEIOU,G,L,I,AEIOU=jj", nullptr},
+    {"1R,G,L,I,AEIOU=j", nullptr},
+    {"1AEIOU,G,L,I,1,AEIOU=jj", nullptr}, {"1AEIOU,G,L,1,I,AEIOU=jj", nullptr},
+    {"0%G,L,I,AEIOU=j", nullptr}, {"1AEIOU,G,L,I,#=jj", nullptr}, {"0G,L,I,#=j", nullptr}, {"2%N,E,G,L=GL", nullptr},
+    {"5%N,I,T,R,O,G,L=GL", nullptr}, {"1AEIOU,G,L,I=jj", nullptr}, {"1AEIOU,G,L,1,I=jj", nullptr},
     {"0%G,L,1,I=GL", nullptr}, {"0%G,L,I=GL", nullptr}, {"0G,L,I=GL", nullptr},
     {"0G,L,1,I=GL", nullptr}, {"0G,#=G@", nullptr}, {"0G=G", nullptr},
 };
@@ -86,10 +89,11 @@ constexpr RuleText kRulesI[] = {
     {"1%B,I,O=I", nullptr}, {"1%B,I,1,O=I", nullptr}, {"2%BC,R,I,1,O=I", nullptr},
     {"2%BC,R,I,O=I", nullptr}, {"1%D,I,1,O,ITS=I", nullptr}, {"1%D,I,O,RTS=I", nullptr},
     {"5%I,D,R,O,B,I,O=I", nullptr}, {"5%I,D,R,O,B,I,1,O=I", nullptr}, {"1%D,I,E,LN=I", nullptr},
-    {"1%B,I,U=I", nullptr}, {"2C,H,I=I", nullptr}, {"2%T,R,I,U=I", nullptr},
+    {"1%B,I,U=I", nullptr}, {"2C,H,I,AEOU=Y", nullptr}, {"2C,H,I,1,AEOU=Y", nullptr},  // chia, chie: k j
+    {"2C,H,I=I", nullptr}, {"2%T,R,I,U=I", nullptr},
     {"2%T,R,I,1,U=I", nullptr}, {"1%V,I,1,U=I", nullptr}, {"6%G,1,A,N,G,L,I=I", nullptr},
     {"5%G,A,N,G,L,I=I", nullptr}, {"2%S,C,I,1,A,R,E=I", nullptr}, {"3%S,C,1,I,A=I", nullptr},
-    {"2%S,C,I,O,L,1=I", nullptr}, {"2S,C,I,1=0", nullptr}, {"2G,L,I,1=0", nullptr},
+    {"2%S,C,I,O,L,1=I", nullptr}, {"2S,C,I,1=0", nullptr}, {"2G,L,I,1=0", nullptr}, {"2G,N,I,AEOU=0", nullptr}, {"2G,N,I,1,AEOU=0", nullptr},
     {"2G,L,I,AEIOU=0", nullptr}, {"1CG,I,AOEU=0", nullptr}, {"1CG,I,1,AOEU=0", nullptr},
     {"1CG,I,1,AOEU=0", nullptr}, {"11,I=I", nullptr}, {"0I,AEIOU=Y", nullptr},
     {"0I,1,AEIOU=Y", nullptr}, {"0I=I", nullptr},
@@ -107,7 +111,9 @@ constexpr RuleText kRulesM[] = {
     {"0M,#=M@", nullptr}, {"0M=M", nullptr},
 };
 constexpr RuleText kRulesN[] = {
-    {"1G,N,1,AEIOU=0", nullptr}, {"1G,N,AEIOU=0", nullptr}, {"0N,GKQ=n", nullptr},
+    {"1G,N,1,AEIOU=0", nullptr}, {"1G,N,AEIOU=0", nullptr},
+    {"0N,G,EI=N", nullptr}, {"0N,G,1,EI=N", nullptr},  // n before the affricate of gi, ge
+    {"0N,GKQ=n", nullptr},
     {"0N,#=N@", nullptr}, {"0N=N", nullptr},
 };
 constexpr RuleText kRulesO[] = {
@@ -180,7 +186,8 @@ constexpr RuleText kRulesZ[] = {
     {"5%S,T,1,I,Z,Z=tS", nullptr}, {"4%S,T,I,Z,Z=tS", nullptr}, {"4%T,1,I,Z,Z=tS", nullptr},
     {"3%T,I,Z,Z,1,O=tS", nullptr}, {"4U,1,I,Z,Z=tS", nullptr}, {"3U,I,Z,Z=tS", nullptr},
     {"5%S,V,1,I,Z,Z=tS", nullptr}, {"5A,V,V,I,Z,Z=tS", nullptr}, {"5%I,N,V,I,Z,Z=tS", nullptr},
-    {"31,I,Z,Z=qZ", nullptr}, {"2I,Z,Z=qZ", nullptr}, {"1AEIOU,Z,I,AEIOU=tS", nullptr},
+    {"31,I,Z,Z=qZ", nullptr}, {"2I,Z,Z=qZ", nullptr}, {"1AEIOU,Z,AEIOU=2qqZ", "ttS"},  // z between vowels is long
+    {"1AEIOU,Z,1,AEIOU=2qqZ", "ttS"},
     {"0%Z,AEOU,1,AEIOU=qZ", nullptr}, {"0%Z,1,AEOU,AEIOU=qZ", nullptr},
     {"0Z,1,AEIOU,AEIOU=tS", nullptr}, {"0Z,AEIOU,1,AEIOU=tS", nullptr}, {"3P,A,R,Z=tS", nullptr},
     {"0Z=2qZ", "tS"},

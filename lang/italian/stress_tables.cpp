@@ -236,7 +236,7 @@ constexpr const char* kEndingN[] = { "E,N,E,VMC,E,T,AEI=4", "E,N,E,C,O,M,A=4", "
     "O,N,A,L,OU=4", "EI,N,I,M,L,U=3", "EI,N,IE,C,R,E=3", "EI,N,I,C,I,L=3", "EI,N,O,D,E,L=3",
     "AEI,N,A,M,O,R=2", "EI,N,I,M,I=3", "AEI,N,A,M,#O=2", "I,N,O,N,G=2", "I,N,O,R,DGV=2",
     "I,N,O,GTZ,N=2", "I,N,O,MT,S=2", "I,N,O,U,D=2", "I,N,O,VLNFMCT,R=2", "I,N,O,GT,L=2",
-    "I,N,O,P,M=2", "I,N,O,C,INS=2", "EI,N,I,D,#EV=2", "AEI,N,O,F,#O=2", "%,N,N,AEO=2",
+    "I,N,O,P,M=2", "I,N,O,C,INS=2", "EI,N,I,D,U=3", "EI,N,I,D,#EV=2", "AEI,N,O,F,#O=2", "%,N,N,AEO=2",
     "%,N,G,AEIOU=2", "%,N,R,AEIOU=2", "AEI,N,A,#FGMV=2", "E,N,E,#CMSTV=2", "%,N,E,#G=2",
     "EI,N,I,#DG=2", "I,N,O,IE=2", "AEI,N,O,#F=2", "I,N,O,DLMVZ=2", "%,N,U,#AE=2", "I,N,O,LRST=2",
     "O,N,A,E=4", "AO,N,I=2", "$",};
@@ -311,7 +311,7 @@ constexpr int CheckEndings() {
   }
   return total;
 }
-static_assert(CheckEndings() == 290, "the ending patterns");
+static_assert(CheckEndings() == 291, "the ending patterns");
 
 // ---------------------------------------------------------------------------------------------
 // Stems of the -ere infinitive that take the stress on the ending when enclitics follow, by the

@@ -1,6 +1,8 @@
 // The Spanish phonetic alphabet: phoneme numbers, feature table, accent folding and IPA.
 #include "lang/spanish/alphabet.h"
 
+#include <cstring>
+
 namespace es {
 
 namespace {
@@ -236,8 +238,29 @@ uint8_t UnfoldAccent(const uint8_t* current, const uint8_t* previous) {
   return k;
 }
 
-void IpaToPhonemes(const char16_t* text, uint32_t length, uint32_t& pos, PhoneticSink& out,
-                   uint32_t&) {
+namespace {
+
+// Passes symbols on, and puts a waiting stress digit after the first vowel that follows.
+class StressingSink final : public PhoneticSink {
+ public:
+  StressingSink(PhoneticSink& out, uint32_t& pending) : out_(out), pending_(pending) {}
+  void AppendByte(uint8_t b) override {
+    out_.AppendByte(b);
+    if (pending_ != 0 && b < 128 && HasFeature(b, FEA_VOWEL_NUCLEUS)) {
+      out_.AppendByte(static_cast<uint8_t>(pending_));
+      pending_ = 0;
+    }
+  }
+
+ private:
+  PhoneticSink& out_;
+  uint32_t& pending_;
+};
+
+}  // namespace
+
+void IpaToPhonemes(const char16_t* text, uint32_t length, uint32_t& pos, PhoneticSink& sink,
+                   uint32_t& stress) {
   if (text == nullptr || pos >= length) {
     ++pos;
     return;
@@ -246,6 +269,32 @@ void IpaToPhonemes(const char16_t* text, uint32_t length, uint32_t& pos, Phoneti
   const char16_t u = text[at];
   const char16_t next = at + 1 < length ? text[at + 1] : 0;
   const char16_t afterNext = at + 2 < length ? text[at + 2] : 0;
+  // The marks and palatals that PhonemeToIpa writes read back as the symbols they came from: a
+  // stress mark waits for the vowel of its syllable.
+  switch (u) {
+    case 0x02C8:  // primary stress
+    case 0x02B9:  // modifier prime, taken as primary stress
+      stress = '1';
+      return;
+    case 0x02CC:
+      stress = '2';
+      return;
+    case 0x029D:
+      sink.AppendByte('y');
+      return;
+    case 0x028E:
+      sink.AppendByte('l');
+      return;
+    case 0x025F:
+      if (next == 0x029D) {
+        sink.AppendByte('Y');
+        ++pos;
+      }
+      return;
+    default:
+      break;
+  }
+  StressingSink out(sink, stress);
   // Takes the next code point with this one.
   auto pair = [&](uint8_t symbol) {
     out.AppendByte(symbol);
@@ -304,6 +353,156 @@ void IpaToPhonemes(const char16_t* text, uint32_t length, uint32_t& pos, Phoneti
       out.AppendByte(m.symbol);
       return;
     }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Phonemes to IPA.
+
+namespace {
+
+constexpr char16_t kIpaPrimaryStress = 0x02C8;
+constexpr char16_t kIpaSecondaryStress = 0x02CC;
+constexpr char16_t kIpaTrillUnit = u'r';
+constexpr char16_t kIpaTapUnit = 0x027E;
+constexpr char16_t kIpaPalatalFricative = 0x029D;  // y
+constexpr char16_t kIpaPalatalStop = 0x025F;       // first half of the affricate Y
+constexpr char16_t kIpaPalatalLateral = 0x028E;    // l
+
+void AppendUnit(PhoneticSink& out, char16_t unit) {
+  uint8_t bytes[2];
+  static_assert(sizeof(unit) == sizeof(bytes));
+  std::memcpy(bytes, &unit, sizeof(bytes));  // host byte order
+  out.AppendByte(bytes[0]);
+  out.AppendByte(bytes[1]);
+}
+
+void AppendTableString(PhoneticSink& out, uint8_t symbol) {
+  if (symbol < kIpaFirstSymbol || symbol > 126) return;
+  for (const uint8_t* e = IpaStringTable[symbol - kIpaFirstSymbol]; e[0] != 0 || e[1] != 0; e += 2) {
+    AppendUnit(out, static_cast<char16_t>((e[0] << 8) | e[1]));
+  }
+}
+
+bool IsR(uint8_t s) { return s == 'r' || s == 'R'; }
+bool IsStressDigit(uint8_t s) { return s == '1' || s == '2'; }
+bool IsNucleus(uint8_t s) { return s < 128 && HasFeature(s, FEA_VOWEL_NUCLEUS); }
+bool IsConsonantSymbol(uint8_t s) { return s < 128 && HasFeature(s, FEA_CONSONANT); }
+
+// The end of the run of r symbols that starts at `at`.
+uint32_t RunEnd(const uint8_t* symbols, uint32_t at, uint32_t length) {
+  uint32_t end = at;
+  while (end < length && IsR(symbols[end])) ++end;
+  return end;
+}
+
+// The start of the run of r symbols that ends just before `end`.
+uint32_t RunStart(const uint8_t* symbols, uint32_t end) {
+  while (end > 0 && IsR(symbols[end - 1])) --end;
+  return end;
+}
+
+// Whether the run of r symbols [start, end) is the trill. The word stage writes the trill as
+// r R r R r, the tap as r, a syllable-final r as r R R r, and a tap after a consonant as r R r; the
+// IPA reader writes the trill as r R r. A word's first r is always the trill.
+bool RunIsTrill(const uint8_t* symbols, uint32_t start, uint32_t end) {
+  for (uint32_t i = start; i + 2 < end; ++i) {
+    if (symbols[i] == 'R' && symbols[i + 1] == 'r' && symbols[i + 2] == 'R') return true;
+  }
+  const uint8_t before = start > 0 ? symbols[start - 1] : 0;
+  const bool wordStart = !IsConsonantSymbol(before) && !IsNucleus(before) && !IsStressDigit(before);
+  if (wordStart) return true;
+  return end - start == 3 && symbols[start] == 'r' && symbols[start + 1] == 'R' &&
+         symbols[start + 2] == 'r' && !IsConsonantSymbol(before);
+}
+
+// A consonant and a liquid that begin a syllable together (pl, br, tr, gl, fr, ...): the second
+// segment starts at `second`.
+bool IsOnsetPair(const uint8_t* symbols, uint32_t first, uint32_t second, uint32_t length) {
+  const uint8_t a = symbols[first];
+  const uint8_t b = symbols[second];
+  if (std::strchr("PBbTDdKGgF", a) == nullptr || a == 0) return false;
+  if (b == 'L') return a != 'D' && a != 'd';
+  if (!IsR(b)) return false;
+  return !RunIsTrill(symbols, second, RunEnd(symbols, second, length));
+}
+
+// The first symbol of the syllable whose vowel stands at `vowel`: the consonants before it back
+// to the word's start, or from the previous vowel on the last consonant, or the last two when
+// they begin a syllable together.
+uint32_t SyllableStart(const uint8_t* symbols, uint32_t vowel, uint32_t length) {
+  uint32_t nearest = vowel;      // the segment just before the vowel
+  uint32_t secondNearest = vowel;  // the one before that
+  uint32_t furthest = vowel;
+  int segments = 0;
+  bool afterVowel = false;
+  uint32_t j = vowel;
+  while (j > 0) {
+    const uint8_t c = symbols[j - 1];
+    if (IsNucleus(c) || (IsStressDigit(c) && j >= 2 && IsNucleus(symbols[j - 2]))) {
+      afterVowel = true;
+      break;
+    }
+    if (!IsConsonantSymbol(c)) break;
+    const uint32_t start = IsR(c) ? RunStart(symbols, j) : j - 1;
+    if (segments == 0) nearest = start;
+    else if (segments == 1) secondNearest = start;
+    furthest = start;
+    ++segments;
+    j = start;
+  }
+  if (segments == 0) return vowel;
+  if (!afterVowel) return furthest;
+  if (segments >= 2 && IsOnsetPair(symbols, secondNearest, nearest, length)) return secondNearest;
+  return nearest;
+}
+
+// The stress mark to write before the symbol at `at`: the vowel of the syllable that the symbol
+// begins carries a stress digit; 0 for none.
+char16_t StressMarkBefore(const uint8_t* symbols, uint32_t at, uint32_t length) {
+  uint32_t v = at;
+  while (v < length && IsConsonantSymbol(symbols[v])) ++v;
+  if (v >= length || !IsNucleus(symbols[v]) || v + 1 >= length || !IsStressDigit(symbols[v + 1])) return 0;
+  if (SyllableStart(symbols, v, length) != at) return 0;
+  return symbols[v + 1] == '1' ? kIpaPrimaryStress : kIpaSecondaryStress;
+}
+
+}  // namespace
+
+void PhonemeToIpa(PhoneticSink& out, uint32_t& pos, const uint8_t* symbols, uint32_t length) {
+  if (symbols == nullptr || pos >= length) {
+    ++pos;
+    return;
+  }
+  const uint32_t at = pos;
+  const uint8_t s = symbols[at];
+  ++pos;
+  if (s < kIpaFirstSymbol || s > 126) return;
+  if (IsStressDigit(s) && at > 0 && IsNucleus(symbols[at - 1])) return;  // written before the syllable
+  if (IsNucleus(s) || IsConsonantSymbol(s)) {
+    const char16_t mark = StressMarkBefore(symbols, at, length);
+    if (mark != 0) AppendUnit(out, mark);
+  }
+  if (IsR(s)) {
+    const uint32_t end = RunEnd(symbols, at, length);
+    AppendUnit(out, RunIsTrill(symbols, at, end) ? kIpaTrillUnit : kIpaTapUnit);
+    pos = end;
+    return;
+  }
+  switch (s) {
+    case 'y':
+      AppendUnit(out, kIpaPalatalFricative);
+      return;
+    case 'Y':
+      AppendUnit(out, kIpaPalatalStop);
+      AppendUnit(out, kIpaPalatalFricative);
+      return;
+    case 'l':
+      AppendUnit(out, kIpaPalatalLateral);
+      return;
+    default:
+      AppendTableString(out, s);
+      return;
   }
 }
 

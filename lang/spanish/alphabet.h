@@ -121,10 +121,19 @@ inline constexpr int kIpaFirstSymbol = 32;
 inline constexpr int kIpaSymbolCount = 95;
 extern const std::array<const uint8_t*, kIpaSymbolCount> IpaStringTable;
 
+// Writes the IPA of the phoneme symbols at symbols[pos] (host-order UTF-16 code units, two bytes
+// each) and advances pos past what it read, at least one symbol. A stressed syllable gets its
+// mark (U+02C8 primary, U+02CC secondary) before its onset, and the stress digit after the vowel
+// writes nothing; a run of r symbols is one sound: the trill r or the tap U+027E; the palatals
+// y, Y and l are written U+029D, U+025F U+029D and U+028E. Every other symbol writes its
+// `IpaStringTable` string.
+void PhonemeToIpa(PhoneticSink& out, uint32_t& pos, const uint8_t* symbols, uint32_t length);
+
 // Reads the IPA code point at text[pos], appends the Spanish symbols for it and advances pos by
 // one, or by two when the next code point was taken with it. A position at or past `length`
-// appends nothing and still advances. `stress` is the shell's per-text state word: the Spanish
-// conversion neither reads nor writes it.
+// appends nothing and still advances. `stress` is the shell's per-text state word (0 at the
+// text's start): a stress mark (U+02C8, U+02CC) is kept there until the next vowel, which gets
+// the digit after it.
 void IpaToPhonemes(const char16_t* text, uint32_t length, uint32_t& pos, PhoneticSink& out,
                    uint32_t& stress);
 

@@ -56,26 +56,28 @@ constexpr const char* kSentenceNames[] = {  // list 2
     nullptr,
 };
 
-constexpr const char* kWords[] = {  // list 7: words read as they are said
+// List 7: words read as they are said. Oaxaca and its demonyms begin with the diphthong wa,
+// software keeps its t, and excelsior ends in the syllable-final r of every other word.
+constexpr const char* kWords[] = {
     "jazz\0&Y'AS",
     "m'exico\0&M'EXIKO",
     "hardware\0&X'ArRRrdUArRRr",
-    "software\0&S'OFgUArRRr",
+    "software\0&S'OFTUArRRr",
     "byte\0&B'AIT",
     "bytes\0&B'AITS",
     "mexicano\0&MEXIK'ANO",
     "mexicana\0&MEXIK'ANA",
     "mexicanos\0&MEXIK'ANOS",
     "mexicanas\0&MEXIK'ANAS",
-    "oaxaca\0&OAX'AKA",
-    "oaxaque~a\0&OAXAK'EnA",
-    "oaxaque~o\0&OAXAK'EnO",
-    "oaxaque~as\0&OAXAK'EnAS",
-    "oaxaque~os\0&OAXAK'EnOS",
+    "oaxaca\0&UAX'AKA",
+    "oaxaque~a\0&UAXAK'EnA",
+    "oaxaque~o\0&UAXAK'EnO",
+    "oaxaque~as\0&UAXAK'EnAS",
+    "oaxaque~os\0&UAXAK'EnOS",
     "xalapa\0&XAL'APA",
     "ballet\0&BAL'ET",
     "ballets\0&BAL'ETS",
-    "excelsior\0&EKS'ELSjrRr",
+    "excelsior\0&EKS'ELSjrRRr",
     "psicolog'ia\0&SIKOLOX'IA",
     nullptr,
 };

@@ -239,7 +239,7 @@ TEST(Server, ItalianEngineListsTenVoicesAndSpeaks) {
   ITTSCentralW* central = nullptr;
   ASSERT_EQ(enumerator->Select(ModeId(kItalianClass, 9), &central, static_cast<IAudio*>(audio)), S_OK);
   // The phonemes of "casa" in IPA, blanks and marks aside.
-  EXPECT_EQ(IpaSounds(central, u"casa"), u"k\u02c8aza");
+  EXPECT_EQ(IpaSounds(central, u"casa"), u"\u02c8kaza");
   CloseMode(engine, central, enumerator, audio);
 }
 
@@ -262,9 +262,8 @@ TEST(Server, SpanishEngineListsTenVoicesAndSpeaks) {
   audio->AddRef();
   ITTSCentralW* central = nullptr;
   ASSERT_EQ(enumerator->Select(ModeId(kSpanishClass, 0), &central, static_cast<IAudio*>(audio)), S_OK);
-  // The phonemes of "casa" in IPA; the Spanish IPA keeps the primary stress digit after its
-  // vowel.
-  EXPECT_EQ(IpaSounds(central, u"casa"), u"ka1sa");
+  // The phonemes of "casa" in IPA, the stress mark before the stressed syllable.
+  EXPECT_EQ(IpaSounds(central, u"casa"), u"\u02c8kasa");
   CloseMode(engine, central, enumerator, audio);
 }
 

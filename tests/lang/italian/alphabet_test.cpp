@@ -186,6 +186,10 @@ TEST(ItalianIpaToPhonemes, ConvertsCodePoints) {
       {u"!%,.?12", "!%,.?12"},
       {u"\u02C8", ""},                   // a stress with no vowel after it is lost
       {u"r\u00E9r", "@rRrR"},            // a code point beyond the table is no consonant
+      {u"dz\u0254na", "qZoNA"},          // dz is the voiced affricate, ddz doubled
+      {u"m\u025Bddzo", "MaqqZO"},
+      {u"di", "DI"},
+      {u"arra", "ArRrRrA"},               // the doubled r
   };
   for (const IpaCase& c : cases) EXPECT_EQ(IpaToItalian(c.ipa), c.symbols) << c.symbols;
 }
@@ -227,7 +231,17 @@ struct SymbolsCase {
 
 TEST(ItalianPhonemeToIpa, WritesIpa) {
   const SymbolsCase cases[] = {
-      {"KA1SA", u"k\u02C8asa"},
+      {"KA1SA", u"\u02C8kasa"},         // the mark before the stressed syllable
+      {"KASA1", u"ka\u02C8sa"},
+      {"NAttSYO1NE", u"nat\u02C8tsjone"},  // a doubled consonant is split, the glide goes with
+      {"MANJzA1rRE", u"man\u02C8\u02A4a\u027Ee"},
+      {"KYAMA1rRE", u"kja\u02C8ma\u027Ee"},
+      {"FINa1ST@rRA", u"fi\u02C8n\u025Bstra"},  // s before a consonant closes the syllable
+      {"ALT@rRO1", u"al\u02C8tro"},         // t r begin it together
+      {"T@rRE1", u"\u02C8tre"},             // the word's start: every consonant
+      {"SPo1rR@T@", u"\u02C8sp\u0254rt"},
+      {"%L&A1KKWA", u"l \u02C8akkwa"},
+      {"A1", u"\u02C8a"},
       {"ArRA", u"a\u027Ea"},          // tap between vowels
       {"@rRA", u"ra"},                // trill after @
       {"T@rRE", u"tre"},
@@ -237,13 +251,17 @@ TEST(ItalianPhonemeToIpa, WritesIpa) {
       {"tSA", u"tsa"},
       {"tA", u"ta"},
       {"Jz", u"\u02A4"},              // z writes nothing
-      {"qZ", u"\u02A3z"},
-      {"Ya1rRI", u"j\u02C8\u025B\u027Ei"},
+      {"qZ", u"dz"},                  // the voiced affricate in two letters, as t S is
+      {"MaqqZO", u"m\u025Bddzo"},      // and doubled
+      {"q", u"\u02A3"},
+      {"ArRrRrA", u"arra"},           // the doubled r doubled
+      {"%L&AKKWA", u"l akkwa"},       // an elided clitic's boundary is no sound
+      {"Ya1rRI", u"\u02C8j\u025B\u027Ei"},
       {"E2", u"\u02CCe"},
       {"gjnos~|", u"\u0272\u028E\u014B\u0254\u0283\u0272\u0294"},
       {"GeuW", u"\u0261\u025Buw"},
       {"&A A", u" a a"},
-      {"!%,.?", u"!%,.?"},
+      {"!%,.?", u"!,.?"},
       {"345", u"\u025Ai\u0279a\u026A\u0279"},
       {"\x7F\x80\xFF\x01", u""},
       {"zbc", u""},                   // lower-case symbols without IPA
@@ -265,11 +283,10 @@ TEST(ItalianPhonemeToIpa, ReadsNothingPastTheCallersLength) {
   EXPECT_EQ(out, u"t\u027E");
 }
 
-// (q Z is left out: it reads ʣ followed by z, which comes back as q Z Z.)
 TEST(ItalianPhonemeToIpa, EveryPhonemeReadsBackAsItself) {
   for (const char* p : {"A", "a", "E", "I", "O", "o", "U", "W", "Y", "P", "B", "T", "D", "K", "G",
                         "F", "V", "S", "Z", "s", "ts", "tS", "Jz", "M", "N", "g", "n", "L",
-                        "j", "ArRA"}) {
+                        "j", "ArRA", "qZ", "AqqZA", "ArRrRrA"}) {
     EXPECT_EQ(IpaToItalian(ItalianToIpa(p)), p) << p;
   }
 }

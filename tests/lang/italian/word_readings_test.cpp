@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"zero", "&qZE1rRO"}, ReadingCase{"zucchero", "&tSU1KKErRO"},
         ReadingCase{"pizza", "&PI1ttSA"},
         // gl before a vowel is the palatal lateral; before a consonant hard
-        ReadingCase{"glielo", "&jYELO"}, ReadingCase{"glicine", "&GLI1tsINE"},
+        ReadingCase{"glielo", "&jELO"}, ReadingCase{"glicine", "&GLI1tsINE"},
         // a final consonant takes the transition vowel; the trill after a consonant too
         ReadingCase{"sport", "&SPO1rR@T@"}, ReadingCase{"tre", "&T@rRE1"},
         // a written accent keeps its stress

@@ -174,13 +174,12 @@ class ByteSink final : public es::PhoneticSink, public fr::PhoneticSink {
 std::string FromIpa(const std::u16string& text) {
   ByteSink sink;
   uint32_t pos = 0;
-  uint32_t stress = 0x5A5A;
+  uint32_t stress = 0;  // as the shell starts each text
   while (pos < text.size()) {
     const uint32_t before = pos;
     es::IpaToPhonemes(text.data(), static_cast<uint32_t>(text.size()), pos, static_cast<es::PhoneticSink&>(sink), stress);
     EXPECT_TRUE(pos == before + 1 || pos == before + 2);
   }
-  EXPECT_EQ(stress, 0x5A5Au);  // the stress word is not touched
   return sink.bytes;
 }
 
@@ -199,6 +198,21 @@ TEST(SpanishIpaToPhonemes, ReadsCodePoints) {
       {u"bdfklmnpstx", "BDFKLMNPSTX"},     {u" !%&,.12?", " !%&,.12?"},
       {u"zcghqvyRABZ\u0283\u02C8", ""},    // other letters, capitals and signs: nothing
       {u"kasa", "KASA"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FromIpa(c.ipa), c.symbols);
+}
+
+// What PhonemeToIpa writes reads back: a stress mark before the syllable stresses its vowel,
+// and the palatals come back as the symbols they were written for.
+TEST(SpanishIpaToPhonemes, ReadsStressMarksAndPalatals) {
+  const struct {
+    std::u16string ipa;
+    const char* symbols;
+  } cases[] = {
+      {u"\u02C8kasa", "KA1SA"},        {u"ka\u02C8sa", "KASA1"},    {u"\u02C8tjene", "Ti1NE"},
+      {u"\u02CCes\u02C8te", "E2STE1"}, {u"\u02B9a", "A1"},         {u"\u029Da", "yA"},
+      {u"\u025F\u029Da", "YA"},       {u"\u028Ea", "lA"},          {u"\u025Fa", "A"},
+      {u"\u02C8", ""},                 {u"\u02C8\u02CCa", "A2"},   // the last mark counts
   };
   for (const auto& c : cases) EXPECT_EQ(FromIpa(c.ipa), c.symbols);
 }
@@ -259,6 +273,104 @@ TEST(SpanishPhonemeToIpa, WritesTheTableStrings) {
       {'#', u""},       {126, u"\u014B"}, {127, u""},        {200, u""},        {31, u""},
   };
   for (const auto& c : cases) EXPECT_EQ(ToIpa(c.symbol), c.ipa) << static_cast<int>(c.symbol);
+}
+
+// The engine's PhonemeToIpa over a whole symbol string, called as the shell calls it.
+std::u16string SpanishIpa(const std::string& symbols) {
+  ByteSink sink;
+  const auto* p = reinterpret_cast<const uint8_t*>(symbols.data());
+  const auto n = static_cast<uint32_t>(symbols.size());
+  for (uint32_t pos = 0; pos < n;) {
+    const uint32_t before = pos;
+    es::PhonemeToIpa(static_cast<es::PhoneticSink&>(sink), pos, p, n);
+    EXPECT_GT(pos, before);
+  }
+  std::u16string out(sink.bytes.size() / 2, u'\0');
+  std::memcpy(out.data(), sink.bytes.data(), out.size() * 2);
+  return out;
+}
+
+TEST(SpanishPhonemeToIpa, MarksTheStressedSyllableBeforeItsOnset) {
+  const struct {
+    const char* symbols;
+    std::u16string ipa;
+  } cases[] = {
+      {"KA1SA", u"\u02C8kasa"},
+      {"KASA1", u"ka\u02C8sa"},
+      {"A1LA", u"\u02C8ala"},                         // no onset
+      {"PrRrO1bLEMA", u"\u02C8p\u027Eo\u03B2lema"},  // the whole onset of the word's start
+      {"PrRrObLE1MA", u"p\u027Eo\u02C8\u03B2lema"},  // b and l begin a syllable together
+      {"MAdrRrE1", u"ma\u02C8\u00F0\u027Ee"},        // d and the tap begin a syllable together
+      {"KANSj1N", u"kan\u02C8sjon"},                // the diphthong is one nucleus
+      {"ESKUE1LA", u"esku\u02C8ela"},
+      {"ATLA1S", u"a\u02C8tlas"},                    // t l begins a syllable (atlas)
+      {"AdLE1", u"a\u00F0\u02C8le"},                 // d l does not
+      {"PASTE1L", u"pas\u02C8tel"},                  // s before a consonant closes the syllable
+      {"TrRrANSPO1rRRrTE", u"t\u027Eans\u02C8po\u027Ete"},
+      {"DI1A", u"\u02C8dia"},
+      {"DIA1", u"di\u02C8a"},                        // hiatus: the mark between the vowels
+      {"E2STE1", u"\u02CCes\u02C8te"},
+      {"LA&KA1SA", u"la \u02C8kasa"},                // a boundary begins the onset anew
+      {"S&A1", u"s \u02C8a"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SpanishIpa(c.symbols), c.ipa) << c.symbols;
+}
+
+TEST(SpanishPhonemeToIpa, WritesEachRunOfRAsOneSymbol) {
+  const struct {
+    const char* symbols;
+    std::u16string ipa;
+  } cases[] = {
+      {"KA1rRrRrO", u"\u02C8karo"},           // the trill of rr
+      {"rRrRrO1SA", u"\u02C8rosa"},           // at a word's start
+      {"O1NrRrRrA", u"\u02C8onra"},           // after n
+      {"PE1rO", u"\u02C8pe\u027Eo"},          // the tap
+      {"TrRrE1S", u"\u02C8t\u027Ees"},        // the tap after a consonant
+      {"MA1rRRr", u"\u02C8ma\u027E"},         // syllable-final
+      {"rRRrA1LI", u"\u02C8rali"},            // a word's first r is the trill
+      {"ArRrA", u"ara"},                      // the trill as the IPA reader writes it
+      {"MA1rRRr&rRrRrO1XO", u"\u02C8ma\u027E \u02C8roxo"},
+      {"rRrRr", u"r"},
+      {"R", u"r"},
+      {"r", u"r"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SpanishIpa(c.symbols), c.ipa) << c.symbols;
+}
+
+TEST(SpanishPhonemeToIpa, WritesThePalatalsAndLeavesStrayDigits) {
+  EXPECT_EQ(SpanishIpa("yA1yO"), u"\u02C8\u029Da\u029Do");
+  EXPECT_EQ(SpanishIpa("KONYEbA1rRRr"), u"kon\u025F\u029De\u02C8\u03B2a\u027E");
+  EXPECT_EQ(SpanishIpa("KOMI1lAS"), u"ko\u02C8mi\u028Eas");
+  EXPECT_EQ(SpanishIpa("nA1"), u"\u02C8\u0272a");
+  // A digit after anything but a vowel is written as it stands; a digit after a vowel is not.
+  EXPECT_EQ(SpanishIpa("1K2"), u"1k2");
+  EXPECT_EQ(SpanishIpa("A12"), u"\u02C8a2");
+  EXPECT_EQ(SpanishIpa(std::string("\x01\x7F\xC8", 3)), u"");
+}
+
+TEST(SpanishPhonemeToIpa, WhatItWritesReadsBack) {
+  for (const char* symbols : {"KA1SA", "yA1yO", "KONYEbA1r", "KOMI1lAS", "Ti1NE", "E2STE1",
+                              "mA1nA", "SIyU1DA", "ESKpE1LA"}) {
+    EXPECT_EQ(FromIpa(SpanishIpa(symbols)), symbols) << symbols;
+  }
+}
+
+TEST(SpanishPhonemeToIpa, ReadsNothingPastTheCallersLength) {
+  const uint8_t symbols[] = {'K', 'A', '1', 'r', 'R', 'r', 'R', 'r'};
+  ByteSink sink;
+  uint32_t pos = 0;
+  es::PhonemeToIpa(static_cast<es::PhoneticSink&>(sink), pos, symbols, 2);  // the digit lies beyond
+  EXPECT_EQ(pos, 1u);
+  es::PhonemeToIpa(static_cast<es::PhoneticSink&>(sink), pos, symbols, 2);
+  EXPECT_EQ(pos, 2u);
+  pos = 3;
+  es::PhonemeToIpa(static_cast<es::PhoneticSink&>(sink), pos, symbols, 5);  // r R r: the run ends at 5
+  EXPECT_EQ(pos, 5u);
+  es::PhonemeToIpa(static_cast<es::PhoneticSink&>(sink), pos, nullptr, 5);
+  EXPECT_EQ(pos, 6u);
+  std::u16string out(sink.bytes.size() / 2, u'\0');
+  std::memcpy(out.data(), sink.bytes.data(), out.size() * 2);
+  EXPECT_EQ(out, u"ka\u027E");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -175,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         DumpCase{"`casa", 0, "P[,&AS'ENTO&GR'AbE,]L[&C'ASA]"},
         DumpCase{"casa' rock'n", 0, "L[&C'ASA&R'OCK]P[&'ENE]"},        // apostrophes at a word's end go
         DumpCase{"M\xE9xico", 0, "P[&M'EXIKO]"},                  // list 7
-        DumpCase{"oaxaque\xF1" "a software", 0, "P[&OAXAK'EnA&S'OFgUArRRr]"},
+        DumpCase{"oaxaque\xF1" "a software", 0, "P[&UAXAK'EnA&S'OFTUArRRr]"},
+        DumpCase{"Oaxaca excelsior hardware", 0, "P[&UAX'AKA&EKS'ELSjrRRr&X'ArRRrdUArRRr]"},
         DumpCase{"a.y", 0, "L[&A&Y]"},                           // an initial's point goes
         DumpCase{"y.  Luego", 0, "L[&Y]P[.]L[&LU'EGO]"},         // two blanks: a sentence end
         DumpCase{"uno. dos? tres! cuatro", 0,

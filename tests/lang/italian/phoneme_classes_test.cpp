@@ -1,0 +1,152 @@
+// Classes of Italian sounds read through stages 1 and 2: the long palatals gli and gn, n before
+// the affricate of gi and ge, chi and ghi before a vowel, the long z between vowels, and the
+// stress of words stressed on the antepenultimate syllable (and of their paroxytone neighbours).
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+
+#include "word_harness.h"
+
+namespace {
+
+using it::test::Reading;
+
+struct FragmentCase {
+  const char* text;      // Windows-1252
+  const char* fragment;  // phonemes the reading must hold (a stressed vowel followed by 1)
+  const char* absent;    // phonemes it must not hold ("" for no such check)
+};
+
+void ExpectFragments(const FragmentCase* cases, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const FragmentCase& c = cases[i];
+    const std::string reading = Reading(c.text);
+    EXPECT_NE(reading.find(c.fragment), std::string::npos) << c.text << " read " << reading;
+    if (c.absent[0] != 0) {
+      EXPECT_EQ(reading.find(c.absent), std::string::npos) << c.text << " read " << reading;
+    }
+  }
+}
+
+// Between vowels gli and gn are long (j j, g g) with no glide after them; at the word's start
+// they are short.
+TEST(ItalianPalatals, GliAndGnAreLongBetweenVowels) {
+  const FragmentCase cases[] = {
+      {"figlio", "I1jjO", "Y"},      {"famiglia", "I1jjA", "Y"},  {"foglio", "jjO", "Y"},
+      {"moglie", "jjE", "Y"},        {"aglio", "A1jjO", "Y"},     {"bottiglia", "I1jjA", "Y"},
+      {"consiglio", "I1jjO", "Y"},   {"migliore", "IjjO1", "Y"},  {"biglietto", "Ijj", "Y"},
+      {"sbaglio", "A1jjO", "Y"},     {"figli", "I1jjI", "Y"},     {"tagliare", "AjjA1", "Y"},
+      {"meglio", "jjO", "Y"},        {"voglio", "jjO", "Y"},      {"raccogliere", "jjE", "Y"},
+      {"bagno", "A1ggO", "Y"},       {"sogno", "ggO", "Y"},       {"legno", "ggO", "Y"},
+      {"ogni", "ggI", "Y"},          {"montagna", "A1ggA", "Y"},  {"compagno", "A1ggO", "Y"},
+      {"signore", "IggO1", "Y"},     {"insegnare", "ggA1", "Y"},  {"guadagnare", "AggA1", "Y"},
+      {"bagni", "A1ggI", "Y"},       {"lavagna", "A1ggA", "Y"},   {"sogniamo", "ggA1MO", "Y"},
+      {"compagnia", "AggI1A", "Y"},  {"spegnere", "ggE", "Y"},    {"biglietti", "Ijj", "Y"},
+  };
+  ExpectFragments(cases, std::size(cases));
+}
+
+TEST(ItalianPalatals, GliAndGnAreShortAtTheWordsStart) {
+  const FragmentCase cases[] = {
+      {"gnomo", "&gO1", "gg"}, {"gli", "&jI", "jj"}, {"glielo", "&jE", "Y"}, {"gnocchi", "&g", "gg"},
+  };
+  ExpectFragments(cases, std::size(cases));
+}
+
+// n before the affricate of gi and ge is the dental n; before a hard g or c it stays velar.
+TEST(ItalianNasals, NBeforeSoftGIsDental) {
+  const FragmentCase cases[] = {
+      {"mangiare", "NJz", "nJ"},   {"angelo", "NJz", "nJ"},     {"mangio", "NJz", "nJ"},
+      {"spingere", "NJz", "nJ"},   {"vangelo", "NJz", "nJ"},    {"gengiva", "NJz", "nJ"},
+      {"piangere", "NJz", "nJ"},   {"dipingere", "NJz", "nJ"},  {"arcangelo", "NJz", "nJ"},
+      {"mangime", "NJz", "nJ"},    {"fingere", "NJz", "nJ"},    {"giungere", "NJz", "nJ"},
+      {"ingegnere", "NJz", "nJ"},  {"ingenuo", "NJz", "nJ"},    {"lunghezza", "nG", ""},
+      {"lungo", "nG", ""},         {"fungo", "nG", ""},         {"inglese", "nG", ""},
+  };
+  ExpectFragments(cases, std::size(cases));
+}
+
+// chi and ghi before a vowel are k j and g j in one syllable; before a consonant the i is a vowel.
+TEST(ItalianVelars, ChiAndGhiBeforeAVowelAreOneSyllable) {
+  const FragmentCase cases[] = {
+      {"chiamare", "&KYA", "KI"},    {"chiesa", "&KY", "KI"},       {"chiave", "&KYA1", "KI"},
+      {"chiudere", "&KYU1", "KI"},   {"chiaro", "&KYA1", "KI"},     {"occhio", "KKYO", "KI"},
+      {"orecchio", "KKYO", "KI"},    {"vecchio", "KKYO", "KI"},     {"ginocchio", "KKYO", "KI"},
+      {"specchio", "KKYO", "KI"},    {"maschio", "SKYO", "KI"},     {"inchiostro", "KYO1", "KI"},
+      {"schiena", "KY", "KI"},       {"ghiaccio", "&GYA1", "GI"},   {"ghianda", "&GYA1", "GI"},
+      {"chilo", "&KI1LO", ""},       {"chimica", "&KI1MIKA", ""},
+  };
+  ExpectFragments(cases, std::size(cases));
+}
+
+// z between vowels is long: t t S, or q q Z where the voicing list gives the voiced affricate.
+TEST(ItalianAffricates, ZBetweenVowelsIsLong) {
+  const FragmentCase cases[] = {
+      {"nazione", "AttSYO1", ""},   {"grazie", "A1ttSYE", ""},   {"vizio", "I1ttSYO", ""},
+      {"spazio", "A1ttSYO", ""},    {"stazione", "AttSYO1", ""}, {"polizia", "IttSI1A", ""},
+      {"Venezia", "ttSYA", ""},     {"prezioso", "EttSYO1", ""}, {"Lazio", "A1ttSYO", ""},
+      {"ozio", "ttSYO", ""},        {"azione", "AttSYO1", ""},   {"nazismo", "AttSI1", ""},
+      {"azienda", "AqqZY", ""},     {"ozono", "OqqZ", ""},       {"azalea", "AqqZA", ""},
+      {"zio", "&tSI", "ttS"},       {"zona", "&qZ", "qqZ"},      {"pranzo", "NqZO", "qqZ"},
+  };
+  ExpectFragments(cases, std::size(cases));
+}
+
+// The stressed vowel of a reading counted from the end (1 the last), 0 for none; glides are not
+// vowels.
+int StressFromEnd(const std::string& reading) {
+  int position = 0;
+  int vowels = 0;
+  for (size_t i = reading.size(); i-- > 0;) {
+    const char c = reading[i];
+    if (std::string("AEIOUaoeu").find(c) == std::string::npos) continue;
+    ++vowels;
+    if (i + 1 < reading.size() && reading[i + 1] == '1') position = vowels;
+  }
+  return position;
+}
+
+struct StressCase {
+  const char* text;
+  int position;  // the stressed vowel counted from the end
+};
+
+TEST(ItalianStress, ProparoxytonesAndTheirParoxytoneNeighbours) {
+  const StressCase cases[] = {
+      // -ora, -era, -ola, -ica and the like
+      {"pecora", 3}, {"pecore", 3}, {"camera", 3}, {"opera", 3}, {"lacrima", 3}, {"tavola", 3},
+      {"regola", 3}, {"musica", 3}, {"fabbrica", 3}, {"anfora", 3}, {"metafora", 3},
+      {"carnivora", 3}, {"lettera", 3}, {"numero", 3},
+      // their paroxytone neighbours
+      {"ancora", 2}, {"allora", 2}, {"signora", 2}, {"dimora", 2}, {"aurora", 2},
+      // -ine: -udine, -igine, -agine, -ordine are proparoxytones
+      {"latitudine", 3}, {"abitudine", 3}, {"solitudine", 3}, {"altitudine", 3},
+      {"gratitudine", 3}, {"moltitudine", 3}, {"attitudine", 3}, {"longitudine", 3},
+      {"consuetudine", 3}, {"incudine", 3}, {"abitudini", 3}, {"ordine", 3}, {"origine", 3},
+      {"immagine", 3}, {"margine", 3}, {"vertigine", 3}, {"indagine", 3}, {"termine", 3},
+      {"fulmine", 3}, {"cardine", 3}, {"grandine", 3}, {"rondine", 3}, {"glutine", 3},
+      // plurals of -ina stay paroxytones
+      {"regine", 2}, {"cantine", 2}, {"bambine", 2}, {"colline", 2}, {"marine", 2},
+      {"cucine", 2}, {"confine", 2},
+      // -ile, -abile, -ibile
+      {"facile", 3}, {"difficile", 3}, {"utile", 3}, {"fragile", 3}, {"agile", 3},
+      {"mobile", 3}, {"nobile", 3}, {"simile", 3}, {"volatile", 3}, {"fossile", 3},
+      {"possibile", 3}, {"probabile", 3}, {"stabile", 3}, {"responsabile", 3},
+      {"terribile", 3}, {"incredibile", 3}, {"vulnerabile", 3}, {"disponibile", 3},
+      {"gentile", 2}, {"civile", 2}, {"aprile", 2}, {"ostile", 2}, {"cortile", 2},
+      {"campanile", 2}, {"sottile", 2}, {"fucile", 2}, {"sottili", 2}, {"fucili", 2},
+      // -ico
+      {"medico", 3}, {"pratico", 3}, {"tecnico", 3}, {"pubblico", 3}, {"politico", 3},
+      {"unico", 3}, {"classico", 3}, {"economico", 3}, {"storico", 3}, {"magico", 3},
+      {"elettrico", 3}, {"specifico", 3}, {"fantastico", 3}, {"chimico", 3}, {"meccanico", 3},
+      {"amico", 2}, {"nemico", 2}, {"antico", 2}, {"ombelico", 2}, {"lombrico", 2},
+      {"lombrichi", 2}, {"pudico", 2}, {"mendico", 2},
+  };
+  for (const StressCase& c : cases) {
+    const std::string reading = Reading(c.text);
+    EXPECT_EQ(StressFromEnd(reading), c.position) << c.text << " read " << reading;
+  }
+}
+
+}  // namespace

@@ -1,9 +1,12 @@
 // What the German engine renders around its stops, measured on the PCM of whole runs: a stop's
-// burst reaches its aspiration and vowel without digital silence between them.
+// burst reaches its aspiration and vowel without digital silence between them, and read prose
+// comes as connected speech, with few silent stretches that no punctuation explains.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,18 @@ std::vector<int16_t> Render(const std::string& text, bool normalise) {
   EXPECT_TRUE(s.run.finished) << text;
   EXPECT_EQ(s.textDone, 1u) << text;
   return vlmr::test::SamplesOf(s.pcm);
+}
+
+// RMS level of each 10 ms frame in dB (full scale 0 dB; digital silence -120).
+std::vector<double> FrameLevels(const std::vector<int16_t>& s) {
+  std::vector<double> out;
+  for (size_t i = 0; i + kFrame <= s.size(); i += kFrame) {
+    double e = 0;
+    for (int k = 0; k < kFrame; ++k) e += static_cast<double>(s[i + k]) * s[i + k];
+    const double rms = std::sqrt(e / kFrame) / 32768.0;
+    out.push_back(rms > 1e-6 ? 20 * std::log10(rms) : -120.0);
+  }
+  return out;
 }
 
 struct Run {
@@ -61,6 +76,50 @@ std::vector<int> CutReleases(const std::vector<int16_t>& s) {
     }
   }
   return cuts;
+}
+
+// Silent stretches: runs of 10 ms frames below -45 dBFS between the first and the last frame
+// with sound, of at least `minFrames`; their lengths in frames, longest first.
+std::vector<int> SilentStretches(const std::vector<int16_t>& s, int minFrames) {
+  const std::vector<double> level = FrameLevels(s);
+  std::vector<int> out;
+  size_t first = 0;
+  size_t last = level.size();
+  while (first < level.size() && level[first] < -45) ++first;
+  while (last > first && level[last - 1] < -45) --last;
+  for (size_t f = first; f < last;) {
+    if (level[f] >= -45) {
+      ++f;
+      continue;
+    }
+    size_t g = f;
+    while (g < last && level[g] < -45) ++g;
+    if (static_cast<int>(g - f) >= minFrames) out.push_back(static_cast<int>(g - f));
+    f = g;
+  }
+  std::sort(out.begin(), out.end(), std::greater<int>());
+  return out;
+}
+
+// Punctuation that the reader pauses at: a mark of . , ; : ! ? followed by a space or the end.
+int PausingPunctuation(const std::string& text) {
+  int n = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (std::string(".,;:!?").find(text[i]) == std::string::npos) continue;
+    size_t j = i;
+    while (j + 1 < text.size() && std::string(".,;:!?").find(text[j + 1]) != std::string::npos) ++j;
+    if (j + 1 == text.size() || text[j + 1] == ' ') ++n;
+    i = j;
+  }
+  return n;
+}
+
+// Silent stretches of 100 ms or more that the punctuation does not explain: the longest ones,
+// one for each pausing mark, are taken as the punctuation's pauses.
+int UnexplainedSilences(const std::string& text, bool normalise) {
+  const std::vector<int> stretches = SilentStretches(Render(text, normalise), 10);
+  const int punctuation = PausingPunctuation(text);
+  return std::max(static_cast<int>(stretches.size()) - punctuation, 0);
 }
 
 // Newspaper prose, written for this test: a town's traffic plan, with many stop clusters
@@ -102,6 +161,20 @@ TEST(GermanStops, NoReleaseIsCutInReadProse) {
     EXPECT_TRUE(cuts.empty()) << cuts.size() << " releases cut, the first by " << (cuts.empty() ? 0 : cuts[0])
                               << " ms of digital silence";
   }
+}
+
+TEST(GermanStops, ProseComesWithoutUnexplainedSilences) {
+  // Read prose pauses at its punctuation; inside a phrase, closures are short enough that speech
+  // does not fall apart into islands. A natural reader (and a good synthesiser) leaves some ten
+  // silences of 100 ms or more that no punctuation explains in such a paragraph.
+  EXPECT_LE(UnexplainedSilences(kTrafficReport, true), 20);
+  EXPECT_LE(UnexplainedSilences(test::kParagraph, true), 20);
+}
+
+TEST(GermanStops, PunctuationCountForThePauseMeasure) {
+  EXPECT_EQ(PausingPunctuation("Am Montag, dem 3. M\xE4rz, fuhr er. Warum? Ja!"), 6);
+  EXPECT_EQ(PausingPunctuation("Er kostet 3,50 Euro."), 1);
+  EXPECT_EQ(PausingPunctuation("Was?!"), 1);
 }
 
 }  // namespace

@@ -342,7 +342,8 @@ void FinishSegmentDuration(EngineContext& ctx) {
     if (Has(s, FEA_STOP) && ps != 0 && ps != kBlank && Has(ps, FEA_CONSONANT) && !sameMannerPair) {
       p = Apply(p, Has(ps, FEA_FRICATIVE) || Has(ps, FEA_STOP) ? 60 : 80);
     }
-    if (Has(s, FEA_STOP) && ns != 0 && Has(ns, FEA_CLOSURE)) p = Apply(p, 70);
+    const bool releasedIntoNasal = ns == 'N' && (s == 'K' || s == 'G');  // Knie, Gnade
+    if (Has(s, FEA_STOP) && ns != 0 && Has(ns, FEA_CLOSURE) && !releasedIntoNasal) p = Apply(p, 70);
   }
 
   const int32_t rated = DurationRateTable[RateLevel(ctx)] * p / 100;

@@ -261,7 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DurationCase{"&MI'Ta'.", 3, 13, 11}, DurationCase{"&sTa'T.", 2, 13, 7},
                       DurationCase{"&A'XTa.", 3, 13, 7}, DurationCase{"&A'KTa.", 3, 13, 7},
                       DurationCase{"&E'NTa.", 3, 13, 9}, DurationCase{"&MI'T&De'M.", 3, 13, 8},
-                      DurationCase{"&I'sT&Da'.", 3, 13, 5}));
+                      DurationCase{"&I'sT&Da'.", 3, 13, 5},
+                      // `K` and `G` are released into `N` (Knie): no shortening, 11 frames.
+                      DurationCase{"&KNi'.", 1, 13, 11}));
 
 TEST_F(GermanProsody, EveryPhonemeBecomesASegmentOfAtLeastOneFrame) {
   FrameRingStarted();

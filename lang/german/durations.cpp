@@ -333,9 +333,17 @@ void FinishSegmentDuration(EngineContext& ctx) {
     if (s == 'N' && (ps == 'K' || ps == 'S')) p = Apply(p, 230);
     if (w.fricative && Has(ps, FEA_AFFRICATE) && !nextPunctuation) p = Apply(p, 60);
     const bool sameManner = ps != 0 && MannerOf(s) == MannerOf(ps);
-    if (sameManner && ((w.fricative && Has(ps, FEA_FRICATIVE)) || (w.closure && Has(ps, FEA_CLOSURE)))) {
-      p = Apply(p, 60);
+    const bool sameMannerPair =
+        sameManner && ((w.fricative && Has(ps, FEA_FRICATIVE)) || (w.closure && Has(ps, FEA_CLOSURE)));
+    if (sameMannerPair) p = Apply(p, 60);
+    // A stop in a cluster holds a shorter closure: after a fricative or another stop (Stadt,
+    // Obst, Nacht, Akte) most, after a nasal or liquid (Ente, Wort) less; and before a closure
+    // that takes its release away (mit dem, Garten).
+    if (Has(s, FEA_STOP) && ps != 0 && ps != kBlank && Has(ps, FEA_CONSONANT) && !sameMannerPair) {
+      p = Apply(p, Has(ps, FEA_FRICATIVE) || Has(ps, FEA_STOP) ? 60 : 80);
     }
+    const bool releasedIntoNasal = ns == 'N' && (s == 'K' || s == 'G');  // Knie, Gnade
+    if (Has(s, FEA_STOP) && ns != 0 && Has(ns, FEA_CLOSURE) && !releasedIntoNasal) p = Apply(p, 70);
   }
 
   const int32_t rated = DurationRateTable[RateLevel(ctx)] * p / 100;

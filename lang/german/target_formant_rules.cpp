@@ -117,16 +117,20 @@ void TransitionLimitRule(vlmr::EngineContext& ctx) {
   }
   // A pause keeps its length; a longer phoneme segment draws 60 frames. Every track loses the
   // same frames, so that tracks which start early or run on into the next segment stay with the
-  // others. A released stop's frication keeps its burst and loses frames after it.
+  // others. A released stop's frication keeps its burst and loses silent closure frames before
+  // it (the burst's drawing already starts after them).
   const int32_t excess = r.cur == BLANK ? 0 : std::max(r.Frames() - kMaxDrawnFrames, 0);
   const bool releasedStop = r.R.language[RELEASED_STOP] != 0;
   for (int k = 0; k < kTracks; ++k) {
     tracks::TrackTransition& t = r.T(k);
     t.forwardTCon = std::clamp(t.forwardTCon, 0, std::max(r.S.thirdLead, 0));
     t.backwardTCon = t.forwardTCon;
-    if (!(k == P_AF && releasedStop)) t.frameCount = std::max(t.frameCount - excess, 0);
+    if (k == P_AF && releasedStop) {
+      r.S.trackEnd[P_AF] -= excess;
+    } else {
+      t.frameCount = std::max(t.frameCount - excess, 0);
+    }
   }
-  if (releasedStop) r.R.releaseCount = std::max(r.R.releaseCount - excess, 0);
   for (int k = P_F1; k <= P_F0; ++k) {
     const int32_t weight = r.R.locusWeight[k];
     SetStartAndBack(r, k, FixMulQ15(r.Now(k), kFullWeight - weight) + FixMulQ15(r.End(k), weight));
@@ -144,7 +148,12 @@ void TransitionLimitRule(vlmr::EngineContext& ctx) {
     for (int k : F1toF3) r.T(k).backwardTCon = 0;
   }
   if (!IsClosure(r.cur) && IsStop(r.prev)) {
-    for (int k : A2toA6) r.T(k).backwardTCon = r.R.releaseCount;
+    // The burst ends the stop; its spectrum fades over the first frames of this segment, where
+    // its frication runs on, instead of stopping dead at the boundary.
+    for (int k : A2toA6) {
+      r.T(k).backwardTCon = r.R.releaseCount;
+      r.T(k).startValue = r.Now(k);
+    }
   }
   if (In(r.cur, "RL") && In(r.prev, "PTK")) r.T(P_AH).backwardTCon += 2;
   if (In(r.cur, "uU")) {

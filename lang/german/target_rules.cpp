@@ -94,7 +94,11 @@ void ReleaseRule(vlmr::EngineContext& ctx) {
 
 void SonorantRule(vlmr::EngineContext& ctx) {
   Rule r(ctx);
-  const bool afterVoiceless = !IsVoiced(r.prev) && r.prev != BLANK && r.prev != 'H' && !r.PrevHasMark(MARK_40);
+  // A stop held into a nasal (kommt man, Atmung) is not released, so there is no aspiration to
+  // take the nasal's voicing; K and G release into N (Knie).
+  const bool unreleasedStop = IsStop(r.prev) && IsClosure(r.cur) && !(r.cur == 'N' && In(r.prev, "KG"));
+  const bool afterVoiceless =
+      !IsVoiced(r.prev) && r.prev != BLANK && r.prev != 'H' && !r.PrevHasMark(MARK_40) && !unreleasedStop;
   const bool liquidAfterVoicedFricative = IsLiquid(r.cur) && IsFricative(r.prev) && IsVoiced(r.prev);
   if (afterVoiceless || liquidAfterVoicedFricative) AspirationRule(ctx);
   if (IsStop(r.prev) || IsFricative(r.prev)) r.T(P_AF).frameCount -= r.R.fricationOverlap;
@@ -387,11 +391,16 @@ void StopReleaseRule(vlmr::EngineContext& ctx) {
   burst = std::max(std::min(burst, std::max(af.frameCount, 0) / 2) + 1, 1);
   r.R.burstFrames = burst;
 
+  // The closure is silent and the burst releases it: the frication frames before the last
+  // `burst` ones are 0, and the burst runs on into the aspiration and the vowel. (A burst at the
+  // start of the stop would stand alone before the closure silence, cut from its vowel.)
   const int32_t start = r.S.trackEnd[P_AF];
   tracks::AddTrackBump(ctx, ctx.frameRing.tracks[P_AF], P_AF, start, 3, start - r.S.trackStart[P_AF], -20);
-  r.R.releaseCount = std::max(af.frameCount - burst, 0);
-  r.Fill(P_AF, start + burst, r.R.releaseCount, 0);
-  af.frameCount = burst;
+  const int32_t silent = std::max(af.frameCount - burst, 0);
+  r.Fill(P_AF, start, silent, 0);
+  r.S.trackEnd[P_AF] += silent;
+  af.frameCount -= silent;
+  r.R.releaseCount = 0;  // no frication frames are left after the burst
   r.R.language[RELEASED_STOP] = 1;
 
   int32_t level = r.R.fricationLevel;

@@ -170,12 +170,6 @@ void RunPhonemeRules(vlmr::EngineContext& ctx) {
   VoiceAdjustments(r);
 
   DrawSegmentTracks(r);
-  if (r.R.language[RELEASED_STOP] != 0) {
-    // The burst is drawn; the silent frication frames after it still belong to the stop, so
-    // that the frication track ends with the segment like every other track (ending it at the
-    // burst would leave it further behind the others at every stop).
-    r.T(P_AF).frameCount = r.R.burstFrames + r.R.releaseCount;
-  }
 
   if (r.CurHasMark(MARK_40)) DrawLowPitchedOnset(r);
   if (r.cur == 'R') {

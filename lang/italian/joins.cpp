@@ -105,13 +105,17 @@ int ClassRules(EngineContext& ctx, SegmentNode* n) {
   const bool question = st.questionWord || st.yesNoQuestion;
   if (question && (c == 18 || c == 20 || c == 37 || c == 38)) return 0;
   if (t < 6 || t > 107) return 0;
+  // A word joins the accent group of the word after it; the last word before punctuation or the
+  // group's end has none to join and keeps its accent (else a short sentence such as "Viene
+  // domani?" would lose its only accent and with it the final rise or fall).
   SegmentNode* next = NextWordBoundary(ctx, n);
-  const uint8_t nc = next != nullptr ? next->second : 0;
+  if (next == nullptr) return 0;
+  const uint8_t nc = next->second;
   switch (t) {
     case 6:
     case 10:
     case 25:
-      return next != nullptr && !InB(c, nc) ? 2 : 0;
+      return !InB(c, nc) ? 2 : 0;
     case 12:
     case 18:
     case 22:

@@ -252,7 +252,18 @@ INSTANTIATE_TEST_SUITE_P(
                       DurationCase{"&BA'S.", 3, 13, 13},
                       // The first half of an emphasised `a`: 85 x 85, long word 95, word-initial
                       // 105, next to stress 3 70 -> 49 -> 29 -> (10 + 69 + 9) / 10 = 8.
-                      DurationCase{"&Ba\"T.", 2, 13, 8}));
+                      DurationCase{"&Ba\"T.", 2, 13, 8},
+                      // A voiceless stop (`T` 170/10 ms) at rate 13 (60 %): after a vowel 100 ->
+                      // 60 -> (10 + 96 + 9) / 10 = 11; in a cluster after a fricative (Stadt,
+                      // Nacht) 60 -> 36 -> 7, after a stop (Akte) also 7; after a nasal (Ente)
+                      // 80 -> 48 -> 9; before a closure that takes its release (mit dem) 70 -> 42
+                      // -> 8; after a fricative and before a closure 60 x 70 -> 42 -> 25 -> 5.
+                      DurationCase{"&MI'Ta'.", 3, 13, 11}, DurationCase{"&sTa'T.", 2, 13, 7},
+                      DurationCase{"&A'XTa.", 3, 13, 7}, DurationCase{"&A'KTa.", 3, 13, 7},
+                      DurationCase{"&E'NTa.", 3, 13, 9}, DurationCase{"&MI'T&De'M.", 3, 13, 8},
+                      DurationCase{"&I'sT&Da'.", 3, 13, 5},
+                      // `K` and `G` are released into `N` (Knie): no shortening, 11 frames.
+                      DurationCase{"&KNi'.", 1, 13, 11}));
 
 TEST_F(GermanProsody, EveryPhonemeBecomesASegmentOfAtLeastOneFrame) {
   FrameRingStarted();

@@ -1,6 +1,8 @@
 // Accent groups: the join rules by word class.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "lang/italian/joins.h"
 #include "prosody_fixture.h"
 
@@ -47,6 +49,27 @@ TEST_F(Joins, ByClassOfTheNextWord) {
     EXPECT_EQ((nodes_[2]->flags & vlmr::NODE_MARK_20) != 0, c.flag);
     EXPECT_EQ(nodes_[3]->symbol, c.boundary);
     EXPECT_EQ(nodes_[5]->Stress(), 2);  // the next word keeps its accent
+  }
+}
+
+TEST_F(Joins, TheLastWordBeforePunctuationKeepsItsAccent) {
+  // A word of a joining class has no accent group to join when punctuation or the group's end
+  // comes before another word: an adverb, a verb form, an infinitive, a participle, a number word
+  // or a pronoun at the end of "Viene domani?", "Lo so.", "Vuoi mangiare?", "... uno, ..." keeps
+  // its accent.
+  for (const char* text : {"&KA'ZA?", "&KA'ZA.", "&KA'ZA", "&KA'ZA,&LA'."}) {
+    for (uint8_t cls : {22, 42, 41, 40, 26, 12, 18, 14, 23, 47}) {
+      SCOPED_TRACE(std::string(text) + " class " + std::to_string(cls));
+      SetUp();
+      nodes_.clear();
+      Feed(text);
+      nodes_[0]->second = cls;
+      cursor3().firstMasked = nodes_.back();
+      cursor3().scan = nodes_[0];
+      it::ApplyJoinRules(ctx());
+      EXPECT_EQ(nodes_[2]->Stress(), 2);
+      EXPECT_NE(nodes_[2]->flags & vlmr::NODE_MARK_20, 0);
+    }
   }
 }
 

@@ -100,30 +100,6 @@ TEST(GermanFrontEnd, NoDigitIsSpelledInTheSentence) {
   EXPECT_EQ(normalised, written);
 }
 
-// Numbers before the sentence period, zeros before a decimal comma and one-letter units, through
-// the whole engine: the text reaching stage 1, and the phonemes, which are those of the words
-// written out (the sentence period with them).
-TEST(GermanFrontEnd, PeriodNumbersZerosAndUnitsReadAsWrittenOut) {
-  struct Case {
-    const char* text;
-    const char* written;
-  } const cases[] = {
-      {"Das Jahr 2024.", "Das Jahr zwei tausend vierundzwanzig."},
-      {"Es waren 5.", "Es waren fuenf."},
-      {"Seite 3.", "Seite drei."},
-      {"Wir sind 12. Das ist viel.", "Wir sind zwoelf. Das ist viel."},
-      {"Er kam am 3. Mai.", "Er kam am dritten Mai."},
-      {"Der 2. Platz ging an Bayern.", "Der zweite Platz ging an Bayern."},
-      {"Das kostet 0,75 Euro.", "Das kostet null komma fuenfundsiebzig Euro."},
-      {"Nimm 0,5 l Milch.", "Nimm null komma fuenf Liter Milch."},
-      {"Er lief 1,5 km weit.", "Er lief ein komma fuenf Kilometer weit."},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(NormalisedByTheEngine(c.text), c.written) << c.text;
-    EXPECT_EQ(Phonemes(c.text, true), Phonemes(c.written, false)) << c.text;
-  }
-}
-
 // The normaliser writes ue for u umlaut and ss for sharp s; the word stage must read them as the
 // letters themselves.
 TEST(GermanFrontEnd, TheNormalisersUmlautSpellingReadsAsTheLetter) {

@@ -192,7 +192,8 @@ program 16
 # Class 17: digit tokens followed by a period; 13 rules. A dollar amount ($2.50, $5.) is read
 # whole by the count: dos dólares con cincuenta centavos. A number of up to four digits after
 # número (or No., Nro., núm., nº) is read as a number; longer ones, and numbers near the
-# telephone words, are spelled digit by digit.
+# telephone words, are spelled digit by digit; a period between their groups is dropped, the
+# sentence period after the last group stays.
 program 17
 1. fwd any 30 within 1; set class 49 => FAIL
 2. back 1; entry "$"; home; count => OK
@@ -202,7 +203,8 @@ program 17
    reg == 111; delim `.`; vocab 26 "número"; home; count => OK
 5. back skip 1; reg = length; reg == 2; reg = first char; reg == 78; reg = last char; reg == 111; delim `.`;
    vocab 26 "número"; home; spell out; set class 65 => OK
-6. near any 44 within 4; spell out; set class 65 => NEXT; or(delim `-`, delim `.`); set delim blank => OK
+6. near any 44 within 4; spell out; set class 65 => NEXT; or(delim `-`, and(delim `.`, fwd 1, has 20, home)); home;
+   set delim blank => OK
 7. reg = first char; reg == 48; spell out; set class 65 => OK
 8. back 1; reg = first char; reg == 40; home; spell out; set class 65 => OK
 9. back 1; reg = first char; reg == 43; home; spell out; set class 65 => OK

@@ -279,6 +279,8 @@ TEST(SpanishNormText, NumbersAfterNumero) {
       {"Vea la No. 5 del peri\xF3" "dico.", "Vea la n\xFAmero cinco del peri\xF3" "dico."},
       {"Es el No. 12.", "Es el n\xFAmero doce."},
       {"Mi n\xFAmero es 612345678", "Mi n\xFAmero es seis uno dos tres cuatro cinco seis siete ocho"},
+      // The sentence period after a spelled number stays.
+      {"Mi n\xFAmero es 612345678.", "Mi n\xFAmero es seis uno dos tres cuatro cinco seis siete ocho ."},
       {"No. Es as\xED.", "No. Es as\xED."},
   };
   ExpectReadings(std::begin(cases), std::end(cases));

@@ -287,6 +287,26 @@ int32_t ReadOrdinalAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
   return 1;
 }
 
+int32_t AdjustNumberEnding(TextFrontEnd& fe, const char* digits, char* words, int32_t variant, TextToken* token) {
+  (void)digits;
+  (void)variant;
+  if (words == nullptr || !IsListToken(fe, token)) return 1;
+  const size_t n = std::strlen(words);
+  const char* one = NumberUnits[1];
+  const size_t k = std::strlen(one);
+  if (n < k || std::strcmp(words + n - k, one) != 0 || (n > k && words[n - k - 1] != ' ')) return 1;
+  if (n + 2 > vlmr::NUMBER_WORDS_SIZE) return 1;
+  const uint8_t d = token->delimiter;
+  const TextToken* before = PreviousSolid(fe, token);
+  const bool decimalPart = before != nullptr && before->reading != nullptr &&
+                           std::strcmp(before->reading, VocabularyTable[DECIMAL_WORD]) == 0;
+  const bool punctuation = d == '.' || d == ',' || d == '!' || d == '?' || d == ';' || d == ':' || d == ')';
+  const TextToken* after = NextWithText(fe, token);
+  const bool end = after == nullptr || static_cast<uint8_t>(after->text[0]) < ' ';
+  if (decimalPart || punctuation || end) Append(words, vlmr::NUMBER_WORDS_SIZE, InflectionEndings[0]);  // eins
+  return 1;
+}
+
 int32_t IsPronounceable(const char* text) {
   if (text == nullptr) return 1;
   int32_t vowels = 0, capitals = 0, n = 0;

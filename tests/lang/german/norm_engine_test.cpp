@@ -48,7 +48,7 @@ TEST(GermanNormEngine, PeriodNumbersZerosAndUnitsReadAsWrittenOut) {
       {"Der 2. Platz ging an Bayern.", "Der zweite Platz ging an Bayern."},
       {"Das kostet 0,75 Euro.", "Das kostet null komma fuenfundsiebzig Euro."},
       {"Nimm 0,5 l Milch.", "Nimm null komma fuenf Liter Milch."},
-      {"Er lief 1,5 km weit.", "Er lief ein komma fuenf Kilometer weit."},
+      {"Er lief 1,5 km weit.", "Er lief eins komma fuenf Kilometer weit."},
   };
   for (const Case& c : cases) {
     const std::string spoken = Phonemes(c.text, true);

@@ -88,6 +88,15 @@ TEST(GermanNormText, ZeroBeforeADecimalCommaAndOneLetterUnits) {
       {"Gib 5 g Zucker dazu.", "Gib fuenf Gramm Zucker dazu."},
       {"Er lief 100 m weit.", "Er lief hundert Meter weit."},
       {"Es war 0 Grad kalt.", "Es war Null Grad kalt."},  // spelled as the digit
+      // A lone one reads eins where no noun follows: around a decimal comma, before punctuation.
+      {"Der Fehler lag bei 0,1 Prozent.", "Der Fehler lag bei null komma eins Prozent."},
+      {"Er lief 1,5 km weit.", "Er lief eins komma fuenf Kilometer weit."},
+      {"Seite 1.", "Seite eins."},
+      {"Nummer 101.", "Nummer hundert eins."},
+      {"Version 1.0 ist da.", "Version eins Punkt null ist da."},
+      {"Ich kaufe 1, du kaufst 2.", "Ich kaufe eins, du kaufst zwei."},
+      {"Ich habe 1 Buch.", "Ich habe ein Buch."},
+      {"Es ist 1 Uhr.", "Es ist ein Uhr."},
       // A unit or currency before the sentence period keeps it.
       {"Wir kaufen 2 kg. Dann gehen wir.", "Wir kaufen zwei Kilogramm. Dann gehen wir."},
       {"Es kostet 5 DM. Das ist billig.", "Es kostet fuenf Mark. Das ist billig."},

@@ -189,7 +189,7 @@ program 16
 3. has 20; count => NEXT; delim `.`; fwd 1; has 20; set class 16; back 1; set delim blank;
    insert 2 "punto" after => OK
 
-# Class 17: digit tokens followed by a period; 13 rules. A dollar amount ($2.50, $5.) is read
+# Class 17: digit tokens followed by a period; 14 rules. A dollar amount ($2.50, $5.) is read
 # whole by the count: dos dólares con cincuenta centavos. A number of up to four digits after
 # número (or No., Nro., núm., nº) is read as a number; longer ones, and numbers near the
 # telephone words, are spelled digit by digit; a period between their groups is dropped, the
@@ -203,15 +203,15 @@ program 17
    reg == 111; delim `.`; vocab 26 "número"; home; count => OK
 5. back skip 1; reg = length; reg == 2; reg = first char; reg == 78; reg = last char; reg == 111; delim `.`;
    vocab 26 "número"; home; spell out; set class 65 => OK
-6. near any 44 within 4; spell out; set class 65 => NEXT; or(delim `-`, and(delim `.`, fwd 1, has 20, home)); home;
-   set delim blank => OK
-7. reg = first char; reg == 48; spell out; set class 65 => OK
-8. back 1; reg = first char; reg == 40; home; spell out; set class 65 => OK
-9. back 1; reg = first char; reg == 43; home; spell out; set class 65 => OK
-10. back any 65 within 2; reg = length; reg > 3; spell out; set class 65 => NEXT; delim `-`; set delim blank => OK
-11. back any 13 within 1; move by reg; unlink; home; grouped 1; fwd 1; reinsert before; clear class 13 => OK
-12. fwd 1; has 20; home; grouped 0 => OK
-13. fwd 1; has 20; home; count; set delim blank; insert 2 "punto" after => OK
+6. near any 44 within 4; delim `.`; not(and(fwd 1, has 20)); home; spell out; set class 65 => OK
+7. near any 44 within 4; spell out; set class 65 => NEXT; or(delim `-`, delim `.`); set delim blank => OK
+8. reg = first char; reg == 48; spell out; set class 65 => OK
+9. back 1; reg = first char; reg == 40; home; spell out; set class 65 => OK
+10. back 1; reg = first char; reg == 43; home; spell out; set class 65 => OK
+11. back any 65 within 2; reg = length; reg > 3; spell out; set class 65 => NEXT; delim `-`; set delim blank => OK
+12. back any 13 within 1; move by reg; unlink; home; grouped 1; fwd 1; reinsert before; clear class 13 => OK
+13. fwd 1; has 20; home; grouped 0 => OK
+14. fwd 1; has 20; home; count; set delim blank; insert 2 "punto" after => OK
 
 # Class 18: digit tokens followed by a comma; 2 rules. Groups of exactly three digits after
 # commas make one number (5,000; 3,000,000), read by the count; otherwise the comma is a decimal one.

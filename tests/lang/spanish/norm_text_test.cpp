@@ -282,6 +282,8 @@ TEST(SpanishNormText, NumbersAfterNumero) {
       // The sentence period after a spelled number stays.
       {"Mi n\xFAmero es 612345678.", "Mi n\xFAmero es seis uno dos tres cuatro cinco seis siete ocho ."},
       {"No. Es as\xED.", "No. Es as\xED."},
+      // A telephone number after its word keeps being spelled, the sentence period with it.
+      {"Tel. 91 1234567.", "tel\xE9" "fono noventa y un uno dos tres cuatro cinco seis siete ."},
   };
   ExpectReadings(std::begin(cases), std::end(cases));
 }

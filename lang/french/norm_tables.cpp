@@ -5,12 +5,11 @@
 
 namespace fr {
 
-// Words the rules insert. Fahrenheit is spelled for the letter rules (they would read its e and i
-// as French letters): Far\xE8na\xEFte.
+// Words the rules insert. Fahrenheit is read by its entry in the exception dictionary.
 const char* const VocabularyTable[kVocabularyCount] = {
     " ",        "virgule",  "milliarde", "point",      "moins",       "par",       "tiret",
     "demi",     "tiers",    "quart",     "et",         "heure",       "minutes",   "secondes",
-    "\xE0",     "centimes", "slash",     "minimum",    "licencie",    "lettres",   "Far\xE8na\xEFte",
+    "\xE0",     "centimes", "slash",     "minimum",    "licencie",    "lettres",   "Fahrenheit",
     "copie carbone", "m\xE9tro", "version", "voir",    "chapitre", "num\xE9ro"};
 
 const std::array<const char*, 256> CharNameTable = {

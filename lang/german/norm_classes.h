@@ -8,6 +8,7 @@ namespace de {
 inline constexpr int32_t CLASS_SIGN_RUN = 2;        // a sign token of more than three characters
 inline constexpr int32_t CLASS_ADDRESS = 4;         // street or address word
 inline constexpr int32_t CLASS_INITIALS = 7;
+inline constexpr int32_t CLASS_MONTH_WORD = 6;      // a month name or abbreviation
 inline constexpr int32_t CLASS_DATE_PART = 11;
 inline constexpr int32_t CLASS_TIME_PART = 12;
 inline constexpr int32_t CLASS_FIVE_DIGITS = 13;
@@ -52,6 +53,10 @@ inline constexpr int32_t CLASS_TRANSPARENT = 73;
 inline constexpr int32_t CLASS_CONTROL = 74;
 inline constexpr int32_t CLASS_LINE_START = 75;
 inline constexpr int32_t CLASS_BARRIER = 76;
+
+// The lists of units of measure and of currencies: the period after them ends a sentence.
+inline constexpr uint32_t LIST_UNITS = 9;
+inline constexpr uint32_t LIST_CURRENCIES = 14;
 
 // Ids of the entries given by code rather than by a dictionary record.
 inline constexpr uint16_t APOSTROPHE_ENTRY_ID = 771;

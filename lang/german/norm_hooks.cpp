@@ -80,6 +80,67 @@ TextToken* PreviousSolid(const TextFrontEnd& fe, TextToken* t) {
   return nullptr;
 }
 
+// The nearest token after t that has text (the tokens that only carry the blank after a period
+// are passed over); NULL at the list's end.
+const TextToken* NextWithText(const TextFrontEnd& fe, const TextToken* t) {
+  for (const TextToken* q = t->next; IsListToken(fe, q); q = q->next) {
+    if (q->text != nullptr && q->length > 0 && !TokenHas(q, CLASS_TRANSPARENT)) return q;
+  }
+  return nullptr;
+}
+
+// Words that start a sentence and are never a noun an ordinal qualifies: pronouns, articles,
+// conjunctions and adverbs (am 3. Danach ..., der 2. Wir ...).
+constexpr const char* kSentenceStarts[] = {
+    "Aber",  "Als",   "Also",   "Auch",   "Bitte", "Da",    "Dabei", "Daher", "Damit", "Danach", "Dann",
+    "Darum", "Das",   "Dem",    "Den",    "Denn",  "Der",   "Des",   "Deshalb", "Die",  "Dies",  "Diese",
+    "Dieser", "Doch", "Dort",   "Du",     "Ein",   "Eine",  "Er",    "Es",    "Hier",  "Ich",   "Ihr",
+    "Jetzt", "Man",   "Nun",    "Oder",   "Sie",   "So",    "Trotzdem", "Und", "Wann",  "Warum", "Was",
+    "Wenn",  "Wer",   "Wie",    "Wir",    "Wo"};
+
+bool SameText(const TextToken* t, const char* word) {
+  const size_t n = std::strlen(word);
+  return t->text != nullptr && t->length == n && std::memcmp(t->text, word, n) == 0;
+}
+
+bool StartsSentence(const TextToken* t) {
+  for (const char* w : kSentenceStarts) {
+    if (SameText(t, w)) return true;
+  }
+  return false;
+}
+
+bool IsCapitalLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7); }
+
+// How a number written with a period reads: the period also marks an ordinal in German, so it
+// is ambiguous. Within a sentence (a small letter, a digit or a month name follows, or a word
+// after which an ordinal takes its ending stands before: der 2. Platz, am 3. Mai) the number is
+// an ordinal; at the end of the text, or before a capital that starts the next sentence, it is
+// a cardinal and the period ends the sentence (Es waren 5. Dann ...). The parts of a date written
+// with periods (14.07.) are left to the date rules.
+enum class PeriodNumber { ORDINAL, ORDINAL_AT_END, CARDINAL };
+
+PeriodNumber ReadPeriodNumber(TextFrontEnd& fe, TextToken* token) {
+  if (token->delimiter != '.') return PeriodNumber::ORDINAL;
+  const TextToken* before = PreviousSolid(fe, token);
+  if (before == nullptr || TokenHas(before, CLASS_LINE_START)) return PeriodNumber::ORDINAL;  // 1. Einleitung
+  if (IsDigitString(before) && before->delimiter == '.') return PeriodNumber::ORDINAL;
+  bool endingWord =
+      TokenHas(before, CLASS_ORDINAL_N) || TokenHas(before, CLASS_ORDINAL_M) || TokenHas(before, CLASS_ORDINAL_E);
+  // The second of two ordinals joined by und, oder, bis or a dash (der 3. und 4. Platz).
+  if (SameText(before, "und") || SameText(before, "oder") || SameText(before, "bis") || SameText(before, "-")) {
+    const TextToken* first = PreviousSolid(fe, const_cast<TextToken*>(before));
+    if (first != nullptr && TokenHas(first, CLASS_ORDINAL)) endingWord = true;
+  }
+  const TextToken* after = NextWithText(fe, token);
+  const uint8_t first = after != nullptr ? static_cast<uint8_t>(after->text[0]) : 0;
+  if (first < ' ' || after == nullptr) return endingWord ? PeriodNumber::ORDINAL_AT_END : PeriodNumber::CARDINAL;
+  if (!IsCapitalLetter(first)) return PeriodNumber::ORDINAL;
+  if (TokenHas(after, CLASS_MONTH_WORD)) return PeriodNumber::ORDINAL;
+  if (endingWord) return StartsSentence(after) ? PeriodNumber::ORDINAL_AT_END : PeriodNumber::ORDINAL;
+  return PeriodNumber::CARDINAL;
+}
+
 void Append(char* buf, size_t size, const char* s) {
   const size_t n = std::strlen(buf);
   const size_t k = std::strlen(s);
@@ -201,6 +262,8 @@ int32_t ReadDateAction(TextFrontEnd& fe, TextToken** io, uint32_t listId) {
 int32_t ReadOrdinalAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
   if (!IsListToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
   if (token->length > 17) return 0;
+  const PeriodNumber kind = ReadPeriodNumber(fe, token);
+  if (kind == PeriodNumber::CARDINAL) return 0;  // the rules read it as a number, the period stays
   char words[vlmr::NUMBER_WORDS_SIZE];
   if (!SpellDigits(fe, token, words, sizeof words - 2, vlmr::NUMBER_ORDINAL) || words[0] == 0) return 0;
   const char* ending = InflectionEndings[5];  // r
@@ -216,7 +279,31 @@ int32_t ReadOrdinalAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
   const int32_t r = SetReading(fe, token, words, listId);
   if (r < 0) return r;
   TokenAdd(token, CLASS_ORDINAL);
+  if (kind == PeriodNumber::ORDINAL_AT_END) {
+    TokenAdd(token, CLASS_KEEP_PERIOD);  // am 24. at the text's end: the period also ends it
+    return 1;
+  }
   SupplyBlank(token);
+  return 1;
+}
+
+int32_t AdjustNumberEnding(TextFrontEnd& fe, const char* digits, char* words, int32_t variant, TextToken* token) {
+  (void)digits;
+  (void)variant;
+  if (words == nullptr || !IsListToken(fe, token)) return 1;
+  const size_t n = std::strlen(words);
+  const char* one = NumberUnits[1];
+  const size_t k = std::strlen(one);
+  if (n < k || std::strcmp(words + n - k, one) != 0 || (n > k && words[n - k - 1] != ' ')) return 1;
+  if (n + 2 > vlmr::NUMBER_WORDS_SIZE) return 1;
+  const uint8_t d = token->delimiter;
+  const TextToken* before = PreviousSolid(fe, token);
+  const bool decimalPart = before != nullptr && before->reading != nullptr &&
+                           std::strcmp(before->reading, VocabularyTable[DECIMAL_WORD]) == 0;
+  const bool punctuation = d == '.' || d == ',' || d == '!' || d == '?' || d == ';' || d == ':' || d == ')';
+  const TextToken* after = NextWithText(fe, token);
+  const bool end = after == nullptr || static_cast<uint8_t>(after->text[0]) < ' ';
+  if (decimalPart || punctuation || end) Append(words, vlmr::NUMBER_WORDS_SIZE, InflectionEndings[0]);  // eins
   return 1;
 }
 
@@ -298,10 +385,18 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
   }
   const int32_t r = SetReading(fe, token, reading, listId);
   if (r < 0) return r;
-  if (token->delimiter == '.' && !TokenHas(token, CLASS_KEEP_PERIOD)) token->delimiter = ' ';
+  if (token->delimiter == '.' && !TokenHas(token, CLASS_KEEP_PERIOD)) {
+    // The period after an abbreviation is its own, except at the end of the text, and after a
+    // unit or a currency, which are written without one, before a capital (Es sind 5 kg. Dann).
+    const TextToken* after = NextWithText(fe, token);
+    const uint8_t first = after != nullptr ? static_cast<uint8_t>(after->text[0]) : 0;
+    const bool sign = listId == LIST_UNITS || listId == LIST_CURRENCIES;
+    if (!(first < ' ' || (sign && IsCapitalLetter(first)))) token->delimiter = ' ';
+  }
+  const bool sentencePeriod = token->delimiter == '.';
   TextToken* prev = token->prev;
   if (IsListToken(fe, prev) && prev->delimiter == 0) prev->delimiter = ' ';
-  SupplyBlank(token);
+  if (!sentencePeriod) SupplyBlank(token);
   return 1;
 }
 

@@ -39,6 +39,12 @@ int32_t ReadDateAction(vlmr::TextFrontEnd& fe, vlmr::TextToken** token, uint32_t
 // 57), "m" after class 58, none after der/die (59), else "r". 1 read, 0 it cannot be read.
 int32_t ReadOrdinalAction(vlmr::TextFrontEnd& fe, vlmr::TextToken* token, uint32_t listId);
 
+// The cardinal that ends in a lone one reads eins where no noun follows it: before punctuation
+// or the text's end (Seite 1.), before a decimal comma (1,5: eins komma fuenf) and as the
+// decimal part (0,1: null komma eins). words holds the cardinal (NUMBER_WORDS_SIZE bytes).
+int32_t AdjustNumberEnding(vlmr::TextFrontEnd& fe, const char* digits, char* words, int32_t variant,
+                           vlmr::TextToken* token);
+
 // 1 when the text is to be spelled letter by letter, 0 when it can be read as a word.
 int32_t IsPronounceable(const char* text);
 

@@ -80,7 +80,7 @@ vlmr::FrontEndOps MakeFrontEnd() {
   ops.SelectPrograms = &SelectProgramsFor<kGermanProgramMap>;
   ops.RunPrograms = &RunProgramsFor<kGermanProgramMap, kGermanNormRuleOps>;
   ops.NumberToWords = NumberToWords;
-  ops.AdjustNumberEnding = nullptr;
+  ops.AdjustNumberEnding = AdjustNumberEnding;
   ops.ApplyExpansion = ApplyExpansion;
   ops.ReadDateAction = ReadDateAction;
   ops.ReadNumberAction = nullptr;  // no such action in the German build

@@ -96,6 +96,11 @@ int32_t NumberToWords(const char* digits, char* out, uint32_t outSize, int32_t m
   for (uint32_t k = 0; k < n; ++k) {
     if (digits[k] < '0' || digits[k] > '9') return -1;
   }
+  if (level == 0 && mode != NUMBER_MODE_ORDINAL && std::strspn(digits, "0") == n) {
+    if (std::strlen(ZeroWord) + 1 > outSize) return -1;
+    std::strcpy(out, ZeroWord);
+    return 0;
+  }
   WordsOut words(out, outSize);
   const int32_t r = Spell(digits, n, words, mode, level, true);
   if (words.overflow() || r < 0) {

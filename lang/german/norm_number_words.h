@@ -34,6 +34,9 @@ inline constexpr const char* NumberSingleWords[9] = {" hundert ", " hundertste "
                                                     "l", "etcetera.", "asse", "nummer"};
 enum SingleWord { HUNDERT, HUNDERTSTE, UND, HALB, HALBE, ORDINAL_L, ETCETERA, ASSE, NUMMER };
 
+// A number that is zero as a whole, read as a cardinal (null komma fuenf).
+inline constexpr const char* ZeroWord = "null";
+
 // Month names 1-12; entry 0 is "?".
 inline constexpr const char* MonthNames[13] = {"?",    "Januar", "Februar", "Maerz",     "April",   "Mai",
                                                "Juni", "Juli",   "August",  "September", "Oktober", "November",
@@ -48,7 +51,8 @@ inline constexpr int32_t NUMBER_MODE_ORDINAL = 1;
 inline constexpr uint32_t MAX_SPELLED_DIGITS = 18;
 
 // Writes the German words of a string of decimal digits into out (outSize bytes, NUL-terminated
-// when outSize > 0), words separated by single blanks. mode 1 ordinal, else cardinal; the variant
+// when outSize > 0), words separated by single blanks (a cardinal zero at level 0 is "null", a
+// zero group inside a larger number no word). mode 1 ordinal, else cardinal; the variant
 // and flags are not used by the German words; level is 0 at the outer call. Gives the value of the
 // last group of three digits, or -1 (out emptied) when the string is empty, holds a non-digit, is
 // longer than MAX_SPELLED_DIGITS or the words do not fit.

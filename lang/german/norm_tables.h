@@ -12,6 +12,8 @@ namespace de {
 
 inline constexpr uint32_t kVocabularyCount = 28;
 extern const char* const VocabularyTable[kVocabularyCount];
+// The vocabulary word komma, read between a number and its decimals.
+inline constexpr uint32_t DECIMAL_WORD = 11;
 
 // The spoken name of each character (empty: not spoken); 0-31 are empty.
 extern const std::array<const char*, 256> CharNameTable;

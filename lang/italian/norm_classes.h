@@ -43,6 +43,9 @@ inline constexpr int32_t CLASS_CONTROL = 89;
 inline constexpr int32_t CLASS_LINE_START = 90;
 inline constexpr int32_t CLASS_BARRIER = 91;
 
+// The list of titles: a name follows them, the period after one is not the sentence's.
+inline constexpr uint32_t LIST_TITLE = 20;
+
 // The id of the dictionary record of a lone apostrophe (a test checks it against the
 // dictionary).
 inline constexpr uint16_t kApostropheEntryId = 4;

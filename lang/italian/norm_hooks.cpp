@@ -109,6 +109,18 @@ char EndingFrom(const TextFrontEnd& fe, const TextToken* t, bool forward) {
   }
 }
 
+// Whether the period after the token ends the sentence: the text ends there (the end codes lie
+// below a blank) or the next word starts with a capital.
+bool SentenceEndsAfter(const TextFrontEnd& fe, const TextToken* token) {
+  const TextToken* next = token->next;
+  // The tokens that only carry the blank after the period are passed over.
+  while (IsListToken(fe, next) && (next->text == nullptr || next->length == 0)) next = next->next;
+  const uint8_t first = IsListToken(fe, next) && next->text != nullptr && next->length > 0
+                            ? static_cast<uint8_t>(next->text[0]) : 0;
+  const bool capital = (first >= 'A' && first <= 'Z') || (first >= 0xC0 && first <= 0xDE && first != 0xD7);
+  return first < ' ' || capital;
+}
+
 }  // namespace
 
 int32_t ReadToken(TextFrontEnd& fe, TextToken** out) {
@@ -241,7 +253,7 @@ int32_t ReadFractionAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) 
   if (r < 0) return r;
   TokenAdd(denominator, CLASS_FRACTION);
   if (denominator->delimiter == 0) TokenAdd(denominator, CLASS_DELIMITER_SUPPLIED);
-  denominator->delimiter = ' ';
+  if (denominator->delimiter != '.') denominator->delimiter = ' ';  // a period after it ends the sentence
   return 1;
 }
 
@@ -276,7 +288,11 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
   }
   const int32_t r = SetReading(fe, token, reading, listId);
   if (r < 0) return r;
-  if (token->delimiter == '.' && !TokenHas(token, CLASS_KEEP_PERIOD)) token->delimiter = ' ';
+  // The period after an abbreviation also ends the sentence when the text ends there or a
+  // capital follows (Pesa 5 kg. Poi ...); a title keeps none (Sig. Rossi).
+  if (token->delimiter == '.' && !TokenHas(token, CLASS_KEEP_PERIOD) && !(listId != LIST_TITLE && SentenceEndsAfter(fe, token))) {
+    token->delimiter = ' ';
+  }
   TextToken* prev = token->prev;
   if (IsListToken(fe, prev) && prev->delimiter == 0) prev->delimiter = ' ';
   if (token->delimiter == 0) {

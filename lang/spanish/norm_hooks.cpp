@@ -1,6 +1,9 @@
 #include "lang/spanish/norm_hooks.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "lang/italian/norm_hooks.h"
 #include "lang/spanish/norm_classes.h"
@@ -229,7 +232,8 @@ int32_t ReadDateAction(TextFrontEnd& fe, TextToken** io, uint32_t listId) {
   if (month->value < 1 || month->value > 12) return 0;
 
   char words[kReadingSize];
-  const int32_t mode = day->value == 1 ? NUMBER_MODE_ORDINAL : NUMBER_MODE_CARDINAL;
+  // The day and the year are no counts of a noun: a final one is uno (veintiuno de mayo).
+  const int32_t mode = day->value == 1 ? NUMBER_MODE_ORDINAL : NUMBER_MODE_COUNT;
   if (!SpellDigits(fe, day, words, sizeof words, mode)) return 0;
   int32_t r = SetReading(fe, day, words, listId);
   if (r < 0) return r;
@@ -248,7 +252,7 @@ int32_t ReadDateAction(TextFrontEnd& fe, TextToken** io, uint32_t listId) {
   const char* prefix = nullptr;
   if (year->length == 4 && year->value > 1000 && year->value < 2100) prefix = NumberSingleWords[DE];
   else if (year->length == 2 && year->value > 50 && year->value < 100) prefix = NumberSingleWords[DEL];
-  if (prefix == nullptr || !SpellDigits(fe, year, words, sizeof words, NUMBER_MODE_CARDINAL)) return 1;
+  if (prefix == nullptr || !SpellDigits(fe, year, words, sizeof words, NUMBER_MODE_COUNT)) return 1;
   std::strcpy(reading, prefix);
   std::strncat(reading, words, sizeof reading - std::strlen(reading) - 1);
   r = SetReading(fe, year, reading, listId);
@@ -315,10 +319,191 @@ int32_t ReplaceByVocabulary(TextFrontEnd& fe, TextToken* token, uint32_t listId,
   return SetReading(fe, token, reading, listId);
 }
 
-int32_t ReadCountAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
-  const int32_t r = it::ReadCountWith(fe, kSpanishNormRuleOps, token, listId);
-  if (r != 1 || token->reading == nullptr || !CountedNounFollows(fe, token)) return r;
+namespace {
+
+// Nouns in -a(s) that are masculine, and in -o(s) that are feminine; nouns in -sis that are
+// feminine. Other nouns take their gender from their ending: -a(s), -ci\xF3n, -si\xF3n,
+// -dad, -tad, -tud, -umbre (and their plurals) feminine, the rest masculine.
+constexpr const char* kMasculineInA[] = {
+    "aroma",  "clima",    "cometa",   "crucigrama", "d\xED" "a",  "diploma",  "dilema",  "drama",   "emblema",
+    "enigma", "esquema",  "fantasma", "idioma",     "lema",    "mapa",     "mediod\xED" "a", "panorama", "pap\xE1",
+    "pijama", "planeta",  "poema",    "poeta",      "problema", "programa", "sistema", "sof\xE1",  "tema",
+    "telegrama", "teorema", "tranv\xED" "a"};
+constexpr const char* kFeminineInO[] = {"foto", "mano", "moto", "radio"};
+constexpr const char* kFeminineInSis[] = {"crisis", "dosis", "hip\xF3tesis", "s\xEDntesis", "tesis"};
+
+bool EndsWithText(const char* w, const char* end) {
+  const size_t n = std::strlen(w), e = std::strlen(end);
+  return n >= e && std::strcmp(w + n - e, end) == 0;
+}
+
+bool InWordList(const char* w, const char* const* list, size_t count) {
+  for (size_t k = 0; k < count; ++k) {
+    if (std::strcmp(w, list[k]) == 0) return true;
+  }
+  return false;
+}
+
+// Whether the noun (lower case) is feminine by its ending.
+bool FeminineNoun(const char* noun) {
+  char w[40];
+  std::strncpy(w, noun, sizeof w - 1);
+  w[sizeof w - 1] = 0;
+  if (InWordList(w, kFeminineInSis, std::size(kFeminineInSis))) return true;
+  for (const char* end : {"ci\xF3n", "si\xF3n", "ciones", "siones", "dad", "dades", "tad", "tades", "tud", "tudes",
+                          "umbre", "umbres"}) {
+    if (EndsWithText(w, end)) return true;
+  }
+  size_t n = std::strlen(w);
+  if (n > 2 && w[n - 1] == 's' && (w[n - 2] == 'a' || w[n - 2] == 'o')) w[--n] = 0;  // casas, manos
+  if (EndsWithText(w, "a")) return !InWordList(w, kMasculineInA, std::size(kMasculineInA));
+  if (EndsWithText(w, "o")) return InWordList(w, kFeminineInO, std::size(kFeminineInO));
+  return false;
+}
+
+// Appends s to the text in buf as far as it fits.
+void Append(char* buf, size_t size, const char* s) {
+  const size_t n = std::strlen(buf);
+  size_t k = std::strlen(s);
+  if (n + 1 >= size) return;
+  if (n + k + 1 > size) k = size - n - 1;
+  std::memcpy(buf + n, s, k);
+  buf[n + k] = 0;
+}
+
+// Whether the token is the dollar sign read as a currency (a dollar amount follows it).
+bool IsDollarSign(const TextFrontEnd& fe, const TextToken* t) {
+  return IsListToken(fe, t) && t->listId == LIST_CURRENCY && t->text != nullptr && t->length == 1 && t->text[0] == '$';
+}
+
+// Whether the number is a label after n\xFAmero (or No., n\xBA ...): no count of the word after
+// it (el n\xFAmero 21 gan\xF3 -> veintiuno).
+bool IsNumberLabel(const TextFrontEnd& fe, const TextToken* token) {
+  const TextToken* p = token->prev;
+  while (IsListToken(fe, p) && (p->text == nullptr || p->length == 0)) p = p->prev;
+  if (!IsListToken(fe, p)) return false;
+  const char* word = VocabularyTable[NUMBER_WORD];
+  if (p->reading != nullptr) return std::strcmp(p->reading, word) == 0;
+  return p->text != nullptr && p->length == std::strlen(word) && std::memcmp(p->text, word, p->length) == 0;
+}
+
+// The digits of a count token: its text, or for a Roman numeral its value.
+bool CountDigits(const TextToken* token, char* digits, size_t size) {
+  if (IsDigitString(token)) {
+    if (token->length + 1u > size) return false;
+    std::memcpy(digits, token->text, token->length);
+    digits[token->length] = 0;
+    return true;
+  }
+  if (!TokenHas(token, CLASS_ROMAN) || token->value < 1) return false;
+  const int written = std::snprintf(digits, size, "%d", static_cast<int>(token->value));
+  return written > 0 && static_cast<size_t>(written) < size;
+}
+
+// A number written with commas between groups of exactly three digits (5,000; 3,000,000) is one
+// number: the groups are taken into the token. A first group of 0 (0,125) is a decimal.
+void JoinCommaGroups(TextFrontEnd& fe, TextToken* token) {
+  if (!IsDigitString(token) || token->delimiter != ',' || token->length > 3 || token->text[0] == '0') return;
+  char digits[MAX_SPELLED_DIGITS + 1];
+  size_t n = token->length;
+  std::memcpy(digits, token->text, n);
+  uint8_t delimiter = token->delimiter;
+  TextToken* next = token->next;
+  int groups = 0;
+  while (delimiter == ',' && IsListToken(fe, next) && IsDigitString(next) && next->length == 3 &&
+         n + 3 <= MAX_SPELLED_DIGITS) {
+    std::memcpy(digits + n, next->text, 3);
+    n += 3;
+    delimiter = next->delimiter;
+    next = next->next;
+    ++groups;
+  }
+  if (groups == 0) return;
+  digits[n] = 0;
+  char* text = nullptr;
+  if (vlmr::AllocString(&text, static_cast<uint32_t>(n)) < 0) return;
+  std::memcpy(text, digits, n + 1);
+  for (int k = 0; k < groups; ++k) vlmr::DeleteToken(fe, token->next, vlmr::TOKEN_AFTER);
+  vlmr::AllocString(&token->text, 0);
+  token->text = text;
+  token->length = static_cast<uint16_t>(n);
+  delete[] token->splitMarks;
+  token->splitMarks = nullptr;
+  int64_t v = 0;
+  for (size_t k = 0; k < n; ++k) v = v < 100000000000LL ? v * 10 + (digits[k] - '0') : v;
+  token->value = v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+  token->delimiter = delimiter;
+}
+
+// A dollar amount written $2.50: "dos d\xF3lares con cincuenta centavos", read on the number
+// (the dollar sign before it is then read as nothing, the cents token is taken in, and its
+// delimiter kept). $5. is "cinco d\xF3lares" with the sentence period.
+int32_t ReadDollarAmount(TextFrontEnd& fe, TextToken* token, TextToken* sign, uint32_t listId) {
+  TextToken* cents = token->next;
+  const bool hasCents = IsListToken(fe, cents) && IsDigitString(cents) && cents->length == 2;
+  char words[kReadingSize];
   char reading[kReadingSize];
+  if (!SpellDigits(fe, token, words, sizeof words, NUMBER_MODE_COUNT)) return 0;
+  ShortenFinalOne(words);  // the noun follows
+  reading[0] = 0;
+  Append(reading, sizeof reading, words);
+  Append(reading, sizeof reading, " ");
+  Append(reading, sizeof reading, AmountWords[token->value == 1 ? DOLLAR : DOLLARS]);
+  if (hasCents && cents->value > 0) {
+    if (!SpellDigits(fe, cents, words, sizeof words, NUMBER_MODE_CARDINAL)) return 0;
+    for (const char* part : {" ", AmountWords[WITH], " ", static_cast<const char*>(words), " ",
+                             AmountWords[cents->value == 1 ? CENT : CENTS]}) {
+      Append(reading, sizeof reading, part);
+    }
+  }
+  const int32_t r = SetReading(fe, token, reading, listId);
+  if (r < 0) return r;
+  if (!vlmr::SetTokenReading(fe, sign, "", sign->listId)) return -1;
+  if (hasCents) {
+    token->delimiter = cents->delimiter;
+    vlmr::DeleteToken(fe, cents, vlmr::TOKEN_AFTER);
+  }
+  if (token->delimiter == 0) token->delimiter = ' ';
+  return 1;
+}
+
+}  // namespace
+
+// A count: the number in words, uno/un/una as the noun after it asks (un kilogramo, veinti\xFAn
+// a\xF1os, doscientas una personas, uno at the end), the gender from the dictionary's classes
+// or the noun's ending. Also reads Roman numerals by their value, numbers grouped with commas
+// and dollar amounts after the dollar sign.
+int32_t ReadCountAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
+  if (!IsListToken(fe, token)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  if (IsDollarSign(fe, token->prev) && IsDigitString(token) && token->delimiter == '.') {
+    return ReadDollarAmount(fe, token, token->prev, listId);
+  }
+  JoinCommaGroups(fe, token);
+  const bool roman = !IsDigitString(token) && TokenHas(token, CLASS_ROMAN);
+  int32_t r = 0;
+  if (roman) {
+    char digits[16];
+    char words[kReadingSize];
+    if (!CountDigits(token, digits, sizeof digits) ||
+        vlmr::SpellNumber(fe, digits, words, sizeof words, NUMBER_MODE_COUNT, vlmr::NUMBER_MASCULINE) < 0) {
+      return 0;
+    }
+    r = SetReading(fe, token, words, listId);
+  } else {
+    r = it::ReadCountWith(fe, kSpanishNormRuleOps, token, listId);
+  }
+  if (r != 1 || token->reading == nullptr || !CountedNounFollows(fe, token) || IsNumberLabel(fe, token)) return r;
+  char reading[kReadingSize];
+  const TextToken* next = token->next;
+  char noun[40] = {};
+  if (next->reading == nullptr && next->length < sizeof noun) {
+    for (uint16_t k = 0; k < next->length; ++k) noun[k] = static_cast<char>(LowerLatin1(static_cast<uint8_t>(next->text[k])));
+  }
+  char digits[MAX_SPELLED_DIGITS + 1];
+  if (noun[0] != 0 && FeminineNoun(noun) && token->length <= 7 && CountDigits(token, digits, sizeof digits) &&
+      vlmr::SpellNumber(fe, digits, reading, sizeof reading, NUMBER_MODE_COUNT, vlmr::NUMBER_FEMININE) >= 0) {
+    return SetReading(fe, token, reading, listId);  // doscientas una personas
+  }
   std::strncpy(reading, token->reading, sizeof reading - 1);
   reading[sizeof reading - 1] = 0;
   ShortenFinalOne(reading);

@@ -152,7 +152,11 @@ int32_t Spell(const char* s, size_t n, Words& out, int32_t mode, int32_t variant
     if (mode == NUMBER_MODE_ORDINAL) {
       out.Add(OrdinalUnits[r]);
     } else {
-      out.Add(g == 1 && feminine ? NumberSingleWords[UNA] : NumberUnits[r]);
+      // A final one: una before a feminine noun (doscientas una personas), uno where a count
+      // ends (ciento uno), un inside a larger number or before a masculine noun.
+      if (r == 1 && feminine) out.Add(NumberSingleWords[UNA]);
+      else if (r == 1 && mode == NUMBER_MODE_COUNT && level == 0) out.Add(NumberSingleWords[UNO]);
+      else out.Add(NumberUnits[r]);
       return result;
     }
   }

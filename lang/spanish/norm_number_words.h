@@ -35,10 +35,10 @@ inline constexpr const char* OrdinalTens[10] = {
     "",             "d\xE9" "cimo ",   "vig\xE9simo ",   "trig\xE9simo ",  "cuadrag\xE9simo ",
     "quincuag\xE9simo ", "sexag\xE9simo ", "septuag\xE9simo ", "octog\xE9simo ", "nonag\xE9simo "};
 
-// "sc" reads as one S (seseo): the spellings below read right as stored.
+// The hundreds as they are written (the feminine forms are made from them: cuatrocientas).
 inline constexpr const char* NumberHundreds[10] = {
-    "",           "ciento ",      "doscientos ", "trescientos ",  "quatroscientos ",
-    "quinientos ", "seiscientos ", "setescientos ", "ochoscientos ", "novescientos "};
+    "",           "ciento ",      "doscientos ", "trescientos ",  "cuatrocientos ",
+    "quinientos ", "seiscientos ", "setecientos ", "ochocientos ", "novecientos "};
 
 inline constexpr const char* OrdinalHundreds[10] = {
     "",                  "cent\xE9simo ",     "ducent\xE9simo ",    "tricent\xE9simo ",  "cuadrigent\xE9simo ",
@@ -56,6 +56,10 @@ inline constexpr const char* OrdinalScalePlural[4] = {"mil\xE9simos ", "millon\x
 inline constexpr const char* NumberSingleWords[11] = {"uno", "una", "veinte", "cien", "cero", " y ",
                                                       "avo", "s",   "es",     "de ",  "del "};
 enum SingleWord { UNO, UNA, VEINTE, CIEN, CERO, Y, AVO, PLURAL_S, PLURAL_ES, DE, DEL };
+
+// The words of a dollar amount (dos d\xF3lares con cincuenta centavos).
+inline constexpr const char* AmountWords[5] = {"d\xF3lar", "d\xF3lares", "con", "centavo", "centavos"};
+enum AmountWord { DOLLAR, DOLLARS, WITH, CENT, CENTS };
 
 // Month names 1-12; entry 0 is "?".
 inline constexpr const char* MonthNames[13] = {"?",      "enero",  "febrero", "marzo",      "abril",

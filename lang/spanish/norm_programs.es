@@ -53,6 +53,11 @@
 .entry "CC" 86
 .entry "de" 111
 .entry "(" 4
+.entry "número" 350
+.entry "Nro" 344
+.entry "núm" 349
+.entry "nº" 347
+.entry "n°" 346
 
 # Class 2: a long run of symbols; 1 rule.
 program 2
@@ -119,22 +124,23 @@ program 10
 14. fwd any 15 within 1; date => OK
 15. delim `/`; not(has 50); count; set delim blank; fwd 1; count => OK
 
-# Class 11: times; 10 rules.
+# Class 11: times; 11 rules. A number after the dollar sign is an amount, never a time ($2.01).
 program 11
-1. delim `:`; fwd 1; has 60; not(delim `:`); home; set class 52 => FAIL
-2. delim `:`; fwd 1; has 60; delim `:`; fwd 1; has 20; reg = value; reg in 0..60; not(delim `:`); home;
+1. back 1; entry "$" => LEAVE
+2. delim `:`; fwd 1; has 60; not(delim `:`); home; set class 52 => FAIL
+3. delim `:`; fwd 1; has 60; delim `:`; fwd 1; has 20; reg = value; reg in 0..60; not(delim `:`); home;
    set class 52 => FAIL
-3. not(has 52); not(and(delim `.`, fwd any 60 within 1)) => LEAVE
-4. not(has 52); back any 16 within 2 => LEAVE
-5. not(has 52); fwd 1; and(delim `.`, fwd 1); has 20 => LEAVE
-6. not(has 52);
+4. not(has 52); not(and(delim `.`, fwd any 60 within 1)) => LEAVE
+5. not(has 52); back any 16 within 2 => LEAVE
+6. not(has 52); fwd 1; and(delim `.`, fwd 1); has 20 => LEAVE
+7. not(has 52);
    not(or(and(back 1, entry "las", home), fwd any 53 within 1, back any 5 6 within 1, near list 10 within 2,
           not(back 2))) => LEAVE
-7. reg = value; reg == 1; not(and(back 1, entry "la")); home; insert 15 "la" before; set class 74 => FAIL
-8. not(and(reg = value, reg == 1)); not(and(back 1, entry "las")); home; insert 13 "las" before; back 1;
+8. reg = value; reg == 1; not(and(back 1, entry "la")); home; insert 15 "la" before; set class 74 => FAIL
+9. not(and(reg = value, reg == 1)); not(and(back 1, entry "las")); home; insert 13 "las" before; back 1;
    or(back any 5 6 within 1, near list 10 within 2); insert 14 "a" before => FAIL
-9. fwd 1; reg = value; reg == 0; delete; home; count; set delim blank => OK
-10. count; set delim blank; insert 9 "y" after; fwd 2; count => NEXT; delim `:`; set delim blank;
+10. fwd 1; reg = value; reg == 0; delete; home; count; set delim blank => OK
+11. count; set delim blank; insert 9 "y" after; fwd 2; count => NEXT; delim `:`; set delim blank;
     insert 9 "y" after; fwd 2; count; insert 12 "segundos" after => OK
 
 # Class 12: five-digit numbers; no rules.
@@ -159,17 +165,22 @@ program 14
 2. fwd 1; or(entry "-", entry "--"); near any 13 within 2; move by reg; unlink; home; cardinal; set delim blank;
    fwd 1; reinsert before; fwd 1; delete => OK
 
-# Class 15: Roman numerals; 6 rules.
+# Class 15: Roman numerals; 8 rules. After a name (Carlos V, Alfonso XIII) the numeral is an
+# ordinal up to ten (primero ... décimo), a cardinal above. Cardinals are read as counts, so that
+# the numeral at the end is uno (el capítulo XXI. -> veintiuno); the letters C, D, L and M alone
+# are no such numeral (vitamina C).
 program 15
 1. has 15; or(and(back any 27 within 1, reg = value, reg == 1), fwd any 30 within 1, near any 31 within 2);
    set class 49 => FAIL
 2. not(has 15); fwd 1; has 30; delete; home; set class 49 => FAIL
-3. has 15; reg = length; reg == 1; reg = value; reg < 20; or(near any 45 29 within 2, back any 27 within 1);
-   value => OK
-4. has all 15 70; reg = length; reg == 2; reg = value; reg < 20; or(near any 45 29 within 2, back any 27 within 1);
-   value => OK
-5. has 15; reg = value; reg < 39; reg = length; or(reg > 2, and(reg == 2, has 25)); value => OK
-6. clear class 20 => FAIL
+3. has 15; reg = value; reg in 1..10; back any 67 within 1; set class 49; value => OK
+4. has 15; reg = value; reg in 11..39; back any 67 within 1; count => OK
+5. has 15; reg = length; reg == 1; reg = value; reg < 20; or(near any 45 29 within 2, back any 27 within 1);
+   count => OK
+6. has all 15 70; reg = length; reg == 2; reg = value; reg < 20; or(near any 45 29 within 2, back any 27 within 1);
+   count => OK
+7. has 15; reg = value; reg < 39; reg = length; or(reg > 2, and(reg == 2, has 25)); count => OK
+8. clear class 20 => FAIL
 
 # Class 16: product and system names, and the numbers after them; 3 rules.
 program 16
@@ -178,21 +189,35 @@ program 16
 3. has 20; count => NEXT; delim `.`; fwd 1; has 20; set class 16; back 1; set delim blank;
    insert 2 "punto" after => OK
 
-# Class 17: digit tokens followed by a period; 9 rules.
+# Class 17: digit tokens followed by a period; 14 rules. A dollar amount ($2.50, $5.) is read
+# whole by the count: dos dólares con cincuenta centavos. A number of up to four digits after
+# número (or No., Nro., núm., nº) is read as a number; longer ones, and numbers near the
+# telephone words, are spelled digit by digit; a period between their groups is dropped, the
+# sentence period after the last group stays.
 program 17
 1. fwd any 30 within 1; set class 49 => FAIL
-2. near any 44 within 4; spell out; set class 65 => NEXT; or(delim `-`, delim `.`); set delim blank => OK
-3. reg = first char; reg == 48; spell out; set class 65 => OK
-4. back 1; reg = first char; reg == 40; home; spell out; set class 65 => OK
-5. back 1; reg = first char; reg == 43; home; spell out; set class 65 => OK
-6. back any 65 within 2; reg = length; reg > 3; spell out; set class 65 => NEXT; delim `-`; set delim blank => OK
-7. back any 13 within 1; move by reg; unlink; home; grouped 1; fwd 1; reinsert before; clear class 13 => OK
-8. fwd 1; has 20; home; grouped 0 => OK
-9. fwd 1; has 20; home; count; set delim blank; insert 2 "punto" after => OK
+2. back 1; entry "$"; home; count => OK
+3. back 1; or(entry "número", entry "Nro", entry "núm", entry "nº", entry "n°"); home; reg = length; reg < 5;
+   count => OK
+4. reg = length; reg < 5; back skip 1; reg = length; reg == 2; reg = first char; reg == 78; reg = last char;
+   reg == 111; delim `.`; vocab 26 "número"; home; count => OK
+5. back skip 1; reg = length; reg == 2; reg = first char; reg == 78; reg = last char; reg == 111; delim `.`;
+   vocab 26 "número"; home; spell out; set class 65 => OK
+6. near any 44 within 4; delim `.`; not(and(fwd 1, has 20)); home; spell out; set class 65 => OK
+7. near any 44 within 4; spell out; set class 65 => NEXT; or(delim `-`, delim `.`); set delim blank => OK
+8. reg = first char; reg == 48; spell out; set class 65 => OK
+9. back 1; reg = first char; reg == 40; home; spell out; set class 65 => OK
+10. back 1; reg = first char; reg == 43; home; spell out; set class 65 => OK
+11. back any 65 within 2; reg = length; reg > 3; spell out; set class 65 => NEXT; delim `-`; set delim blank => OK
+12. back any 13 within 1; move by reg; unlink; home; grouped 1; fwd 1; reinsert before; clear class 13 => OK
+13. fwd 1; has 20; home; grouped 0 => OK
+14. fwd 1; has 20; home; count; set delim blank; insert 2 "punto" after => OK
 
-# Class 18: digit tokens followed by a comma; 1 rule.
+# Class 18: digit tokens followed by a comma; 2 rules. Groups of exactly three digits after
+# commas make one number (5,000; 3,000,000), read by the count; otherwise the comma is a decimal one.
 program 18
-1. fwd 1; has 20; home; grouped 0 => OK
+1. fwd 1; reg = length; reg == 3; has 20; home; reg = length; reg < 4; not(has 53); count => OK
+2. fwd 1; has 20; home; grouped 0 => OK
 
 # Class 19: the signs - -- / and operator-like tokens; 8 rules.
 program 19
@@ -207,26 +232,32 @@ program 19
 7. entry "-"; not(fwd any 72 within 1); delete => OK
 8. entry "/"; back any 9 within 1; fwd any 9 within 1; vocab 4 "por"; set class 48 => OK
 
-# Class 20: digit tokens; 14 rules.
+# Class 20: digit tokens; 17 rules. After número or No. see class 17.
 program 20
 1. fwd 1; entry "ª"; delete; home; set class 74; ordinal => OK
 2. fwd 1; entry "º"; delete; home; ordinal => OK
-3. has 50; cardinal; set delim blank; fwd 1; fraction; home => NEXT; back any 20 within 1; insert 9 "y" before => OK
-4. or(near any 44 within 4, back any 65 within 1, and(reg = first char, reg == 48)); spell out; set class 65 => NEXT;
+3. back 1; or(entry "número", entry "Nro", entry "núm", entry "nº", entry "n°"); home; reg = length; reg < 5;
+   count => OK
+4. reg = length; reg < 5; back skip 1; reg = length; reg == 2; reg = first char; reg == 78; reg = last char;
+   reg == 111; delim `.`; vocab 26 "número"; home; count => OK
+5. back skip 1; reg = length; reg == 2; reg = first char; reg == 78; reg = last char; reg == 111; delim `.`;
+   vocab 26 "número"; home; spell out; set class 65 => OK
+6. has 50; cardinal; set delim blank; fwd 1; fraction; home => NEXT; back any 20 within 1; insert 9 "y" before => OK
+7. or(near any 44 within 4, back any 65 within 1, and(reg = first char, reg == 48)); spell out; set class 65 => NEXT;
    delim `-`; set delim blank => OK
-5. back 1; reg = first char; or(reg == 40, reg == 43); home; reg = length; reg < 4; fwd any 20 within 2; spell out;
+8. back 1; reg = first char; or(reg == 40, reg == 43); home; reg = length; reg < 4; fwd any 20 within 2; spell out;
    set delim `,`; set class 65 => OK
-6. delim `/`; reg = value; reg > 0; not(has 53); fwd 1; not(delim `/`); reg = value; reg > 1; not(has 53); fraction;
+9. delim `/`; reg = value; reg > 0; not(has 53); fwd 1; not(delim `/`); reg = value; reg > 1; not(has 53); fraction;
    set delim blank; home; cardinal; set delim blank => NEXT; back any 20 within 1; insert 9 "y" before => OK
-7. delim `-`; reg = value; fwd 1; grew(reg = value); home; count; set delim blank; insert 14 "a" after => OK
-8. delim `-`; fwd 1; has 20; home; count; set delim blank; insert 3 "menos" after => OK
-9. has all 49 20; ordinal => OK
-10. back any 13 within 1; move by reg; unlink; home; grouped 1; fwd 1; reinsert before; clear class 13 => OK
-11. or(delim blank, delim `.`); fwd 1; has 20; home; grouped 0 => OK
-12. or(delim blank, delim `.`); fwd 1; has 20; home; set class 65; spell out => OK
-13. has 20; not(has 49); near any 13 9 within 1; cardinal => NEXT; back any 13 within 1; move by reg; unlink; home;
+10. delim `-`; reg = value; fwd 1; grew(reg = value); home; count; set delim blank; insert 14 "a" after => OK
+11. delim `-`; fwd 1; has 20; home; count; set delim blank; insert 3 "menos" after => OK
+12. has all 49 20; ordinal => OK
+13. back any 13 within 1; move by reg; unlink; home; grouped 1; fwd 1; reinsert before; clear class 13 => OK
+14. or(delim blank, delim `.`); fwd 1; has 20; home; grouped 0 => OK
+15. or(delim blank, delim `.`); fwd 1; has 20; home; set class 65; spell out => OK
+16. has 20; not(has 49); near any 13 9 within 1; cardinal => NEXT; back any 13 within 1; move by reg; unlink; home;
     fwd 1; reinsert after => OK
-14. has 20; not(has 49); count => OK
+17. has 20; not(has 49); count => OK
 
 # Class 21: titles; 4 rules.
 program 21

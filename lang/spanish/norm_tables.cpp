@@ -12,7 +12,7 @@ namespace es {
 const char* const VocabularyTable[kVocabularyCount] = {
     " ",     "coma",     "punto",    "menos",  "por",  "guion", "un medio", "tercio", "tercios",
     "y",     "horas",    "minutos",  "segundos", "las", "a",    "la",       "un",     "cuchillada",
-    "m\xEDnimo", "calle", "s",       "es",     "marzo", "de",   "d\xF3lar", "escudo"};
+    "m\xEDnimo", "calle", "s",       "es",     "marzo", "de",   "d\xF3lar", "escudo", "n\xFAmero"};
 
 namespace {
 

@@ -10,7 +10,9 @@
 
 namespace es {
 
-inline constexpr uint32_t kVocabularyCount = 26;
+inline constexpr uint32_t kVocabularyCount = 27;
+// The vocabulary word numero (the rules read No. as it).
+inline constexpr uint32_t NUMBER_WORD = 26;
 extern const char* const VocabularyTable[kVocabularyCount];
 
 // The spoken name of each character (empty: not spoken); 0-31 are empty.

@@ -47,9 +47,9 @@ const TextCase kSymbolCases[] = {
     // The number sign.
     TextCase{"n\xB0 5", "num\xE9ro cinq"}, TextCase{"N\xB0 12", "num\xE9ro douze"}, TextCase{"n\xB0" "5", "num\xE9ro cinq"},
     TextCase{"le n\xBA 3", "le num\xE9ro trois"},
-    // Degrees Celsius and Fahrenheit (spelled for the letter rules).
+    // Degrees Celsius (spelled for the letter rules) and Fahrenheit (read by its exception entry).
     TextCase{"37,5 \xB0" "C", "trente sete virgule cinq degr\xE9s Celsiusse"},
-    TextCase{"1 \xB0" "C", "un degr\xE9 Celsiusse"}, TextCase{"98 \xB0" "F", "quatre vingt dix huit degr\xE9s Far\xE8na\xEFte"},
+    TextCase{"1 \xB0" "C", "un degr\xE9 Celsiusse"}, TextCase{"98 \xB0" "F", "quatre vingt dix huit degr\xE9s Fahrenheit"},
     TextCase{"30\xB0", "trente degr\xE9s"},
     // Hours after a number, glued or not; the letter h elsewhere is left to the letter rules.
     TextCase{"12 h", "douze heures"}, TextCase{"1 h", "une heure"}, TextCase{"12h", "douze heures"},

@@ -28,7 +28,7 @@ int RuleCount(const vlmr::NormRuleProgram* p) {
 }
 
 TEST(GermanNormPrograms, EveryProgramHasItsRules) {
-  const std::map<int, int> expected = {{2, 1},   {3, 4},   {5, 8},   {6, 9},   {9, 12},  {11, 5},  {12, 6},
+  const std::map<int, int> expected = {{2, 1},   {3, 4},   {5, 8},   {6, 9},   {9, 13},  {11, 5},  {12, 6},
                                        {13, 4},  {14, 4},  {15, 3},  {16, 9},  {17, 4},  {18, 1},  {19, 16},
                                        {20, 11}, {21, 2},  {22, 4},  {23, 16}, {24, 1},  {26, 1}};
   int total = 0;
@@ -43,7 +43,7 @@ TEST(GermanNormPrograms, EveryProgramHasItsRules) {
       total += it->second;
     }
   }
-  EXPECT_EQ(total, 121);
+  EXPECT_EQ(total, 122);
 }
 
 TEST(GermanNormDictionary, IdsFollowTheOrderAndSkipTheRuleIds) {

@@ -25,7 +25,8 @@ std::string Words(const char* digits, int32_t mode) {
 
 TEST(GermanNumberWords, Cardinals) {
   const Case cases[] = {
-      {"0", ""},
+      {"0", "null"},
+      {"000", "null"},
       {"1", "ein"},
       {"7", "sieben"},
       {"12", "zwoelf"},

@@ -93,8 +93,8 @@ TEST(GermanNormPrograms, TheMonthRuleThatFormsNoWholeExpressionIsStoredAsWritten
   for (int rule = 1; rule < 6; ++rule) at += p->words[at];
   const uint16_t expected[] = {7, 48, 6, 3, 6, 55, vlmr::RULE_OK};
   for (uint32_t k = 0; k < 7; ++k) EXPECT_EQ(p->words[at + k], expected[k]) << k;
-  // The month abbreviations are still read around it.
-  EXPECT_EQ(Read("am 3. okt."), "am dritten Oktober");
+  // The month abbreviations are still read around it; the period that ends the text stays.
+  EXPECT_EQ(Read("am 3. okt."), "am dritten Oktober.");
 }
 
 // A program whose rule claims more words than the program has is not run past its end; a rule

@@ -47,6 +47,66 @@ TEST(GermanNormText, DatesAndOrdinals) {
   for (const Reading& c : cases) EXPECT_EQ(Read(c.text), c.expected) << c.text;
 }
 
+// A number written with a period: within a sentence an ordinal, at the sentence's end (end of
+// text, or a capital that starts the next sentence) a cardinal followed by the sentence period.
+TEST(GermanNormText, ANumberBeforeTheSentencePeriodIsACardinal) {
+  const Reading cases[] = {
+      {"Das Jahr 2024.", "Das Jahr zwei tausend vierundzwanzig."},
+      {"Es waren 5.", "Es waren fuenf."},
+      {"Seite 3.", "Seite drei."},
+      {"Wir sind 12. Das ist viel.", "Wir sind zwoelf. Das ist viel."},
+      {"Er wurde 40. Danach feierte er.", "Er wurde vierzig. Danach feierte er."},
+      {"Zimmer 12. Bitte klopfen.", "Zimmer zwoelf. Bitte klopfen."},
+      {"Ich z\xE4hle bis 10. Fertig.", "Ich z\xE4hle bis zehn. Fertig."},
+      {"Er lebte bis 1945. Dann zog er weg.", "Er lebte bis neunzehn hundert fuenfundvierzig. Dann zog er weg."},
+      {"Wir treffen uns am 1. Januar 2025.", "Wir treffen uns am ersten Januar zwei tausend fuenfundzwanzig."},
+      // Ordinals inside the sentence stay.
+      {"Er kam am 3. Mai.", "Er kam am dritten Mai."},
+      {"Der 2. Platz ging an Bayern.", "Der zweite Platz ging an Bayern."},
+      {"Am 24. Dezember ist Heiligabend.", "Am vierundzwanzigsten Dezember ist Heiligabend."},
+      {"Er belegte den 3. Rang.", "Er belegte den dritten Rang."},
+      {"Heute ist der 5. Tag.", "Heute ist der fuenfte Tag."},
+      {"Friedrich der 2. war K\xF6nig.", "Friedrich der zweite war K\xF6nig."},
+      {"Zum 1. Mal war er da.", "Zum ersten Mal war er da."},
+      {"Der 1. und 2. Platz gehen an uns.", "Der erste und zweite Platz gehen an uns."},
+      {"am 14.07.1998 um 10 Uhr", "am vierzehnten siebenten neunzehn hundert achtundneunzig um zehn Uhr"},
+      // An ordinal after its article at the sentence's end keeps the period as well.
+      {"Heiligabend ist am 24.", "Heiligabend ist am vierundzwanzigsten."},
+      {"Wir treffen uns am 3. Danach essen wir.", "Wir treffen uns am dritten. Danach essen wir."},
+  };
+  for (const Reading& c : cases) EXPECT_EQ(Read(c.text), c.expected) << c.text;
+}
+
+// A zero before the decimal comma is read, and so is a one-letter unit after the number.
+TEST(GermanNormText, ZeroBeforeADecimalCommaAndOneLetterUnits) {
+  const Reading cases[] = {
+      {"Das kostet 0,75 Euro.", "Das kostet null komma fuenfundsiebzig Euro."},
+      {"Nimm 0,5 l Milch.", "Nimm null komma fuenf Liter Milch."},
+      {"Es regnete 0,8 mm heute.", "Es regnete null komma acht Millimeter heute."},
+      {"Der Wert ist 3,14.", "Der Wert ist drei komma vierzehn."},
+      {"Es sind 2,5 l.", "Es sind zwei komma fuenf Liter."},
+      {"Gib 5 g Zucker dazu.", "Gib fuenf Gramm Zucker dazu."},
+      {"Er lief 100 m weit.", "Er lief hundert Meter weit."},
+      {"Es war 0 Grad kalt.", "Es war Null Grad kalt."},  // spelled as the digit
+      // A lone one reads eins where no noun follows: around a decimal comma, before punctuation.
+      {"Der Fehler lag bei 0,1 Prozent.", "Der Fehler lag bei null komma eins Prozent."},
+      {"Er lief 1,5 km weit.", "Er lief eins komma fuenf Kilometer weit."},
+      {"Seite 1.", "Seite eins."},
+      {"Nummer 101.", "Nummer hundert eins."},
+      {"Version 1.0 ist da.", "Version eins Punkt null ist da."},
+      {"Ich kaufe 1, du kaufst 2.", "Ich kaufe eins, du kaufst zwei."},
+      {"Ich habe 1 Buch.", "Ich habe ein Buch."},
+      {"Es ist 1 Uhr.", "Es ist ein Uhr."},
+      // A unit or currency before the sentence period keeps it.
+      {"Wir kaufen 2 kg. Dann gehen wir.", "Wir kaufen zwei Kilogramm. Dann gehen wir."},
+      {"Es kostet 5 DM. Das ist billig.", "Es kostet fuenf Mark. Das ist billig."},
+      {"Sie wog 0,9 kg.", "Sie wog null komma neun Kilogramm."},
+      // An abbreviation inside the sentence loses its period.
+      {"Er kam ca. 5 Min. zu sp\xE4t.", "Er kam circa fuenf Minuten zu sp\xE4t."},
+  };
+  for (const Reading& c : cases) EXPECT_EQ(Read(c.text), c.expected) << c.text;
+}
+
 TEST(GermanNormText, Times) {
   const Reading cases[] = {
       // The written Uhr after a time the time program read is dropped: one Uhr.
@@ -65,7 +125,8 @@ TEST(GermanNormText, Times) {
 
 TEST(GermanNormText, UnitsCurrenciesAndAbbreviations) {
   const Reading cases[] = {
-      {"3 Std.", "drei Stunden"},
+      // An abbreviation's period at the end of the text also ends the sentence: it stays.
+      {"3 Std.", "drei Stunden."},
       {"3 min", "drei Minuten"},
       {"100 km/h", "hundert Kilometer pro Stunde"},
       {"ca. 5 km weit", "circa fuenf Kilometer weit"},
@@ -76,7 +137,7 @@ TEST(GermanNormText, UnitsCurrenciesAndAbbreviations) {
       {"Fr. Meier", "Frau Meier"},
       {"Dr. Meier", "Doktor Meier"},
       {"z.B. das", "zum Beispiel das"},
-      {"usw.", "und so weiter"},
+      {"usw.", "und so weiter."},
       {"bzw. Nr. 5", "beziehungsweise Nummer fuenf"},
       {"da\xDF", "dass"},
       {"Stra\xDF" "e", "Strasse"},

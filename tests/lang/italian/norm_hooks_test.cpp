@@ -77,7 +77,10 @@ TEST(ItalianHooks, CountReadingSpellsLongTokens) {
   ASSERT_EQ(ReadCountAction(n.fe(), t[1], 19), 1);
   EXPECT_EQ(test::Collapse(Reading(t[1])), "uno due tre quattro cinque sei sette otto");
 
-  t = Tokens(n, "1 ora");  // feminine noun after the count
+  t = Tokens(n, "1 ora");  // feminine noun after the count, elided before its vowel (un'ora)
+  ASSERT_EQ(ReadCountAction(n.fe(), t[0], 19), 1);
+  EXPECT_EQ(Reading(t[0]), "un");
+  t = Tokens(n, "1 sedia");
   ASSERT_EQ(ReadCountAction(n.fe(), t[0], 19), 1);
   EXPECT_EQ(Reading(t[0]), "una");
 }

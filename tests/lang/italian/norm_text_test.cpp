@@ -91,9 +91,10 @@ TEST(ItalianNormText, UnitsTakeTheEndingOfTheirCount) {
       {"1 h", "una ora"},
       {"3 kg", "tre chilogrammi"},
       {"10 mq", "dieci metri quadrati"},
-      {"5 min.", "cinque minuti"},
-      {"5 sec.", "cinque secondi"},
-      {"nel XV sec.", "nel quindici secolo"},
+      // A unit's period at the end of the text is the sentence's: it stays.
+      {"5 min.", "cinque minuti."},
+      {"5 sec.", "cinque secondi."},
+      {"nel XV sec.", "nel quindicesimo secolo"},  // the century is an ordinal
       {"pag. 3", "pagina tre"},
       {"15 \xB0" "C", "quindici gradi Celsius"},
       {"1\xB0 maggio", "primo maggio"},
@@ -128,7 +129,7 @@ TEST(ItalianNormText, ReadsSaintsTitlesAndAbbreviations) {
       {"Sig.ra Rossi", "signora Rossi"},
       {"p.za Duomo", "piazza Duomo"},
       {"c.a Sig. Rossi", "cortese attenzione signor Rossi"},
-      {"nel 50 a.C.", "nel cinquanta avanti Cristo"},
+      {"nel 50 a.C.", "nel cinquanta avanti Cristo."},
       {":-) ok", "Smajl. ok"},
       {"#3", "numero tre"},
       {"il file", "il fajl"},
@@ -137,6 +138,87 @@ TEST(ItalianNormText, ReadsSaintsTitlesAndAbbreviations) {
       {"e ca", "e ca"},
       {"no 5", "numero cinque"},
       {"no grazie", "no grazie"},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+// An L followed by an apostrophe is the elided article; a bare L or L. by an amount is the lira.
+TEST(ItalianNormText, TheElidedArticleLIsNoCurrency) {
+  const Reading cases[] = {
+      {"L'anno 2000 fu bello.", "L'anno due Mila fu bello."},
+      {"Nel 2000 L'Italia vinse.", "Nel due Mila L'Italia vinse."},
+      {"L'uomo ha 3 figli.", "L'uomo ha tre figli."},
+      {"L'ultima volta pagai 20 euro.", "L'ultima volta pagai venti euro."},
+      {"Costa L. 5.000 al chilo.", "Costa cinque Mila lire al chilo."},
+      {"Costa 5.000 L al chilo.", "Costa cinque Mila lire al chilo."},
+      {"Pagai L 10.000 ieri.", "Pagai dieci Mila lire ieri."},
+      {"Sono 500 L.", "Sono cinque cento lire."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+// The sentence period (and other punctuation) after a time, a unit, a currency or a fraction.
+TEST(ItalianNormText, TheSentencePeriodStaysAfterTimesUnitsAndSigns) {
+  const Reading cases[] = {
+      {"Alle 15:30. Poi a casa.", "Alle quindici e trenta. Poi a casa."},
+      {"alle 15:30! Poi a casa.", "alle quindici e trenta! Poi a casa."},
+      {"Arrivo alle 15:00. Poi a casa.", "Arrivo alle quindici . Poi a casa."},
+      {"Dalle 9:00 alle 18:30.", "Dalle nove alle diciotto e trenta."},
+      {"Pesa 5 kg.", "Pesa cinque chilogrammi."},
+      {"Pesa 5 kg. Poi basta.", "Pesa cinque chilogrammi. Poi basta."},
+      {"Costa 5 \x80.", "Costa cinque euro."},
+      {"Sono le 2 e 1/2.", "Sono le due e mezzo."},
+      {"Prendi 3/4.", "Prendi tre quarti."},
+      {"Bevo 1/2 litro.", "Bevo mezzo litro."},
+      // Inside the sentence an abbreviation's period is its own; a title keeps none.
+      {"Pesa 5 kg. poi basta.", "Pesa cinque chilogrammi poi basta."},
+      {"Il Sig. Rossi arriva.", "Il signor Rossi arriva."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+// A lone 1 before its noun: un, uno or una as the article; uno before punctuation and other words.
+TEST(ItalianNormText, OneBeforeANounTakesTheArticlesForm) {
+  const Reading cases[] = {
+      {"Ho comprato 1 mela.", "Ho comprato una mela."},
+      {"Ho 1 gatto.", "Ho un gatto."},
+      {"Ho letto 1 libro.", "Ho letto un libro."},
+      {"Ho 1 amico.", "Ho un amico."},
+      {"Ho 1 zaino.", "Ho uno zaino."},
+      {"Ho 1 studente.", "Ho uno studente."},
+      {"Ho 1 psicologo.", "Ho uno psicologo."},
+      {"Ho 1 gnomo.", "Ho uno gnomo."},
+      {"Ho 1 yogurt.", "Ho uno yogurt."},
+      {"Ho 1 sorella.", "Ho una sorella."},
+      {"C'\xE8 1 casa.", "C'\xE8 una casa."},
+      {"Ho 1 bella casa.", "Ho una bella casa."},
+      {"Ho 1 citt\xE0.", "Ho una citt\xE0."},
+      {"Ho 1 stazione.", "Ho una stazione."},
+      {"Ho 1 crisi.", "Ho una crisi."},
+      {"Abbiamo 1 mano.", "Abbiamo una mano."},
+      {"Ho 1 problema.", "Ho un problema."},
+      {"Ho 1 idea.", "Ho un idea."},  // un'idea
+      {"Costa 1 euro.", "Costa un euro."},
+      {"Dista 1 km.", "Dista un chilometro."},
+      {"Ne ho 1.", "Ne ho uno."},
+      {"1 di loro", "uno di loro"},
+      {"Ho 21 anni.", "Ho ventuno anni."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+// A Roman numeral after a name, or before sec., is an ordinal; elsewhere a cardinal.
+TEST(ItalianNormText, ARomanNumeralAfterANameIsAnOrdinal) {
+  const Reading cases[] = {
+      {"Giovanni XXIII fu papa.", "Giovanni ventitreesimo fu papa."},
+      {"Luigi IX era re.", "Luigi nono era re."},
+      {"Il re Vittorio Emanuele II mor\xEC.", "Il re Vittorio Emanuele secondo mor\xEC."},
+      {"Papa Pio X fu santo.", "Papa Pio decimo fu santo."},
+      {"Enrico VIII ebbe sei mogli.", "Enrico ottavo ebbe sei mogli."},
+      {"Luigi XIV regn\xF2.", "Luigi quattordicesimo regn\xF2."},
+      {"nel XV sec.", "nel quindicesimo secolo"},
+      {"Il capitolo IV \xE8 lungo.", "Il capitolo quattro \xE8 lungo."},
+      {"La vitamina C fa bene.", "La vitamina C fa bene."},
   };
   ExpectReadings(std::begin(cases), std::end(cases));
 }

@@ -73,7 +73,7 @@ TEST(SpanishNormDictionary, EveryKeyTheRulesNameExists) {
     ASSERT_NE(e, nullptr) << entry.key;
     EXPECT_EQ(e->Id(), entry.id) << entry.key;
   }
-  EXPECT_EQ(source.entries.size(), 47u);
+  EXPECT_EQ(source.entries.size(), 52u);
   for (const char* key : {"US", "USA", "pr\xF3ximo", "pasado", "el", "del", "las", "Mar\xED" "a", "esc", "ej", "fa"}) {
     EXPECT_NE(Record(key), nullptr) << key;
   }

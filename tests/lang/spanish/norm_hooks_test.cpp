@@ -7,6 +7,7 @@
 
 #include "lang/spanish/norm_classes.h"
 #include "lang/spanish/norm_hooks.h"
+#include "lang/spanish/norm_tables.h"
 #include "norm_harness.h"
 #include "pipeline/norm_rules.h"
 
@@ -92,7 +93,7 @@ TEST(SpanishHooks, ReadsADayMonthAndYear) {
   EXPECT_EQ(io, t[2]);
   EXPECT_EQ(Reading(t[0]), "primero");
   EXPECT_EQ(Reading(t[1]), "de mayo");
-  EXPECT_EQ(test::Collapse(Reading(t[2])), "de mil novescientos noventa y ocho");
+  EXPECT_EQ(test::Collapse(Reading(t[2])), "de mil novecientos noventa y ocho");
   EXPECT_EQ(t[0]->delimiter, ' ');
   EXPECT_EQ(t[1]->delimiter, ' ');
   EXPECT_EQ(t[2]->listId, 10u);
@@ -199,7 +200,7 @@ TEST(SpanishHooks, ReplaceByVocabularyTakesThePluralOnlyWhenAsked) {
   EXPECT_EQ(ReplaceByVocabulary(n.fe(), t[1], 9, 2, 1), 1);
   EXPECT_EQ(Reading(t[1]), "puntos");
   // An index beyond the vocabulary fails the rule.
-  EXPECT_EQ(ReplaceByVocabulary(n.fe(), t[1], 13, 26, 1), 0);
+  EXPECT_EQ(ReplaceByVocabulary(n.fe(), t[1], 13, kVocabularyCount, 1), 0);
 }
 
 }  // namespace

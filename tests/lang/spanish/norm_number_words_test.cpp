@@ -59,14 +59,29 @@ TEST(SpanishNumberWords, ReadsCardinalsCountsOrdinalsAndDenominators) {
       {"120", kCardinal, kMasculine, "ciento veinte"},
       {"200", kCardinal, kMasculine, "doscientos"},
       {"200", kCardinal, kFeminine, "doscientas"},
-      {"999", kCardinal, kMasculine, "novescientos noventa y nueve"},
+      {"999", kCardinal, kMasculine, "novecientos noventa y nueve"},
+      // The hundreds as written, with their feminine forms.
+      {"400", kCardinal, kMasculine, "cuatrocientos"},
+      {"400", kCardinal, kFeminine, "cuatrocientas"},
+      {"700", kCardinal, kMasculine, "setecientos"},
+      {"700", kCardinal, kFeminine, "setecientas"},
+      {"800", kCardinal, kMasculine, "ochocientos"},
+      {"800", kCardinal, kFeminine, "ochocientas"},
+      {"900", kCardinal, kMasculine, "novecientos"},
+      {"900", kCardinal, kFeminine, "novecientas"},
+      {"1492", kCardinal, kMasculine, "mil cuatrocientos noventa y dos"},
+      // A count that ends in one: uno, una before a feminine noun.
+      {"101", kCount, kMasculine, "ciento uno"},
+      {"201", kCount, kFeminine, "doscientas una"},
+      {"301", kCount, kFeminine, "trescientas una"},
+      {"1001", kCount, kMasculine, "mil uno"},
       {"1000", kCardinal, kMasculine, "mil"},
       {"1001", kCardinal, kMasculine, "mil un"},
       {"2000", kCardinal, kMasculine, "dos mil"},
       {"3500", kCardinal, kMasculine, "tres mil quinientos"},
       {"21000", kCardinal, kMasculine, "veinti\xFAn mil"},
       {"100000", kCardinal, kMasculine, "cien mil"},
-      {"1998", kCardinal, kMasculine, "mil novescientos noventa y ocho"},
+      {"1998", kCardinal, kMasculine, "mil novecientos noventa y ocho"},
       {"2025", kCardinal, kMasculine, "dos mil veinticinco"},
       {"1000000", kCardinal, kMasculine, "un mill\xF3n"},
       {"2000000", kCardinal, kMasculine, "dos millones"},
@@ -117,8 +132,8 @@ TEST(SpanishNumberWords, GivesTheValueOfTheWholeStringSaturated) {
   EXPECT_EQ(NumberToWords("007", out, sizeof out, kCardinal, kMasculine, 0, 0), 7);
   EXPECT_EQ(NumberToWords("2147483647", out, sizeof out, kCardinal, kMasculine, 0, 0), INT32_MAX);
   EXPECT_EQ(NumberToWords("99999999999", out, sizeof out, kCardinal, kMasculine, 0, 0), INT32_MAX);
-  EXPECT_EQ(Collapse(out), "noventa y nueve mil novescientos noventa y nueve millones novescientos noventa y "
-                           "nueve mil novescientos noventa y nueve");
+  EXPECT_EQ(Collapse(out), "noventa y nueve mil novecientos noventa y nueve millones novecientos noventa y "
+                           "nueve mil novecientos noventa y nueve");
 }
 
 TEST(SpanishNumberWords, AnInnerCallAppends) {

@@ -13,11 +13,12 @@ namespace es {
 namespace {
 
 TEST(SpanishNormTables, VocabularyIsSpanish) {
-  ASSERT_EQ(kVocabularyCount, 26u);
+  ASSERT_EQ(kVocabularyCount, 27u);
   const std::pair<int, const char*> words[] = {
       {0, " "},       {1, "coma"},     {2, "punto"}, {4, "por"},      {5, "guion"},  {6, "un medio"},
       {9, "y"},       {11, "minutos"}, {12, "segundos"}, {13, "las"}, {14, "a"},     {18, "m\xEDnimo"},
-      {19, "calle"},  {22, "marzo"},   {24, "d\xF3lar"}, {25, "escudo"}};
+      {19, "calle"},  {22, "marzo"},   {24, "d\xF3lar"}, {25, "escudo"},
+      {26, "n\xFAmero"}};
   for (const auto& [k, word] : words) EXPECT_STREQ(VocabularyTable[k], word) << k;
 }
 

@@ -26,9 +26,9 @@ void ExpectReadings(const Reading* begin, const Reading* end) {
 
 TEST(SpanishNormText, ReadsDates) {
   const Reading cases[] = {
-      {"El 14/07/1998 llegaron.", "El catorce de julio de mil novescientos noventa y ocho llegaron."},
-      {"El 14-07-1998 llegaron.", "El catorce de julio de mil novescientos noventa y ocho llegaron."},
-      {"El 14.07.1998 llegaron.", "El catorce de julio de mil novescientos noventa y ocho llegaron."},
+      {"El 14/07/1998 llegaron.", "El catorce de julio de mil novecientos noventa y ocho llegaron."},
+      {"El 14-07-1998 llegaron.", "El catorce de julio de mil novecientos noventa y ocho llegaron."},
+      {"El 14.07.1998 llegaron.", "El catorce de julio de mil novecientos noventa y ocho llegaron."},
       {"El 1/5/98 llegaron.", "El primero de mayo del noventa y ocho llegaron."},
       // From 2020 on too.
       {"El 14/07/2025 llegaron.", "El catorce de julio de dos mil veinticinco llegaron."},
@@ -208,6 +208,106 @@ TEST(SpanishNormText, ReadsEmoticonsAndSigns) {
       {"Hola :-)", "Hola Sonrisa."},
       {"Hola ;-)", "Hola Gui\xF1o."},
       {"Hola :-(", "Hola Ce\xF1o fruncido."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+// The hundreds as written, masculine and feminine.
+TEST(SpanishNormText, HundredsAreWrittenAsSpelled) {
+  const Reading cases[] = {
+      {"Hay 400 libros.", "Hay cuatrocientos libros."},
+      {"Hay 400 casas.", "Hay cuatrocientas casas."},
+      {"Hay 700 coches.", "Hay setecientos coches."},
+      {"Son 800 euros.", "Son ochocientos euros."},
+      {"Vinieron 900 personas.", "Vinieron novecientas personas."},
+      {"En 1492 lleg\xF3 Col\xF3n.", "En mil cuatrocientos noventa y dos lleg\xF3 Col\xF3n."},
+      {"En 1789 empez\xF3.", "En mil setecientos ochenta y nueve empez\xF3."},
+      {"Tengo 500 pesos.", "Tengo quinientos pesos."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+// A final one: uno at the end and before punctuation or small words, un before a masculine
+// noun, una before a feminine one (by the dictionary or the noun's ending).
+TEST(SpanishNormText, FinalOneFollowsWhatComesAfterIt) {
+  const Reading cases[] = {
+      {"Es el cap\xEDtulo XXI.", "Es el cap\xEDtulo veintiuno."},
+      {"El siglo XXI fue distinto.", "El siglo veintiuno fue distinto."},
+      {"Hay 201 personas.", "Hay doscientas una personas."},
+      {"Ten\xED" "a 301 ovejas.", "Ten\xED" "a trescientas una ovejas."},
+      {"Ten\xED" "a 21 vacas.", "Ten\xED" "a veintiuna vacas."},
+      {"Vinieron 31 ciudades.", "Vinieron treinta y una ciudades."},
+      {"Le\xED 101 libros.", "Le\xED ciento un libros."},
+      {"Es el 101.", "Es el ciento uno."},
+      {"Tengo 21 a\xF1os.", "Tengo veinti\xFAn a\xF1os."},
+      {"Tengo 31.", "Tengo treinta y uno."},
+      {"Compr\xE9 41 libros.", "Compr\xE9 cuarenta y un libros."},
+      {"Hay 1 perro.", "Hay un perro."},
+      {"Tiene 21 problemas.", "Tiene veinti\xFAn problemas."},
+      {"El 21/05/2021 fue.", "El veintiuno de mayo de dos mil veintiuno fue."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+// Dollar amounts with a decimal point, and thousands grouped with commas.
+TEST(SpanishNormText, DollarAmountsAndCommaGroups) {
+  const Reading cases[] = {
+      {"Cost\xF3 $2.50 en total.", "Cost\xF3 dos d\xF3lares con cincuenta centavos en total."},
+      {"Cost\xF3 $3.75.", "Cost\xF3 tres d\xF3lares con setenta y cinco centavos."},
+      {"Cost\xF3 $1.50.", "Cost\xF3 un d\xF3lar con cincuenta centavos."},
+      {"Cost\xF3 $2.01 nada m\xE1s.", "Cost\xF3 dos d\xF3lares con un centavo nada m\xE1s."},
+      {"Cost\xF3 $2.00.", "Cost\xF3 dos d\xF3lares."},
+      {"Pag\xF3 $5.", "Pag\xF3 cinco d\xF3lares."},
+      {"Pag\xF3 $21. Luego se fue.", "Pag\xF3 veinti\xFAn d\xF3lares. Luego se fue."},
+      {"Son 5,000 personas.", "Son cinco mil personas."},
+      {"Hab\xED" "a 3,000,000 de habitantes.", "Hab\xED" "a tres millones de habitantes."},
+      {"Hay 1,234 casas.", "Hay mil doscientas treinta y cuatro casas."},
+      // A comma before other than three digits, or after a 0, is a decimal one.
+      {"Pesa 2,5 kg.", "Pesa dos coma cinco kilogramos."},
+      {"Mide 0,125 m.", "Mide cero coma ciento veinticinco metros."},
+      {"A las 10:30 vino.", "A las diez y treinta vino."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+// After n\xFAmero or No. a short number is read as a number; a long one is spelled.
+TEST(SpanishNormText, NumbersAfterNumero) {
+  const Reading cases[] = {
+      {"Llam\xE9 al n\xFAmero 34.", "Llam\xE9 al n\xFAmero treinta y cuatro."},
+      {"Vive en el n\xFAmero 12 de la calle.", "Vive en el n\xFAmero doce de la calle."},
+      {"El n\xFAmero 21 gan\xF3.", "El n\xFAmero veintiuno gan\xF3."},
+      {"Vea la No. 5 del peri\xF3" "dico.", "Vea la n\xFAmero cinco del peri\xF3" "dico."},
+      {"Es el No. 12.", "Es el n\xFAmero doce."},
+      {"Mi n\xFAmero es 612345678", "Mi n\xFAmero es seis uno dos tres cuatro cinco seis siete ocho"},
+      // The sentence period after a spelled number stays.
+      {"Mi n\xFAmero es 612345678.", "Mi n\xFAmero es seis uno dos tres cuatro cinco seis siete ocho ."},
+      {"No. Es as\xED.", "No. Es as\xED."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+// A telephone number after its word keeps being spelled, the sentence period with it.
+TEST(SpanishNormText, ATelephoneNumberAtTheEndKeepsThePeriod) {
+  SpanishNormaliser n;
+  const std::string read = Collapse(n.Normalise("Tel. 91 1234567."));
+  const std::string tail = "uno dos tres cuatro cinco seis siete .";
+  ASSERT_GE(read.size(), tail.size()) << read;
+  EXPECT_EQ(read.substr(read.size() - tail.size()), tail) << read;
+}
+
+// A Roman numeral after a name: primero to decimo as ordinals, cardinals above ten.
+TEST(SpanishNormText, RomanNumeralsAfterNames) {
+  const Reading cases[] = {
+      {"Carlos V fue rey.", "Carlos quinto fue rey."},
+      {"Felipe II construy\xF3 El Escorial.", "Felipe segundo construy\xF3 El Escorial."},
+      {"Fernando VII volvi\xF3.", "Fernando s\xE9ptimo volvi\xF3."},
+      {"Alfonso X fue sabio.", "Alfonso d\xE9" "cimo fue sabio."},
+      {"Alfonso XIII rein\xF3.", "Alfonso trece rein\xF3."},
+      {"Luis XIV era franc\xE9s.", "Luis catorce era franc\xE9s."},
+      {"Benedicto XVI renunci\xF3.", "Benedicto diecis\xE9is renunci\xF3."},
+      {"El siglo XX fue largo.", "El siglo veinte fue largo."},
+      {"Tome vitamina C cada d\xED" "a.", "Tome vitamina C cada d\xED" "a."},
+      {"La Serie D es dura.", "La Serie D es dura."},
   };
   ExpectReadings(std::begin(cases), std::end(cases));
 }

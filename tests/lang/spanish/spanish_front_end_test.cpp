@@ -54,7 +54,7 @@ Spoken Speak(const std::string& text) {
 TEST(SpanishFrontEnd, TheSentenceReachesStageOneInWordsAndIsSpoken) {
   const Spoken s = Speak("El 14/07/1998, a las 10:30, llegaron 3.500 personas.");
   EXPECT_EQ(s.normalised,
-            "El catorce de julio de mil novescientos noventa y ocho, a las diez y treinta , llegaron tres mil "
+            "El catorce de julio de mil novecientos noventa y ocho, a las diez y treinta , llegaron tres mil "
             "quinientas personas.");
   EXPECT_EQ(s.normalised.find_first_of("0123456789"), std::string::npos);
   EXPECT_TRUE(s.finished);

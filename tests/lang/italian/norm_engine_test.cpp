@@ -1,0 +1,91 @@
+// Numbers, signs and abbreviations in running Italian text through the whole engine with the
+// normaliser bound: the phonemes it collects (as the Phoneme call returns them, the sentence
+// period included) are those of the same sentence with the words written out.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "lang/italian/alphabet.h"
+#include "lang/italian/italian_module.h"
+#include "lang/italian/prosody.h"
+#include "pipeline/engine_context.h"
+#include "pipeline/owner.h"
+#include "support/pipeline_runner.h"
+
+namespace it {
+namespace {
+
+using vlmr::test::TestEngine;
+
+struct Sink final : PhoneticSink {
+  std::string text;
+  void AppendByte(uint8_t b) override { text += static_cast<char>(b); }
+};
+
+// The engine phonemes of a text (Windows-1252), through the normaliser when asked.
+std::string Phonemes(const std::string& text, bool normalise) {
+  TestEngine engine(Module(), 11025);
+  EXPECT_TRUE(engine.SetNormaliser(normalise));
+  Sink sink;
+  SetPhonemeSink(engine.ctx(), &sink);
+  engine.ctx().collectPhonemes = 1;
+  EXPECT_TRUE(engine.Speak(text, 400000, true).finished) << text;
+  SetPhonemeSink(engine.ctx(), nullptr);
+  return sink.text;
+}
+
+struct Case {
+  const char* text;
+  const char* written;
+};
+
+void ExpectSpokenAsWritten(const Case* begin, const Case* end) {
+  for (const Case* c = begin; c != end; ++c) {
+    const std::string spoken = Phonemes(c->text, true);
+    EXPECT_FALSE(spoken.empty()) << c->text;
+    EXPECT_EQ(spoken, Phonemes(c->written, false)) << c->text;
+  }
+}
+
+TEST(ItalianNormEngine, TheElidedArticleLIsNoLira) {
+  const Case cases[] = {
+      {"L'anno 2000 fu bello.", "L'anno due mila fu bello."},
+      {"Nel 2000 L'Italia vinse.", "Nel due mila L'Italia vinse."},
+      {"Costa L. 5.000 al chilo.", "Costa cinque mila lire al chilo."},
+      {"Costa 5.000 L al chilo.", "Costa cinque mila lire al chilo."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
+TEST(ItalianNormEngine, TheSentencePeriodStaysAfterTimesUnitsCurrenciesAndFractions) {
+  const Case cases[] = {
+      {"Alle 15:30. Poi a casa.", "Alle quindici e trenta. Poi a casa."},
+      {"Pesa 5 kg. Poi basta.", "Pesa cinque chilogrammi. Poi basta."},
+      {"Costa 5 \x80. Poi basta.", "Costa cinque euro. Poi basta."},
+      {"Sono le 2 e 1/2. Poi basta.", "Sono le due e mezzo. Poi basta."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
+TEST(ItalianNormEngine, OneBeforeANounTakesTheArticlesForm) {
+  const Case cases[] = {
+      {"Ho comprato 1 mela.", "Ho comprato una mela."},
+      {"Ho 1 gatto.", "Ho un gatto."},
+      {"Ho 1 zaino.", "Ho uno zaino."},
+      {"Ne ho 1.", "Ne ho uno."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
+TEST(ItalianNormEngine, ARomanNumeralAfterANameIsAnOrdinal) {
+  const Case cases[] = {
+      {"Giovanni XXIII fu papa.", "Giovanni ventitreesimo fu papa."},
+      {"Luigi IX era re.", "Luigi nono era re."},
+      {"nel XV sec.", "nel quindicesimo secolo"},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
+}  // namespace
+}  // namespace it

@@ -1,0 +1,93 @@
+// Numbers, signs and abbreviations in running Spanish text through the whole engine with the
+// normaliser bound: the phonemes it collects (as the Phoneme call returns them, the sentence
+// period included) are those of the same sentence with the words written out.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "lang/spanish/alphabet.h"
+#include "lang/spanish/spanish_module.h"
+#include "lang/spanish/prosody.h"
+#include "pipeline/engine_context.h"
+#include "pipeline/owner.h"
+#include "support/pipeline_runner.h"
+
+namespace es {
+namespace {
+
+using vlmr::test::TestEngine;
+
+struct Sink final : PhoneticSink {
+  std::string text;
+  void AppendByte(uint8_t b) override { text += static_cast<char>(b); }
+};
+
+// The engine phonemes of a text (Windows-1252), through the normaliser when asked.
+std::string Phonemes(const std::string& text, bool normalise) {
+  TestEngine engine(Module(), 11025);
+  EXPECT_TRUE(engine.SetNormaliser(normalise));
+  Sink sink;
+  SetPhonemeSink(engine.ctx(), &sink);
+  engine.ctx().collectPhonemes = 1;
+  EXPECT_TRUE(engine.Speak(text, 400000, true).finished) << text;
+  SetPhonemeSink(engine.ctx(), nullptr);
+  return sink.text;
+}
+
+struct Case {
+  const char* text;
+  const char* written;
+};
+
+void ExpectSpokenAsWritten(const Case* begin, const Case* end) {
+  for (const Case* c = begin; c != end; ++c) {
+    const std::string spoken = Phonemes(c->text, true);
+    EXPECT_FALSE(spoken.empty()) << c->text;
+    EXPECT_EQ(spoken, Phonemes(c->written, false)) << c->text;
+  }
+}
+
+TEST(SpanishNormEngine, HundredsReadAsWritten) {
+  const Case cases[] = {
+      {"Hay 400 libros.", "Hay cuatrocientos libros."},
+      {"Hay 700 coches.", "Hay setecientos coches."},
+      {"Son 800 euros.", "Son ochocientos euros."},
+      {"Vinieron 900 personas.", "Vinieron novecientas personas."},
+      {"En 1492 lleg\xF3 Col\xF3n.", "En mil cuatrocientos noventa y dos lleg\xF3 Col\xF3n."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormEngine, UnoAtTheEndUnaBeforeAFeminineNoun) {
+  const Case cases[] = {
+      {"Es el cap\xEDtulo XXI.", "Es el cap\xEDtulo veintiuno."},
+      {"Hay 201 personas.", "Hay doscientas una personas."},
+      {"Ten\xED" "a 301 ovejas.", "Ten\xED" "a trescientas una ovejas."},
+      {"Tengo 21 a\xF1os.", "Tengo veinti\xFAn a\xF1os."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormEngine, AmountsAndGroupedDigits) {
+  const Case cases[] = {
+      {"Cost\xF3 $2.50 en total.", "Cost\xF3 dos d\xF3lares con cincuenta centavos en total."},
+      {"Cost\xF3 $3.75.", "Cost\xF3 tres d\xF3lares con setenta y cinco centavos."},
+      {"Son 5,000 personas.", "Son cinco mil personas."},
+      {"Hab\xED" "a 3,000,000 de habitantes.", "Hab\xED" "a tres millones de habitantes."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormEngine, NumbersAfterNumeroAndRomanNumeralsAfterNames) {
+  const Case cases[] = {
+      {"Vive en el n\xFAmero 34.", "Vive en el n\xFAmero treinta y cuatro."},
+      {"Vea la No. 5 del peri\xF3" "dico.", "Vea la n\xFAmero cinco del peri\xF3" "dico."},
+      {"Carlos V fue rey.", "Carlos quinto fue rey."},
+      {"Alfonso XIII rein\xF3.", "Alfonso trece rein\xF3."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
+}  // namespace
+}  // namespace es

@@ -120,7 +120,8 @@ void IpaToPhonemes(const char16_t* text, uint32_t length, uint32_t& pos, Phoneti
                    uint32_t& heldStress);
 
 // Appends the IPA form of the symbol at symbols[pos] (with a stress digit that follows it) and
-// advances pos past what it took. A position at or past `length` appends nothing.
+// advances pos past what it took; a schwa followed by the vocalic r is written as the one sound
+// ɐ. A position at or past `length` appends nothing.
 void PhonemeToIpa(PhoneticSink& out, uint32_t& pos, const uint8_t* symbols, uint32_t length);
 
 // ---------------------------------------------------------------------------------------------

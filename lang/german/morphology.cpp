@@ -673,16 +673,31 @@ int PartEnd(const WordCells& w, int at) {
 }
 
 // Tries the compound joints of [from, to): returns after marking what it found.
+// Whether the morpheme that ends before `at` is an unstressed prefix (BE, VER, ER, ENT).
+bool AfterUnstressedPrefix(const WordCells& w, int at) {
+  int s = at - 1;
+  while (s > FIRST_CELL && (w.cell[s].flags & CELL_MORPHEME_START) == 0) --s;
+  if (s < FIRST_CELL || s >= at) return false;
+  const LetterCell& c = w.cell[s];
+  return (c.flags & CELL_CLASS_MASK) == CELL_CLASS_STEM && (c.attribute & 0xE0) == 0 &&
+         (c.flags & CELL_FROM_DICTIONARY) != 0;
+}
+
 void SplitCompoundPart(EngineContext& ctx, int from, int to) {
   WordCells& w = Cells(ctx);
   int partStart = from;
+  // Right after an unstressed prefix comes a stem: the letters up to a joint are not a suffix
+  // as a whole (VER-AERG-ERT, not the AER of MILIT-AER).
+  const bool stemDue = from > FIRST_CELL && AfterUnstressedPrefix(w, from);
   for (int j = from + 1; j < to; ++j) {
     if ((w.cell[j].flags & CELL_SYLLABLE_START) == 0) continue;
     // An umlaut or sharp s is one letter: no joint between its two cells.
     if ((w.cell[j - 1].flags & CELL_FROM_UMLAUT) != 0) continue;
     bool split = false;
+    const bool wholeSuffix = stemDue && partStart == from &&
+                             MatchMorpheme(ctx, MORPH_SUFFIX | MORPH_EXACT, SEARCH_FORWARD, partStart, j) != 0;
     if (MatchMorpheme(ctx, MORPH_PREFIX_STEM, SEARCH_BACKWARD, partStart, j) != 0 ||
-        MatchMorpheme(ctx, MORPH_SUFFIX, SEARCH_BACKWARD, partStart, j) != 0) {
+        (!wholeSuffix && MatchMorpheme(ctx, MORPH_SUFFIX, SEARCH_BACKWARD, partStart, j) != 0)) {
       split = true;
     }
     if (MatchMorpheme(ctx, MORPH_SUFFIX, SEARCH_FORWARD, j, to) != 0 ||
@@ -766,6 +781,9 @@ bool DecomposeWord(EngineContext& ctx) {
         const int m = MatchMorpheme(ctx, MORPH_PREFIX_STEM, SEARCH_FORWARD, pos, b);
         if (m == 0) break;
         pos = m;
+        // The next morpheme starts where this one ends, also where the syllable division put
+        // the prefix's last consonant to the stem's vowel (ER-INNERN, ENT-ERBEN).
+        if (pos < b) StartPlainMorpheme(w, pos);
       }
       // What follows the prefixes and stems found is a morpheme of its own.
       if (pos > a && pos < b) StartPlainMorpheme(w, pos);

@@ -700,13 +700,21 @@ void SplitCompoundPart(EngineContext& ctx, int from, int to) {
         (!wholeSuffix && MatchMorpheme(ctx, MORPH_SUFFIX, SEARCH_BACKWARD, partStart, j) != 0)) {
       split = true;
     }
-    if (MatchMorpheme(ctx, MORPH_SUFFIX, SEARCH_FORWARD, j, to) != 0 ||
-        MatchMorpheme(ctx, MORPH_PREFIX_STEM, SEARCH_FORWARD, j, to) != 0) {
+    int after = MatchMorpheme(ctx, MORPH_SUFFIX, SEARCH_FORWARD, j, to);
+    if (after == 0) after = MatchMorpheme(ctx, MORPH_PREFIX_STEM, SEARCH_FORWARD, j, to);
+    if (after != 0) {
       split = true;
+      // The letters after the part found are a morpheme of their own, read by the letter rules:
+      // a part whose first cell a dictionary set is not read again (ERD-GE-SCHOSS keeps SCHOSS).
+      if (after > j && after < to) StartPlainMorpheme(w, after);
     }
     int joint = j;
     if (!split) {
       if (j - partStart < 5) continue;
+      // Two vowels of one word that the syllable division parted (BIBLI-OTHEK, PINGU-IN,
+      // SITU-ATION) are no joint: no dictionary part shows one, and no glottal stop goes
+      // between them.
+      if (IsVowelCell(w.cell[j]) && IsVowelCell(w.cell[j - 1])) continue;
       const uint8_t c = w.cell[joint].letter;
       if (c == 'Q' && IsVowelCell(w.cell[joint - 1])) {
         ++joint;

@@ -94,6 +94,12 @@ TEST(GermanPhonemeCall, WritesTheErAndTheGlottalStop) {
       {u"Uhr", u"\u02C8u\u02D0\u0250"},
       {u"beachten", u"b\u0259\u0294\u02C8axtn\u0329"},
       {u"beenden", u"b\u0259\u0294\u02C8\u025Bndn\u0329"},
+      {u"erinnert", u"\u025B\u0250\u0294\u02C8\u026An\u0250t"},
+      {u"vereinen", u"f\u025B\u0250\u0294\u02C8a\u026An\u0259n"},
+      {u"Verein", u"f\u025B\u0250\u0294\u02C8a\u026An"},
+      {u"Tango", u"t\u02C8a\u014B\u0261o\u02D0"},
+      {u"Ungarn", u"\u02C8\u028A\u014B\u0261a\u0250n"},
+      {u"Bibliothek", u"b\u026Abli\u02D0o\u02D0t\u02C8e\u02D0k"},
   };
   ExpectIpa(cases, std::size(cases));
 }

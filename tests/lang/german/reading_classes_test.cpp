@@ -117,5 +117,109 @@ TEST(GermanReadingClasses, NoPrefixWhereTheLettersOnlyLookLikeOne) {
   }
 }
 
+// NG before a full back vowel of its own morpheme is the NG-G of loanwords and names; a native NG
+// (before E, an ending, or at the end) has no G. UNG is no prefix in UNGARN.
+TEST(GermanReadingClasses, NgBeforeAFullVowelKeepsItsG) {
+  const WordCase cases[] = {
+      {"Tango", "T A1 ~ G o"},
+      {"Kongo", "K O1 ~ G o"},
+      {"Mango", "M A1 ~ G o"},
+      {"Bingo", "B I1 ~ G o"},
+      {"Singular", "Z I1 ~ G u L a r"},
+      {"Pinguin", "P I1 ~ G u i N"},
+      {"K\xE4nguru", "K W1 ~ G u R u"},
+      {"Dingo", "D I1 ~ G o"},
+      {"Bongo", "B O1 ~ G o"},
+      {"Lingo", "L I1 ~ G o"},
+      {"Hangar", "H A1 ~ G a r"},
+      {"Ungarn", "U1 ~ G A r N"},
+      {"ungarische", "U1 ~ G A R I s @"},
+  };
+  ExpectReadings(cases, std::size(cases));
+  const WordCase native[] = {
+      {"Finger", "F I1 ~ @ r"},
+      {"Hunger", "H U1 ~ @ r"},
+      {"singen", "Z I1 ~ @ N"},
+      {"Engel", "E1 ~ @ L"},
+      {"l\xE4nger", "L W1 ~ @ r"},
+      {"Zunge", "c S U1 ~ @"},
+      {"Achtung", "A1 X T U ~"},
+      {"Wohnung", "V o1 N U ~"},
+      {"langsam", "L A1 ~ Z a M"},
+      {"Hoffnungen", "H O1 F N U ~ @ N"},
+      {"Junge", "J U1 ~ @"},
+      {"Sprengung", "s P R E1 ~ U ~"},
+  };
+  ExpectReadings(native, std::size(native));
+}
+
+// The unstressed -er at the end of a word or before its ending's consonant is a schwa and the
+// vocalic r after a morpheme boundary: the pair the engine speaks as the one sound ɐ.
+TEST(GermanReadingClasses, FinalErIsSchwaAndVocalicRAfterABoundary) {
+  for (const char* word : {"Lehrer", "Fahrer", "B\xE4" "cker", "Maler", "S\xE4nger", "Sch\xFCler", "Arbeiter",
+                           "Zimmer", "Fenster", "Mutter", "Wasser", "besser", "immer", "lieber", "Kinder",
+                           "B\xFC" "cher", "Eltern", "wieder", "Koffer", "Teller", "Messer", "Butter",
+                           "Nummer", "Sommer", "Fehler", "Leiter", "Feier"}) {
+    const std::string s = test::ReadWords(&BuiltInDictionaries(), word, {true, false});
+    const size_t er = s.rfind("@ r");
+    ASSERT_NE(er, std::string::npos) << word << ": " << s;
+    EXPECT_EQ(s.substr(er - 2, 5), "[ @ r") << word << ": " << s;
+    // Nothing but an ending's consonant follows the r.
+    EXPECT_LE(s.size() - (er + 3), 2u) << word << ": " << s;
+  }
+}
+
+// Everyday words outside the exception lexicon: the collection -THEK takes the stress, SCHULD is
+// no SCHUL, a long vowel before two consonants in a compound's first part (ERD, JAGD, KREBS,
+// GEBURT), the -ISCH of adjectives, nouns in -E in compounds, no glottal stop between two vowels
+// of one word, and no letter lost after a dictionary part inside a compound.
+TEST(GermanReadingClasses, EverydayWordsOutsideTheLexicon) {
+  const WordCase cases[] = {
+      {"Bibliothek", "B I B L i o T e1 K"},
+      {"Bibliotheken", "B I B L i o T e1 K n"},
+      {"Diskothek", "D I S K o T e1 K"},
+      {"Mediathek", "M e D i a T e1 K"},
+      {"Hypothek", "H Y P o T e1 K"},
+      {"Entschuldigung", "E N T s U1 L D I G U ~"},
+      {"schuldig", "s U1 L D I x"},
+      {"Schulden", "s U1 L D n"},
+      {"Schulbuch", "s u1 L B u X"},
+      {"Erdbeere", "e1 r T B e R @"},
+      {"Erdkunde", "e1 r T K U N D @"},
+      {"Erdgeschoss", "e1 r T G @ s O S"},
+      {"Jagdhund", "J a1 K T H U N T"},
+      {"Bartstoppel", "B a1 r T s T O P l"},
+      {"Krebsforschung", "K R e1 P S F O r s U ~"},
+      {"Papst", "P a1 P S T"},
+      {"Obstbaum", "o1 P S T B f M"},
+      {"Geburtstag", "G @ B u1 r T S T a K"},
+      {"Nachricht", "N a1 X R I x T"},
+      {"Nachmittag", "N a1 X M I T a K"},
+      {"Nachbar", "N A1 X B a r"},
+      {"Sprache", "s P R a1 X @"},
+      {"Sprachkurs", "s P R a1 X K U r S"},
+      {"Kirchturm", "K I1 r x T U r M"},
+      {"Bewerbung", "B @ V E1 r B U ~"},
+      {"nat\xFCrlich", "N a T y1 r L I x"},
+      {"zufrieden", "c S u F R i1 D n"},
+      {"Feiertag", "F d1 @ r T a K"},
+      {"abends", "a1 B @ N T S"},
+      {"vielleicht", "F I L d1 x T"},
+      {"Ungarn", "U1 ~ G A r N"},
+      {"typisch", "T Y1 P I s"},
+      {"praktisch", "P R A1 K T I s"},
+      {"politisch", "P o L i1 T I s"},
+      {"logisch", "L o1 G I s"},
+      {"freundlich", "F R g1 N T L I x"},
+      {"Ordnung", "O1 r D N U ~"},
+      {"Fahrrad", "F a1 r R a T"},
+      {"Hauptbahnhof", "H f1 P T B a N H o F"},
+      {"Krankenhaus", "K R A1 ~ K @ N H f S"},
+      {"Friedhof", "F R i1 T H o F"},
+      {"Kleiderschrank", "K L d1 D @ r s R A ~ K"},
+  };
+  ExpectReadings(cases, std::size(cases));
+}
+
 }  // namespace
 }  // namespace de

@@ -200,9 +200,9 @@ struct ConditionRun {
 // Context checks 1 and 2: whether cell `at` (the cell after the match, or with `firstCell` the
 // match's first cell) lies at a syllable division. It does when the cell starts a syllable or a
 // morpheme, or when it and the cells back to the nearest syllable start are all vowels or all
-// consonants with no morpheme start among them. Past the word's end only a stem-class (0x60)
-// match of the prefix-and-stem dictionary ends at a division; the word's first cell is a
-// division only for a match of that dictionary.
+// consonants with no morpheme start among them. The word's end is a division, but for a match
+// of the prefix-and-stem dictionary only when it is a stem (class 0x60); the word's first cell
+// is one for a match's first cell only in that dictionary.
 bool DivisionAt(ConditionRun& r, int at, bool firstCell) {
   const WordCells& w = Cells(r.ctx);
   if (at >= w.end) return r.cls != MORPH_PREFIX_STEM || r.stressClass == 0x60;

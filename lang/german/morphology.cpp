@@ -688,6 +688,48 @@ bool AfterUnstressedPrefix(const WordCells& w, int at) {
          (c.flags & CELL_FROM_DICTIONARY) != 0;
 }
 
+// A stem or a stressed prefix of the dictionary spans exactly [start, end) and its conditions
+// hold there. An unstressed prefix is not taken: after a stem its letters are mostly an ending
+// or a suffix (KIND-ER, not KIND-ER-GARTEN read as a prefix ER).
+bool IsDictionaryPart(EngineContext& ctx, int start, int end) {
+  if (end - start < 2 || MatchMorpheme(ctx, MORPH_PREFIX_STEM | MORPH_EXACT, SEARCH_FORWARD, start, end) == 0) {
+    return false;
+  }
+  const MorphDictionary* d = Dictionaries(ctx).morph[MORPH_PREFIX_STEM];
+  const WordCells& w = Cells(ctx);
+  const int length = end - start;
+  for (int pos = LowerBound(*d, d->forward, w, start, length, false); pos < d->count; ++pos) {
+    const uint16_t number = d->forward[pos];
+    if (number >= d->count || CompareForward(d->entries[number].key, w, start, length) != 0) break;
+    return (d->entries[number].attribute & 0xE0) != 0;
+  }
+  return false;
+}
+
+// The syllable division gives a single consonant between two vowels to the second (HAU-SAUF-),
+// but in a compound whose second part starts with a vowel that consonant closes the first part
+// (HAUS-AUFGABE, ZAHN-ARZT, MITTAG-ESSEN). When the consonant at the syllable start `j` is
+// followed by a vowel and dictionary parts end right after it and start there, the syllable
+// start moves one letter on (and the caller takes the joint there); otherwise nothing changes.
+bool ConsonantClosesFirstPart(EngineContext& ctx, int partStart, int j, int to) {
+  WordCells& w = Cells(ctx);
+  const int joint = j + 1;
+  if (joint >= to || IsVowelCell(w.cell[j]) || !IsVowelCell(w.cell[joint]) || joint - partStart < 3) return false;
+  if ((w.cell[joint].flags & CELL_MORPHEME_START) != 0) return false;
+  const uint8_t savedJ = w.cell[j].flags;
+  const uint8_t savedJoint = w.cell[joint].flags;
+  w.cell[j].flags = static_cast<uint8_t>(savedJ & ~(CELL_SYLLABLE_START | CELL_CLASS_MASK));
+  w.cell[joint].flags |= CELL_SYLLABLE_START;
+  bool before = false;
+  for (int s = partStart; s + 2 <= joint && !before; ++s) before = IsDictionaryPart(ctx, s, joint);
+  bool after = false;
+  for (int e = w.end; e >= joint + 2 && before && !after; --e) after = IsDictionaryPart(ctx, joint, e);
+  if (before && after) return true;
+  w.cell[j].flags = savedJ;
+  w.cell[joint].flags = savedJoint;
+  return false;
+}
+
 void SplitCompoundPart(EngineContext& ctx, int from, int to) {
   WordCells& w = Cells(ctx);
   int partStart = from;
@@ -698,6 +740,7 @@ void SplitCompoundPart(EngineContext& ctx, int from, int to) {
     if ((w.cell[j].flags & CELL_SYLLABLE_START) == 0) continue;
     // An umlaut or sharp s is one letter: no joint between its two cells.
     if ((w.cell[j - 1].flags & CELL_FROM_UMLAUT) != 0) continue;
+    if (ConsonantClosesFirstPart(ctx, partStart, j, to)) ++j;
     bool split = false;
     const bool wholeSuffix = stemDue && partStart == from &&
                              MatchMorpheme(ctx, MORPH_SUFFIX | MORPH_EXACT, SEARCH_FORWARD, partStart, j) != 0;

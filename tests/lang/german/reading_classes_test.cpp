@@ -169,6 +169,38 @@ TEST(GermanReadingClasses, FinalErIsSchwaAndVocalicRAfterABoundary) {
   }
 }
 
+// A compound whose second part starts with a vowel: the consonant before it closes the first
+// part (no voicing, its vowel read as in the stem alone) and a glottal stop starts the second.
+// Words whose vowel after a consonant belongs to an ending or a suffix stay one piece.
+TEST(GermanReadingClasses, CompoundWithAVowelInitialSecondPart) {
+  const WordCase cases[] = {
+      {"Hausaufgabe", "H f1 S | f F G a B @"},
+      {"Zahnarzt", "c S a1 N | a r c S T"},
+      {"Mittagessen", "M I1 T a K | E S n"},
+      {"Abendessen", "a1 B @ N T | E S n"},
+      {"Handarbeit", "H A1 N T | A r B d T"},
+      {"Tierarzt", "T i1 r | a r c S T"},
+      {"Hausarzt", "H f1 S | a r c S T"},
+      {"Landarzt", "L A1 N T | a r c S T"},
+      {"Zeitangabe", "c S d1 T | A N G a B @"},
+      {"Postamt", "P O1 S T | A M T"},
+      {"Weinabend", "V d1 N | a B @ N T"},
+      {"Geldautomat", "G E1 L T | f T o M a T"},
+      {"Bahnangestellte", "B a1 N | A N G @ s T E L T @"},
+  };
+  ExpectReadings(cases, std::size(cases));
+  const WordCase whole[] = {
+      {"Kinder", "K I1 N D @ r"},
+      {"Kindergarten", "K I1 N D @ r G A r T n"},
+      {"Hauses", "H f1 Z @ S"},
+      {"Landung", "L A1 N D U ~"},
+      {"Gastes", "G A1 S T @ S"},
+      {"Wagen", "V a1 G n"},
+      {"Steine", "s T d1 N @"},
+  };
+  ExpectReadings(whole, std::size(whole));
+}
+
 // Everyday words outside the exception lexicon: the collection -THEK takes the stress, SCHULD is
 // no SCHUL, a long vowel before two consonants in a compound's first part (ERD, JAGD, KREBS,
 // GEBURT), the -ISCH of adjectives, nouns in -E in compounds, no glottal stop between two vowels

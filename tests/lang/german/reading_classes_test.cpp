@@ -169,6 +169,29 @@ TEST(GermanReadingClasses, FinalErIsSchwaAndVocalicRAfterABoundary) {
   }
 }
 
+// The prefix VOR has a long vowel before a consonant too; the adverbs in -HER stress their HER.
+TEST(GermanReadingClasses, VorAndTheAdverbsInHer) {
+  const WordCase cases[] = {
+      {"Vorhang", "F o1 r H A ~"},
+      {"Vorteil", "F o1 r T d L"},
+      {"Vorschlag", "F o1 r s L a K"},
+      {"vorstellen", "F o1 r s T E L @ N"},
+      {"Vorsicht", "F o1 r Z I x T"},
+      {"Vortrag", "F o1 r T R a K"},
+      {"Vorname", "F o1 r N a M @"},
+      {"Vorrat", "F o1 r R a T"},
+      {"vorn", "F O1 r N"},
+      {"vorher", "F o r H e1 r"},
+      {"nachher", "N a X H e1 r"},
+      {"daher", "D a H e1 r"},
+      {"woher", "V o H e1 r"},
+      {"bisher", "B I S H e1 r"},
+      {"umher", "U M H e1 r"},
+      {"seither", "Z d T H e1 r"},
+  };
+  ExpectReadings(cases, std::size(cases));
+}
+
 // A compound whose second part starts with a vowel: the consonant before it closes the first
 // part (no voicing, its vowel read as in the stem alone) and a glottal stop starts the second.
 // Words whose vowel after a consonant belongs to an ending or a suffix stay one piece.
@@ -249,6 +272,12 @@ TEST(GermanReadingClasses, EverydayWordsOutsideTheLexicon) {
       {"Krankenhaus", "K R A1 ~ K @ N H f S"},
       {"Friedhof", "F R i1 T H o F"},
       {"Kleiderschrank", "K L d1 D @ r s R A ~ K"},
+      {"Nachbarin", "N A1 X B a R I N"},
+      {"Anmeldung", "A1 N M E L D U ~"},
+      {"Jahreszeit", "J a1 R @ S c S d T"},
+      {"Hochzeitstag", "H O1 X c S d T S T a K"},
+      {"Jugendliche", "J u1 G @ N T L I x @"},
+      {"Krankenschwester", "K R A1 ~ K @ N s V E S T @ r"},
   };
   ExpectReadings(cases, std::size(cases));
 }

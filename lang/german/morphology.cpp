@@ -720,8 +720,10 @@ bool ConsonantClosesFirstPart(EngineContext& ctx, int partStart, int j, int to) 
   const uint8_t savedJoint = w.cell[joint].flags;
   w.cell[j].flags = static_cast<uint8_t>(savedJ & ~(CELL_SYLLABLE_START | CELL_CLASS_MASK));
   w.cell[joint].flags |= CELL_SYLLABLE_START;
+  // The first part's stem has three letters or more: a two-letter prefix (AD, AN, UM) ending
+  // inside a word shows no joint.
   bool before = false;
-  for (int s = partStart; s + 2 <= joint && !before; ++s) before = IsDictionaryPart(ctx, s, joint);
+  for (int s = partStart; s + 3 <= joint && !before; ++s) before = IsDictionaryPart(ctx, s, joint);
   bool after = false;
   for (int e = w.end; e >= joint + 2 && before && !after; --e) after = IsDictionaryPart(ctx, joint, e);
   if (before && after) return true;

@@ -169,6 +169,16 @@ TEST(GermanReadingClasses, FinalErIsSchwaAndVocalicRAfterABoundary) {
   }
 }
 
+// Two vowels that meet inside a word (a hiatus) are no compound joint: no glottal stop goes
+// between them.
+TEST(GermanReadingClasses, NoGlottalStopInsideAHiatus) {
+  for (const char* word : {"Bibliothek", "Olympiade", "Studium", "Gymnasium", "Pinguin", "Linguistik",
+                           "Situation", "Koalition", "Kreatur", "Pianist", "Diamant", "Idealismus",
+                           "Union"}) {
+    EXPECT_EQ(Reading(word).find('|'), std::string::npos) << word << ": " << Reading(word);
+  }
+}
+
 // The prefix VOR has a long vowel before a consonant too; the adverbs in -HER stress their HER.
 TEST(GermanReadingClasses, VorAndTheAdverbsInHer) {
   const WordCase cases[] = {

@@ -169,6 +169,15 @@ TEST(GermanReadingClasses, FinalErIsSchwaAndVocalicRAfterABoundary) {
   }
 }
 
+// Every content word carries a primary stress, also where letters at its start look like a
+// prefix that has no stem after it.
+TEST(GermanReadingClasses, EveryWordHasAPrimaryStress) {
+  for (const char* word : {"Ente", "Enten", "Empore", "Emporen", "Union", "Nachbar", "erinnert",
+                           "Erinnerung", "vereinen", "Unordnung", "Erbe", "Geste", "Berge", "Ende"}) {
+    EXPECT_NE(Reading(word).find('1'), std::string::npos) << word << ": " << Reading(word);
+  }
+}
+
 // Two vowels that meet inside a word (a hiatus) are no compound joint: no glottal stop goes
 // between them.
 TEST(GermanReadingClasses, NoGlottalStopInsideAHiatus) {

@@ -169,6 +169,30 @@ TEST(GermanReadingClasses, FinalErIsSchwaAndVocalicRAfterABoundary) {
   }
 }
 
+// A long vowel before the sharp s stays long where the text front end writes the ß as SS.
+TEST(GermanReadingClasses, LongVowelBeforeSharpSWrittenSS) {
+  const WordCase cases[] = {
+      {"Gruss", "G R u1 S"},
+      {"Gruesse", "G R y1 S @"},
+      {"begruessen", "B @ G R y1 S n"},
+      {"Spass", "s P a1 S"},
+      {"suess", "Z y1 S"},
+      {"Groesse", "G R p1 S @"},
+      {"Sosse", "Z o1 S @"},
+      {"bloss", "B L o1 S"},
+      {"Stoss", "s T o1 S"},
+      {"Strassen", "s T R a1 S n"},
+      {"grosse", "G R o1 S @"},
+      {"Fussball", "F u1 S B A L"},
+      {"Gr\xFC\xDF" "e", "G R y1 S @"},
+      {"Spa\xDF", "s P a1 S"},
+      // Short vowels before SS stay short.
+      {"Schloss", "s L O1 S"},
+      {"Fl\xFCsse", "F L Y1 S @"},
+  };
+  ExpectReadings(cases, std::size(cases));
+}
+
 // Every content word carries a primary stress, also where letters at its start look like a
 // prefix that has no stem after it.
 TEST(GermanReadingClasses, EveryWordHasAPrimaryStress) {

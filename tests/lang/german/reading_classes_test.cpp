@@ -69,6 +69,9 @@ TEST(GermanReadingClasses, UnstressedPrefixBeforeAVowelStem) {
       {"entarten", "E N T | a1 r T n"},
       {"veralten", "F E r | A1 L T n"},
       {"Unordnung", "U1 N | O r D N U ~"},
+      {"erobern", "E r | o1 B @ r N"},
+      {"Eroberung", "E r | o1 B @ R U ~"},
+      {"ver\xFC" "ben", "F E r | y1 B n"},
   };
   ExpectReadings(cases, std::size(cases));
 }

@@ -288,6 +288,15 @@ constexpr IpaReading kIpaReadings[] = {
     {u'.', 0, "."},
 };
 
+// The IPA consonants the engine reads (the first code point of each).
+bool IsConsonantPoint(char16_t u) {
+  constexpr char16_t kConsonants[] = u"bdfhjklmnpstvxz\u00E7\u0261\u0281\u0283\u0292\u0294\u02A4\u02A6\u02A7\u014B";
+  for (const char16_t* p = kConsonants; *p != 0; ++p) {
+    if (*p == u) return true;
+  }
+  return false;
+}
+
 // The vowel symbols after which a held stress digit is written.
 constexpr char kStressBearers[] = "AadfEhke@IiOgoCvpUuYybw";
 
@@ -404,6 +413,13 @@ void IpaToPhonemes(const char16_t* text, uint32_t length, uint32_t& pos, Phoneti
       return;
     case 0x02CC:  // secondary stress
       heldStress = '2';
+      ++pos;
+      return;
+    case 0x0250:
+      // ɐ after a consonant is the unstressed -er, which the engine writes as a schwa and the
+      // vocalic r (as the IPA it writes reads back); after a vowel it is the vocalic r alone.
+      if (pos > 0 && IsConsonantPoint(text[pos - 1])) out.AppendByte('@');
+      out.AppendByte('r');
       ++pos;
       return;
     case u' ':

@@ -184,7 +184,8 @@ TEST(GermanIpaToPhonemes, ReadsIpaText) {
       {u"z\u02C8o\u02D0n", "Zo1N"},
       {u"\u025B\u0303\u02D0\u00F5\u02D0", "kb"},
       {u"k\u031Fl\u0329m\u0329n\u0329", "Qlmn"},
-      {u"\u0254\u028F\u00E7\u0283\u0292\u0294\u02A4\u02A7\u014B\u0250", "gxsz|jt~r"},
+      {u"\u0254\u028F\u00E7\u0283\u0292\u0294\u02A4\u02A7\u014B", "gxsz|jt~"},
+      {u"\u0250", "r"},                         // ɐ (after a consonant: WritesTheUnstressedErAsOneSound)
       {u"\u0261x\u028F\u00F8\u0153\u028A\u026A", "GXYpCUI"},
       {u"%!?,.", "%!?,."},
       {u"g\u0251q", ""},                        // no German sound
@@ -259,6 +260,12 @@ TEST(GermanPhonemeToIpa, WritesTheUnstressedErAsOneSound) {
   EXPECT_EQ(GermanToIpa("Fi1r"), u"f\u02C8i\u02D0\u0250");                    // vier
   EXPECT_EQ(GermanToIpa("@R"), u"\u0259\u0281");                               // schwa, consonant
   EXPECT_EQ(GermanToIpa("@"), u"\u0259");                                       // at the end
+  // The reading side gives the pair back after a consonant, and the vocalic r alone elsewhere.
+  EXPECT_EQ(IpaToGerman(u"l\u02C8e\u02D0\u0281\u0250"), "Le1R@r");
+  EXPECT_EQ(IpaToGerman(u"\u02C8\u025Blt\u0250n"), "E1LT@rN");
+  EXPECT_EQ(IpaToGerman(u"f\u02C8\u026A\u014B\u0250"), "FI1~@r");          // Finger
+  EXPECT_EQ(IpaToGerman(u"f\u02C8i\u02D0\u0250"), "Fi1r");                   // vier
+  EXPECT_EQ(IpaToGerman(u"\u0250"), "r");
 }
 
 // The engine's glottal stop reaches the Phoneme call as a pause between two sounds of a word; it

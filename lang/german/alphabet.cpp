@@ -153,21 +153,21 @@ constexpr BigEndianWide kPrimary(u"\u02C8");    // ˈ
 constexpr BigEndianWide kSecondary(u"\u02CC");  // ˌ
 
 constexpr BigEndianWide kIpaA(u"a");
-constexpr BigEndianWide kIpaLongA(u"a\u02D0");         // aː
+constexpr BigEndianWide kIpaLongA(u"a\u02D0");       // aː
 constexpr BigEndianWide kIpaLongOpenE(u"\u025B\u02D0");  // ɛː
 constexpr BigEndianWide kIpaOpenE(u"\u025B");        // ɛ
-constexpr BigEndianWide kIpaLongE(u"e\u02D0");         // eː
+constexpr BigEndianWide kIpaLongE(u"e\u02D0");       // eː
 constexpr BigEndianWide kIpaSchwa(u"\u0259");        // ə
 constexpr BigEndianWide kIpaSmallCapY(u"\u028F");    // ʏ
-constexpr BigEndianWide kIpaLongI(u"i\u02D0");         // iː
+constexpr BigEndianWide kIpaLongI(u"i\u02D0");       // iː
 constexpr BigEndianWide kIpaOpenO(u"\u0254");        // ɔ
 constexpr BigEndianWide kIpaSmallCapI(u"\u026A");    // ɪ
-constexpr BigEndianWide kIpaLongO(u"o\u02D0");         // oː
+constexpr BigEndianWide kIpaLongO(u"o\u02D0");       // oː
 constexpr BigEndianWide kIpaOe(u"\u0153");           // œ
 constexpr BigEndianWide kIpaLongSlashedO(u"\u00F8\u02D0");  // øː
 constexpr BigEndianWide kIpaUpsilon(u"\u028A");      // ʊ
-constexpr BigEndianWide kIpaLongU(u"u\u02D0");         // uː
-constexpr BigEndianWide kIpaLongY(u"y\u02D0");         // yː
+constexpr BigEndianWide kIpaLongU(u"u\u02D0");       // uː
+constexpr BigEndianWide kIpaLongY(u"y\u02D0");       // yː
 constexpr BigEndianWide kIpaAi(u"a\u026A");          // aɪ
 constexpr BigEndianWide kIpaAu(u"a\u028A");          // aʊ
 constexpr BigEndianWide kIpaOy(u"\u0254\u028F");     // ɔʏ
@@ -218,11 +218,11 @@ constexpr BigEndianWide kIpaQuestion(u"?");
 
 constexpr IpaEntry kIpaEntries[] = {
     {'A', kIpaA.bytes},         {'a', kIpaLongA.bytes},      {'h', kIpaLongOpenE.bytes},
-    {'E', kIpaOpenE.bytes},     {'e', kIpaLongE.bytes},          {'@', kIpaSchwa.bytes},
-    {'Y', kIpaSmallCapY.bytes}, {'i', kIpaLongI.bytes},          {'O', kIpaOpenO.bytes},
-    {'I', kIpaSmallCapI.bytes}, {'o', kIpaLongO.bytes},          {'C', kIpaOe.bytes},
-    {'p', kIpaLongSlashedO.bytes},  {'U', kIpaUpsilon.bytes},    {'u', kIpaLongU.bytes},
-    {'y', kIpaLongY.bytes},         {'d', kIpaAi.bytes},         {'f', kIpaAu.bytes},
+    {'E', kIpaOpenE.bytes},     {'e', kIpaLongE.bytes},      {'@', kIpaSchwa.bytes},
+    {'Y', kIpaSmallCapY.bytes}, {'i', kIpaLongI.bytes},      {'O', kIpaOpenO.bytes},
+    {'I', kIpaSmallCapI.bytes}, {'o', kIpaLongO.bytes},      {'C', kIpaOe.bytes},
+    {'p', kIpaLongSlashedO.bytes}, {'U', kIpaUpsilon.bytes}, {'u', kIpaLongU.bytes},
+    {'y', kIpaLongY.bytes},     {'d', kIpaAi.bytes},         {'f', kIpaAu.bytes},
     {'g', kIpaOy.bytes},        {'W', kIpaOpenE.bytes},      {'m', kIpaSyllabicM.bytes},
     {'n', kIpaSyllabicN.bytes}, {'l', kIpaSyllabicL.bytes},  {'x', kIpaCCedilla.bytes},
     {'B', kIpaB.bytes},         {'D', kIpaD.bytes},          {'G', kIpaScriptG.bytes},

@@ -395,7 +395,7 @@ bool DevoicingPosition(const WordCells& w, int i) {
 
 // The G of NG keeps its sound before an A, O or U of its own morpheme: a native NG stands before
 // E or I, an ending or the word end (FINGER, SINGEN, ACHTUNG), while NG before a full back vowel
-// is the NG-G of loanwords and names (TANGO, KONGO, MANGO, SINGULAR, PINGUIN, ANGOLA).
+// is the NG-G of loanwords and names (TANGO, KONGO, MANGO, SINGULAR, PINGUIN, HANGAR).
 bool GBeforeFullBackVowel(const WordCells& w, int g) {
   const int v = NextPhonemeCell(w, g);
   if (v == 0 || !IsVowelCell(w.cell[v]) || MorphemeStartBetween(w, g, v) != 0) return false;

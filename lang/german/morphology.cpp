@@ -677,7 +677,6 @@ int PartEnd(const WordCells& w, int at) {
   return i;
 }
 
-// Tries the compound joints of [from, to): returns after marking what it found.
 // Whether the morpheme that ends before `at` is an unstressed prefix (BE, VER, ER, ENT).
 bool AfterUnstressedPrefix(const WordCells& w, int at) {
   int s = at - 1;
@@ -709,8 +708,9 @@ bool IsDictionaryPart(EngineContext& ctx, int start, int end) {
 // The syllable division gives a single consonant between two vowels to the second (HAU-SAUF-),
 // but in a compound whose second part starts with a vowel that consonant closes the first part
 // (HAUS-AUFGABE, ZAHN-ARZT, MITTAG-ESSEN). When the consonant at the syllable start `j` is
-// followed by a vowel and dictionary parts end right after it and start there, the syllable
-// start moves one letter on (and the caller takes the joint there); otherwise nothing changes.
+// followed by a vowel and dictionary parts end right after it and start there (the second may
+// run on into an ending already split off: ESSEN), the syllable start moves one letter on and
+// the caller takes the joint there; otherwise nothing changes.
 bool ConsonantClosesFirstPart(EngineContext& ctx, int partStart, int j, int to) {
   WordCells& w = Cells(ctx);
   const int joint = j + 1;
@@ -732,6 +732,7 @@ bool ConsonantClosesFirstPart(EngineContext& ctx, int partStart, int j, int to) 
   return false;
 }
 
+// Tries the compound joints of [from, to): returns after marking what it found.
 void SplitCompoundPart(EngineContext& ctx, int from, int to) {
   WordCells& w = Cells(ctx);
   int partStart = from;

@@ -234,6 +234,7 @@ TEST(GermanReadingClasses, VorAndTheAdverbsInHer) {
       {"bisher", "B I S H e1 r"},
       {"umher", "U M H e1 r"},
       {"seither", "Z d T H e1 r"},
+      {"herein", "H E R d1 N"},
   };
   ExpectReadings(cases, std::size(cases));
 }
@@ -256,6 +257,9 @@ TEST(GermanReadingClasses, CompoundWithAVowelInitialSecondPart) {
       {"Weinabend", "V d1 N | a B @ N T"},
       {"Geldautomat", "G E1 L T | f T o M a T"},
       {"Bahnangestellte", "B a1 N | A N G @ s T E L T @"},
+      {"Mitarbeiter", "M I1 T | A r B d T @ r"},
+      {"Sonntagabend", "Z O1 N T a K | a B @ N T"},
+      {"Steuererh\xF6hung", "s T g1 @ r | E r H p U ~"},
   };
   ExpectReadings(cases, std::size(cases));
   const WordCase whole[] = {

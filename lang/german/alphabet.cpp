@@ -129,7 +129,9 @@ constexpr FoldRow kFoldTable[32] = {
 constexpr uint8_t kSharpS = 0xDF;
 
 // ---------------------------------------------------------------------------------------------
-// IPA strings: UTF-16 stored high byte first, with a zero unit at the end.
+// IPA strings: UTF-16 stored high byte first, with a zero unit at the end. Every vowel the
+// engine speaks long (the tense vowels, the long open e and the nasal vowels of loan words) is
+// written with the length mark ː; the reading side takes ː or a plain colon after a vowel.
 
 template <size_t N>
 struct BigEndianWide {
@@ -151,21 +153,21 @@ constexpr BigEndianWide kPrimary(u"\u02C8");    // ˈ
 constexpr BigEndianWide kSecondary(u"\u02CC");  // ˌ
 
 constexpr BigEndianWide kIpaA(u"a");
-constexpr BigEndianWide kIpaLongA(u"a:");
-constexpr BigEndianWide kIpaLongOpenE(u"\u025B:");   // ɛ:
+constexpr BigEndianWide kIpaLongA(u"a\u02D0");       // aː
+constexpr BigEndianWide kIpaLongOpenE(u"\u025B\u02D0");  // ɛː
 constexpr BigEndianWide kIpaOpenE(u"\u025B");        // ɛ
-constexpr BigEndianWide kIpaE(u"e");
+constexpr BigEndianWide kIpaLongE(u"e\u02D0");       // eː
 constexpr BigEndianWide kIpaSchwa(u"\u0259");        // ə
 constexpr BigEndianWide kIpaSmallCapY(u"\u028F");    // ʏ
-constexpr BigEndianWide kIpaI(u"i");
+constexpr BigEndianWide kIpaLongI(u"i\u02D0");       // iː
 constexpr BigEndianWide kIpaOpenO(u"\u0254");        // ɔ
 constexpr BigEndianWide kIpaSmallCapI(u"\u026A");    // ɪ
-constexpr BigEndianWide kIpaO(u"o");
+constexpr BigEndianWide kIpaLongO(u"o\u02D0");       // oː
 constexpr BigEndianWide kIpaOe(u"\u0153");           // œ
-constexpr BigEndianWide kIpaSlashedO(u"\u00F8");     // ø
+constexpr BigEndianWide kIpaLongSlashedO(u"\u00F8\u02D0");  // øː
 constexpr BigEndianWide kIpaUpsilon(u"\u028A");      // ʊ
-constexpr BigEndianWide kIpaU(u"u");
-constexpr BigEndianWide kIpaY(u"y");
+constexpr BigEndianWide kIpaLongU(u"u\u02D0");       // uː
+constexpr BigEndianWide kIpaLongY(u"y\u02D0");       // yː
 constexpr BigEndianWide kIpaAi(u"a\u026A");          // aɪ
 constexpr BigEndianWide kIpaAu(u"a\u028A");          // aʊ
 constexpr BigEndianWide kIpaOy(u"\u0254\u028F");     // ɔʏ
@@ -197,10 +199,10 @@ constexpr BigEndianWide kIpaV(u"v");
 constexpr BigEndianWide kIpaEsh(u"\u0283");          // ʃ
 constexpr BigEndianWide kIpaEzh(u"\u0292");          // ʒ
 constexpr BigEndianWide kIpaGlottalStop(u"\u0294");  // ʔ
-constexpr BigEndianWide kIpaNasalO(u"\u00F5");       // õ
-constexpr BigEndianWide kIpaNasalE(u"\u025B\u0303"); // ɛ̃
-constexpr BigEndianWide kIpaNasalOe(u"\u0153\u0303");  // œ̃
-constexpr BigEndianWide kIpaNasalA(u"\u00E3");       // ã
+constexpr BigEndianWide kIpaNasalO(u"\u00F5\u02D0");  // õː
+constexpr BigEndianWide kIpaNasalE(u"\u025B\u0303\u02D0");  // ɛ̃ː
+constexpr BigEndianWide kIpaNasalOe(u"\u0153\u0303\u02D0");  // œ̃ː
+constexpr BigEndianWide kIpaNasalA(u"\u00E3\u02D0");  // ãː
 constexpr BigEndianWide kIpaDzh(u"\u02A4");          // ʤ
 constexpr BigEndianWide kIpaTsh(u"\u02A7");          // ʧ
 constexpr BigEndianWide kIpaPf(u"pf");
@@ -216,11 +218,11 @@ constexpr BigEndianWide kIpaQuestion(u"?");
 
 constexpr IpaEntry kIpaEntries[] = {
     {'A', kIpaA.bytes},         {'a', kIpaLongA.bytes},      {'h', kIpaLongOpenE.bytes},
-    {'E', kIpaOpenE.bytes},     {'e', kIpaE.bytes},          {'@', kIpaSchwa.bytes},
-    {'Y', kIpaSmallCapY.bytes}, {'i', kIpaI.bytes},          {'O', kIpaOpenO.bytes},
-    {'I', kIpaSmallCapI.bytes}, {'o', kIpaO.bytes},          {'C', kIpaOe.bytes},
-    {'p', kIpaSlashedO.bytes},  {'U', kIpaUpsilon.bytes},    {'u', kIpaU.bytes},
-    {'y', kIpaY.bytes},         {'d', kIpaAi.bytes},         {'f', kIpaAu.bytes},
+    {'E', kIpaOpenE.bytes},     {'e', kIpaLongE.bytes},      {'@', kIpaSchwa.bytes},
+    {'Y', kIpaSmallCapY.bytes}, {'i', kIpaLongI.bytes},      {'O', kIpaOpenO.bytes},
+    {'I', kIpaSmallCapI.bytes}, {'o', kIpaLongO.bytes},      {'C', kIpaOe.bytes},
+    {'p', kIpaLongSlashedO.bytes}, {'U', kIpaUpsilon.bytes}, {'u', kIpaLongU.bytes},
+    {'y', kIpaLongY.bytes},     {'d', kIpaAi.bytes},         {'f', kIpaAu.bytes},
     {'g', kIpaOy.bytes},        {'W', kIpaOpenE.bytes},      {'m', kIpaSyllabicM.bytes},
     {'n', kIpaSyllabicN.bytes}, {'l', kIpaSyllabicL.bytes},  {'x', kIpaCCedilla.bytes},
     {'B', kIpaB.bytes},         {'D', kIpaD.bytes},          {'G', kIpaScriptG.bytes},
@@ -256,18 +258,21 @@ struct IpaReading {
 };
 
 constexpr char16_t kColon = u':';
+constexpr char16_t kLength = 0x02D0;     // ː, the length mark the engine writes
 constexpr char16_t kTilde = 0x0303;      // combining tilde
 constexpr char16_t kSyllabic = 0x0329;   // combining vertical line below
 constexpr char16_t kAdvanced = 0x031F;   // combining plus sign below
 
 constexpr IpaReading kIpaReadings[] = {
     // Vowels (a held stress digit is written after them).
-    {u'a', kColon, "a"},   {u'a', 0x026A, "d"},  {u'a', 0x028A, "f"},  {u'a', 0, "A"},
-    {0x025B, kColon, "h"}, {0x025B, kTilde, "k"}, {0x025B, 0, "E"},
-    {u'e', 0, "e"},        {0x0259, 0, "@"},      {0x026A, 0, "I"},     {u'i', 0, "i"},
-    {0x0254, 0x028F, "g"}, {0x0254, 0, "O"},      {u'o', 0, "o"},
-    {0x0153, kTilde, "v"}, {0x0153, 0, "C"},      {0x00F8, 0, "p"},     {0x028A, 0, "U"},
-    {u'u', 0, "u"},        {0x028F, 0, "Y"},      {u'y', 0, "y"},       {0x00F5, 0, "b"},
+    {u'a', kColon, "a"},   {u'a', kLength, "a"}, {u'a', 0x026A, "d"},  {u'a', 0x028A, "f"},
+    {u'a', 0, "A"},        {0x025B, kColon, "h"}, {0x025B, kLength, "h"}, {0x025B, kTilde, "k"},
+    {0x025B, 0, "E"},      {u'e', kLength, "e"},  {u'e', 0, "e"},       {0x0259, 0, "@"},
+    {0x026A, 0, "I"},      {u'i', kLength, "i"},  {u'i', 0, "i"},       {0x0254, 0x028F, "g"},
+    {0x0254, 0, "O"},      {u'o', kLength, "o"},  {u'o', 0, "o"},       {0x0153, kTilde, "v"},
+    {0x0153, 0, "C"},      {0x00F8, kLength, "p"}, {0x00F8, 0, "p"},    {0x028A, 0, "U"},
+    {u'u', kLength, "u"},  {u'u', 0, "u"},        {0x028F, 0, "Y"},     {u'y', kLength, "y"},
+    {u'y', 0, "y"},        {0x00F5, 0, "b"},
     {0x00E3, 0, "w"},      {0x0250, 0, "r"},
     // Consonants.
     {u'b', 0, "B"},        {u'd', 0, "D"},        {u'f', 0, "F"},       {u'h', 0, "H"},
@@ -283,6 +288,15 @@ constexpr IpaReading kIpaReadings[] = {
     {u'.', 0, "."},
 };
 
+// The IPA consonants the engine reads (the first code point of each).
+bool IsConsonantPoint(char16_t u) {
+  constexpr char16_t kConsonants[] = u"bdfhjklmnpstvxz\u00E7\u0261\u0281\u0283\u0292\u0294\u02A4\u02A6\u02A7\u014B";
+  for (const char16_t* p = kConsonants; *p != 0; ++p) {
+    if (*p == u) return true;
+  }
+  return false;
+}
+
 // The vowel symbols after which a held stress digit is written.
 constexpr char kStressBearers[] = "AadfEhke@IiOgoCvpUuYybw";
 
@@ -291,6 +305,16 @@ bool BearsStress(uint8_t symbol) {
     if (static_cast<uint8_t>(*p) == symbol) return true;
   }
   return false;
+}
+
+// The engine speaks the glottal stop inside a word (be|achten, Ver|ein) as a pause of one frame.
+// A pause right between a sound of the word (or its stress digit) and a vowel is that glottal
+// stop; pauses between words and phrases stand next to a boundary or a break mark.
+bool IsGlottalPause(const uint8_t* symbols, uint32_t pos, uint32_t length) {
+  if (pos == 0 || pos + 1 >= length || !BearsStress(symbols[pos + 1])) return false;
+  uint8_t before = symbols[pos - 1];
+  if ((before == '1' || before == '2') && pos >= 2) before = symbols[pos - 2];
+  return before != ' ' && HasSymbolFeature(before, FEA_PHONEME);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -391,6 +415,13 @@ void IpaToPhonemes(const char16_t* text, uint32_t length, uint32_t& pos, Phoneti
       heldStress = '2';
       ++pos;
       return;
+    case 0x0250:
+      // ɐ after a consonant is the unstressed -er, which the engine writes as a schwa and the
+      // vocalic r (as the IPA it writes reads back); after a vowel it is the vocalic r alone.
+      if (pos > 0 && IsConsonantPoint(text[pos - 1])) out.AppendByte('@');
+      out.AppendByte('r');
+      ++pos;
+      return;
     case u' ':
       // A run of blanks gives one word boundary.
       if (pos == 0 || text[pos - 1] != u' ') out.AppendByte('&');
@@ -418,6 +449,11 @@ void PhonemeToIpa(PhoneticSink& out, uint32_t& pos, const uint8_t* symbols, uint
     return;
   }
   const uint8_t c = symbols[pos];
+  if (c == ' ' && IsGlottalPause(symbols, pos, length)) {
+    out.AppendBigEndianWide(kIpaGlottalStop.bytes);
+    ++pos;
+    return;
+  }
   if (c >= 32 && c <= 126) {
     if (pos + 1 < length) {
       const uint8_t next = symbols[pos + 1];
@@ -429,6 +465,11 @@ void PhonemeToIpa(PhoneticSink& out, uint32_t& pos, const uint8_t* symbols, uint
         ++pos;
       } else if (c == 'c' && next == 'S') {
         ++pos;  // cS is one sound
+      } else if (c == '@' && next == 'r') {
+        // A schwa and the vocalic r after it are one sound: the unstressed -er of Lehrer, Eltern.
+        out.AppendBigEndianWide(kIpaTurnedA.bytes);
+        pos += 2;
+        return;
       }
     }
     out.AppendBigEndianWide(IpaTable[c]);

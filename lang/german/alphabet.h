@@ -113,14 +113,16 @@ class PhoneticSink {
 extern const std::array<const uint8_t*, 128> IpaTable;
 
 // Reads the IPA code point at text[pos] (and the one after it when the two make one sound),
-// appends the German symbols for it and advances pos past what it consumed. A stress mark is held
+// appends the German symbols for it and advances pos past what it consumed; ɐ after a consonant
+// reads as a schwa and the vocalic r, the form the engine writes as ɐ. A stress mark is held
 // in `heldStress` ('1', '2'; 0 none) and written after the next vowel; the caller starts each
 // text with 0.
 void IpaToPhonemes(const char16_t* text, uint32_t length, uint32_t& pos, PhoneticSink& out,
                    uint32_t& heldStress);
 
 // Appends the IPA form of the symbol at symbols[pos] (with a stress digit that follows it) and
-// advances pos past what it took. A position at or past `length` appends nothing.
+// advances pos past what it took; a schwa followed by the vocalic r is written as the one sound
+// ɐ. A position at or past `length` appends nothing.
 void PhonemeToIpa(PhoneticSink& out, uint32_t& pos, const uint8_t* symbols, uint32_t length);
 
 // ---------------------------------------------------------------------------------------------

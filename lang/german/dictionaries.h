@@ -77,7 +77,7 @@ struct StringList {
 };
 
 struct CompoundSplitLists {
-  StringList gPrefixes;        // as printed (ANG, EING ...)
+  StringList gPrefixes;        // prefixes ending in G, written forwards in full (ANG, EING ...)
   StringList vowelStems[4];    // A, I, O, U: stems written reversed without their final vowel
   StringList stContinuations;  // letters after ST
   StringList spContinuations;  // letters after SP

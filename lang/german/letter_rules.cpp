@@ -393,6 +393,16 @@ bool DevoicingPosition(const WordCells& w, int i) {
   return code != CELL_CLASS_ENDING && code != CELL_CLASS_SUFFIX;
 }
 
+// The G of NG keeps its sound before an A, O or U of its own morpheme: a native NG stands before
+// E or I, an ending or the word end (FINGER, SINGEN, ACHTUNG), while NG before a full back vowel
+// is the NG-G of loanwords and names (TANGO, KONGO, MANGO, SINGULAR, PINGUIN, HANGAR).
+bool GBeforeFullBackVowel(const WordCells& w, int g) {
+  const int v = NextPhonemeCell(w, g);
+  if (v == 0 || !IsVowelCell(w.cell[v]) || MorphemeStartBetween(w, g, v) != 0) return false;
+  const uint8_t l = w.cell[v].letter;
+  return (l == 'A' || l == 'O' || l == 'U') && (w.cell[v].flags & CELL_FROM_UMLAUT) == 0;
+}
+
 bool WordEndsWith(const WordCells& w, const char* tail) {
   const int n = static_cast<int>(std::strlen(tail));
   if (w.end - FIRST_CELL < n) return false;
@@ -414,7 +424,7 @@ void ApplyCodaRules(EngineContext& ctx) {
         const int j = NextPhonemeCell(w, i);
         if (j != 0 && MorphemeStartBetween(w, i, j) == 0 && (w.cell[j].phoneme == 'G' || w.cell[j].phoneme == 'K')) {
           c.phoneme = '~';
-          if (w.cell[j].phoneme == 'G') w.cell[j].phoneme = 0;
+          if (w.cell[j].phoneme == 'G' && !GBeforeFullBackVowel(w, j)) w.cell[j].phoneme = 0;
         }
         break;
       }

@@ -197,7 +197,12 @@ struct ConditionRun {
   int depth;
 };
 
-// The Part's syllable-division test of context checks 1 and 2 at cell `at`.
+// Context checks 1 and 2: whether cell `at` (the cell after the match, or with `firstCell` the
+// match's first cell) lies at a syllable division. It does when the cell starts a syllable or a
+// morpheme, or when it and the cells back to the nearest syllable start are all vowels or all
+// consonants with no morpheme start among them. The word's end is a division, but for a match
+// of the prefix-and-stem dictionary only when it is a stem (class 0x60); the word's first cell
+// is one for a match's first cell only in that dictionary.
 bool DivisionAt(ConditionRun& r, int at, bool firstCell) {
   const WordCells& w = Cells(r.ctx);
   if (at >= w.end) return r.cls != MORPH_PREFIX_STEM || r.stressClass == 0x60;
@@ -672,26 +677,95 @@ int PartEnd(const WordCells& w, int at) {
   return i;
 }
 
+// Whether the morpheme that ends before `at` is an unstressed prefix (BE, VER, ER, ENT).
+bool AfterUnstressedPrefix(const WordCells& w, int at) {
+  int s = at - 1;
+  while (s > FIRST_CELL && (w.cell[s].flags & CELL_MORPHEME_START) == 0) --s;
+  if (s < FIRST_CELL || s >= at) return false;
+  const LetterCell& c = w.cell[s];
+  return (c.flags & CELL_CLASS_MASK) == CELL_CLASS_STEM && (c.attribute & 0xE0) == 0 &&
+         (c.flags & CELL_FROM_DICTIONARY) != 0;
+}
+
+// A stem or a stressed prefix of the dictionary spans exactly [start, end) and its conditions
+// hold there. An unstressed prefix is not taken: after a stem its letters are mostly an ending
+// or a suffix (KIND-ER, not KIND-ER-GARTEN read as a prefix ER).
+bool IsDictionaryPart(EngineContext& ctx, int start, int end) {
+  if (end - start < 2 || MatchMorpheme(ctx, MORPH_PREFIX_STEM | MORPH_EXACT, SEARCH_FORWARD, start, end) == 0) {
+    return false;
+  }
+  const MorphDictionary* d = Dictionaries(ctx).morph[MORPH_PREFIX_STEM];
+  const WordCells& w = Cells(ctx);
+  const int length = end - start;
+  for (int pos = LowerBound(*d, d->forward, w, start, length, false); pos < d->count; ++pos) {
+    const uint16_t number = d->forward[pos];
+    if (number >= d->count || CompareForward(d->entries[number].key, w, start, length) != 0) break;
+    return (d->entries[number].attribute & 0xE0) != 0;
+  }
+  return false;
+}
+
+// The syllable division gives a single consonant between two vowels to the second (HAU-SAUF-),
+// but in a compound whose second part starts with a vowel that consonant closes the first part
+// (HAUS-AUFGABE, ZAHN-ARZT, MITTAG-ESSEN). When the consonant at the syllable start `j` is
+// followed by a vowel and dictionary parts end right after it and start there (the second may
+// run on into an ending already split off: ESSEN), the syllable start moves one letter on and
+// the caller takes the joint there; otherwise nothing changes.
+bool ConsonantClosesFirstPart(EngineContext& ctx, int partStart, int j, int to) {
+  WordCells& w = Cells(ctx);
+  const int joint = j + 1;
+  if (joint >= to || IsVowelCell(w.cell[j]) || !IsVowelCell(w.cell[joint]) || joint - partStart < 3) return false;
+  if ((w.cell[joint].flags & CELL_MORPHEME_START) != 0) return false;
+  const uint8_t savedJ = w.cell[j].flags;
+  const uint8_t savedJoint = w.cell[joint].flags;
+  w.cell[j].flags = static_cast<uint8_t>(savedJ & ~(CELL_SYLLABLE_START | CELL_CLASS_MASK));
+  w.cell[joint].flags |= CELL_SYLLABLE_START;
+  // The first part's stem has three letters or more: a two-letter prefix (AD, AN, UM) ending
+  // inside a word shows no joint.
+  bool before = false;
+  for (int s = partStart; s + 3 <= joint && !before; ++s) before = IsDictionaryPart(ctx, s, joint);
+  bool after = false;
+  for (int e = w.end; e >= joint + 2 && before && !after; --e) after = IsDictionaryPart(ctx, joint, e);
+  if (before && after) return true;
+  w.cell[j].flags = savedJ;
+  w.cell[joint].flags = savedJoint;
+  return false;
+}
+
 // Tries the compound joints of [from, to): returns after marking what it found.
 void SplitCompoundPart(EngineContext& ctx, int from, int to) {
   WordCells& w = Cells(ctx);
   int partStart = from;
+  // Right after an unstressed prefix comes a stem: the letters up to a joint are not a suffix
+  // as a whole (VER-AERG-ERT, not the AER of MILIT-AER).
+  const bool stemDue = from > FIRST_CELL && AfterUnstressedPrefix(w, from);
   for (int j = from + 1; j < to; ++j) {
     if ((w.cell[j].flags & CELL_SYLLABLE_START) == 0) continue;
     // An umlaut or sharp s is one letter: no joint between its two cells.
     if ((w.cell[j - 1].flags & CELL_FROM_UMLAUT) != 0) continue;
+    if (ConsonantClosesFirstPart(ctx, partStart, j, to)) ++j;
     bool split = false;
+    const bool wholeSuffix = stemDue && partStart == from &&
+                             MatchMorpheme(ctx, MORPH_SUFFIX | MORPH_EXACT, SEARCH_FORWARD, partStart, j) != 0;
     if (MatchMorpheme(ctx, MORPH_PREFIX_STEM, SEARCH_BACKWARD, partStart, j) != 0 ||
-        MatchMorpheme(ctx, MORPH_SUFFIX, SEARCH_BACKWARD, partStart, j) != 0) {
+        (!wholeSuffix && MatchMorpheme(ctx, MORPH_SUFFIX, SEARCH_BACKWARD, partStart, j) != 0)) {
       split = true;
     }
-    if (MatchMorpheme(ctx, MORPH_SUFFIX, SEARCH_FORWARD, j, to) != 0 ||
-        MatchMorpheme(ctx, MORPH_PREFIX_STEM, SEARCH_FORWARD, j, to) != 0) {
+    int after = MatchMorpheme(ctx, MORPH_SUFFIX, SEARCH_FORWARD, j, to);
+    if (after == 0) after = MatchMorpheme(ctx, MORPH_PREFIX_STEM, SEARCH_FORWARD, j, to);
+    if (after != 0) {
       split = true;
+      // The letters after the part found are a morpheme of their own, read by the letter rules:
+      // a part whose first cell a dictionary set is not read again (ERD-GE-SCHOSS keeps SCHOSS).
+      if (after > j && after < to) StartPlainMorpheme(w, after);
     }
     int joint = j;
     if (!split) {
       if (j - partStart < 5) continue;
+      // Two vowels of one word that the syllable division parted (BIBLI-OTHEK, PINGU-IN,
+      // SITU-ATION) are no joint: no dictionary part shows one, and no glottal stop goes
+      // between them.
+      if (IsVowelCell(w.cell[j]) && IsVowelCell(w.cell[j - 1])) continue;
       const uint8_t c = w.cell[joint].letter;
       if (c == 'Q' && IsVowelCell(w.cell[joint - 1])) {
         ++joint;
@@ -766,6 +840,9 @@ bool DecomposeWord(EngineContext& ctx) {
         const int m = MatchMorpheme(ctx, MORPH_PREFIX_STEM, SEARCH_FORWARD, pos, b);
         if (m == 0) break;
         pos = m;
+        // The next morpheme starts where this one ends, also where the syllable division put
+        // the prefix's last consonant to the stem's vowel (ER-INNERN, ENT-ERBEN).
+        if (pos < b) StartPlainMorpheme(w, pos);
       }
       // What follows the prefixes and stems found is a morpheme of its own.
       if (pos > a && pos < b) StartPlainMorpheme(w, pos);

@@ -177,8 +177,15 @@ TEST(GermanIpaToPhonemes, ReadsIpaText) {
       {u"pf\u025B\u0281t", "qERT"},
       {u"\u02C8p", "P"},                        // a consonant leaves the digit held
       {u"\u025B:\u025B\u0303\u0153\u0303\u00F5\u00E3", "hkvbw"},
+      // The length mark ː reads as the colon does; after a vowel without a short partner it is
+      // taken with the vowel.
+      {u"\u02C8a\u02D0b\u0251\u02D0", "a1B"},
+      {u"\u025B\u02D0e\u02D0i\u02D0o\u02D0\u00F8\u02D0u\u02D0y\u02D0", "heiopuy"},
+      {u"z\u02C8o\u02D0n", "Zo1N"},
+      {u"\u025B\u0303\u02D0\u00F5\u02D0", "kb"},
       {u"k\u031Fl\u0329m\u0329n\u0329", "Qlmn"},
-      {u"\u0254\u028F\u00E7\u0283\u0292\u0294\u02A4\u02A7\u014B\u0250", "gxsz|jt~r"},
+      {u"\u0254\u028F\u00E7\u0283\u0292\u0294\u02A4\u02A7\u014B", "gxsz|jt~"},
+      {u"\u0250", "r"},                         // ɐ (after a consonant: WritesTheUnstressedErAsOneSound)
       {u"\u0261x\u028F\u00F8\u0153\u028A\u026A", "GXYpCUI"},
       {u"%!?,.", "%!?,."},
       {u"g\u0251q", ""},                        // no German sound
@@ -203,7 +210,7 @@ TEST(GermanIpaToPhonemes, HoldsTheStressAcrossCallsUntilAVowel) {
 
 TEST(GermanPhonemeToIpa, WritesTheStressMarkBeforeTheVowelAndTakesTheDigit) {
   int steps = 0;
-  EXPECT_EQ(GermanToIpa("a1", &steps), u"\u02C8a:");
+  EXPECT_EQ(GermanToIpa("a1", &steps), u"\u02C8a\u02D0");
   EXPECT_EQ(steps, 1);
   EXPECT_EQ(GermanToIpa("E2", &steps), u"\u02CC\u025B");
   EXPECT_EQ(steps, 1);
@@ -215,13 +222,72 @@ TEST(GermanPhonemeToIpa, WritesTheStressMarkBeforeTheVowelAndTakesTheDigit) {
   EXPECT_EQ(GermanToIpa("1"), u"\u02C8");
 }
 
+// Every vowel the engine speaks long carries the length mark ː; the short ones, the diphthongs
+// and the reduced vowels carry none.
+TEST(GermanPhonemeToIpa, MarksEveryLongVowelWithTheLengthMark) {
+  const struct {
+    const char* symbols;
+    std::u16string ipa;
+  } cases[] = {
+      {"a", u"a\u02D0"},      {"h", u"\u025B\u02D0"}, {"e", u"e\u02D0"},      {"i", u"i\u02D0"},
+      {"o", u"o\u02D0"},      {"p", u"\u00F8\u02D0"}, {"u", u"u\u02D0"},      {"y", u"y\u02D0"},
+      {"b", u"\u00F5\u02D0"}, {"k", u"\u025B\u0303\u02D0"}, {"v", u"\u0153\u0303\u02D0"},
+      {"w", u"\u00E3\u02D0"},
+      {"A", u"a"},            {"E", u"\u025B"},       {"W", u"\u025B"},       {"I", u"\u026A"},
+      {"O", u"\u0254"},       {"C", u"\u0153"},       {"U", u"\u028A"},       {"Y", u"\u028F"},
+      {"@", u"\u0259"},       {"d", u"a\u026A"},      {"f", u"a\u028A"},      {"g", u"\u0254\u028F"},
+      // Whole words: Sohn, schoen, Tuer, Kaese, Bahnhof.
+      {"Zo1N", u"z\u02C8o\u02D0n"},
+      {"sp1N", u"\u0283\u02C8\u00F8\u02D0n"},
+      {"Ty1r", u"t\u02C8y\u02D0\u0250"},
+      {"Kh1Z@", u"k\u02C8\u025B\u02D0z\u0259"},
+      {"Ba1NHoF", u"b\u02C8a\u02D0nho\u02D0f"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GermanToIpa(c.symbols), c.ipa) << c.symbols;
+    // The reading side gives the symbols back.
+    EXPECT_EQ(IpaToGerman(c.ipa), std::string(c.symbols) == "W" ? "E" : c.symbols) << c.symbols;
+  }
+}
+
+// A schwa and the vocalic r after it are one sound, ɐ; the vocalic r after a full vowel stays
+// the offglide it is, and a consonantal r is ʁ.
+TEST(GermanPhonemeToIpa, WritesTheUnstressedErAsOneSound) {
+  int steps = 0;
+  EXPECT_EQ(GermanToIpa("Le1R@r", &steps), u"l\u02C8e\u02D0\u0281\u0250");  // Lehrer
+  EXPECT_EQ(steps, 4);
+  EXPECT_EQ(GermanToIpa("E1LT@rN"), u"\u02C8\u025Blt\u0250n");                // Eltern
+  EXPECT_EQ(GermanToIpa("Fi1r"), u"f\u02C8i\u02D0\u0250");                    // vier
+  EXPECT_EQ(GermanToIpa("@R"), u"\u0259\u0281");                               // schwa, consonant
+  EXPECT_EQ(GermanToIpa("@"), u"\u0259");                                       // at the end
+  // The reading side gives the pair back after a consonant, and the vocalic r alone elsewhere.
+  EXPECT_EQ(IpaToGerman(u"l\u02C8e\u02D0\u0281\u0250"), "Le1R@r");
+  EXPECT_EQ(IpaToGerman(u"\u02C8\u025Blt\u0250n"), "E1LT@rN");
+  EXPECT_EQ(IpaToGerman(u"f\u02C8\u026A\u014B\u0250"), "FI1~@r");          // Finger
+  EXPECT_EQ(IpaToGerman(u"f\u02C8i\u02D0\u0250"), "Fi1r");                   // vier
+  EXPECT_EQ(IpaToGerman(u"\u0250"), "r");
+}
+
+// The engine's glottal stop reaches the Phoneme call as a pause between two sounds of a word; it
+// is written ʔ there. A pause next to a boundary, a break mark or another pause stays a blank.
+TEST(GermanPhonemeToIpa, WritesAPauseInsideAWordAsTheGlottalStop) {
+  EXPECT_EQ(GermanToIpa("B@ A1XTn"), u"b\u0259\u0294\u02C8axtn\u0329");  // beachten
+  EXPECT_EQ(GermanToIpa("Ku1 A"), u"k\u02C8u\u02D0\u0294a");  // after a stressed vowel
+  EXPECT_EQ(GermanToIpa("&HfS& A"), u" ha\u028As  a");  // after a boundary
+  EXPECT_EQ(GermanToIpa("HfS. A"), u"ha\u028As. a");    // after a break mark
+  EXPECT_EQ(GermanToIpa("HfS  A"), u"ha\u028As  a");    // two pauses
+  EXPECT_EQ(GermanToIpa("HfS N"), u"ha\u028As n");      // before a consonant
+  EXPECT_EQ(GermanToIpa(" A"), u" a");                  // at the start
+  EXPECT_EQ(GermanToIpa("A "), u"a ");                  // at the end
+}
+
 TEST(GermanPhonemeToIpa, WritesHostByteOrder) {
   TaskBufferSink sink;
   uint32_t pos = 0;
   const uint8_t symbols[] = {'a', '1'};
   de::PhonemeToIpa(sink, pos, symbols, 2);
   EXPECT_EQ(pos, 2u);
-  const char16_t expected[] = {0x02C8, u'a', u':'};
+  const char16_t expected[] = {0x02C8, u'a', 0x02D0};
   ASSERT_EQ(sink.buffer.length, sizeof expected);
   EXPECT_EQ(std::memcmp(sink.buffer.data, expected, sizeof expected), 0);
 }

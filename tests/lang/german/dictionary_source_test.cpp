@@ -288,8 +288,9 @@ TEST(GermanDictionarySources, CompoundListsHoldThePrintedKeys) {
 }
 
 TEST(GermanDictionarySources, TheBuiltInDictionariesReadWords) {
-  // VER and EIN of the seed: a boundary and a glottal stop before the stem; ANGEHEN split.
-  EXPECT_EQ(test::ReadWords(&BuiltInDictionaries(), "Verein", {true, true}), "& F e r [ _! d2^! N");
+  // VER and EIN of the seed: a boundary and a glottal stop before the stem, the short E of the
+  // unstressed prefix; ANGEHEN split.
+  EXPECT_EQ(test::ReadWords(&BuiltInDictionaries(), "Verein", {true, true}), "& F E r [ _! d2^! N");
   EXPECT_EQ(test::ReadWords(&BuiltInDictionaries(), "Vater"), "F a2 T @ r");
   EXPECT_NE(test::ReadWords(&BuiltInDictionaries(), "Bundesstaat", {true, false}).find("S [ s T"), std::string::npos);
 }

@@ -62,7 +62,7 @@ TEST(GermanLexicon, EverydayWordsReadAsStandardGerman) {
       {"Maerz", "M W1 r c S"},
       // The normaliser's spellings of umlauts keep their E: no ending is split off.
       {"schoen", "s p1 N"},
-      {"Fuesse", "F Y1 S @"},
+      {"Fuesse", "F y1 S @"},  // Füße: the long vowel before the sharp s written SS
       // A stem's vowel before an ending or suffix reads as in the stem alone.
       {"sagte", "Z a1 K T @"},
       {"m\xF6glich", "M p1 K L I x"},

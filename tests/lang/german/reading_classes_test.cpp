@@ -1,0 +1,336 @@
+// Classes of everyday words through the German stages 1 and 2 with the module's own
+// dictionaries: each table holds words of one kind that the letter rules and the morphology
+// must read alike, written as standard German says them.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "word_fixture.h"
+
+namespace de {
+namespace {
+
+// The phonemes of a word: `1` after the vowel of primary stress (other levels and the tertiary
+// marks left out), `|` for the glottal stop (which the post-rules turn into a pause).
+std::string Reading(const std::string& text) {
+  std::istringstream in(test::ReadWords(&BuiltInDictionaries(), text, {false, true}));
+  std::string out, token;
+  while (in >> token) {
+    if (token == "3") continue;
+    if (!out.empty()) out += ' ';
+    out += token[0] == '_' ? '|' : token[0];
+    if (token.size() > 1 && token[1] == '2') out += '1';
+  }
+  return out;
+}
+
+struct WordCase {
+  const char* text;  // Windows-1252
+  const char* phonemes;
+};
+
+void ExpectReadings(const WordCase* cases, size_t count) {
+  for (size_t i = 0; i < count; ++i) EXPECT_EQ(Reading(cases[i].text), cases[i].phonemes) << cases[i].text;
+}
+
+// An unstressed prefix (BE, GE, ER, VER, ZER, ENT) before a stem that starts with a vowel: the
+// stem takes the stress and a glottal stop goes before it, also where the syllable division
+// gave the prefix's last consonant to the stem's vowel.
+TEST(GermanReadingClasses, UnstressedPrefixBeforeAVowelStem) {
+  const WordCase cases[] = {
+      {"erinnert", "E r | I1 N @ r T"},
+      {"erinnern", "E r | I1 N @ r N"},
+      {"Erinnerung", "E r | I1 N @ R U ~"},
+      {"vereinen", "F E r | d1 N @ N"},
+      {"Vereinigung", "F E r | d1 N I G U ~"},
+      {"beachten", "B @ | A1 X T n"},
+      {"bearbeiten", "B @ | A1 r B d T n"},
+      {"veranstalten", "F E r | A1 N s T A L T n"},
+      {"Veranstaltung", "F E r | A1 N s T A L T U ~"},
+      {"ver\xE4ndern", "F E r | W1 N D @ r N"},
+      {"verursachen", "F E r | u1 r Z A X @ N"},
+      {"ereignen", "E r | d1 G N @ N"},
+      {"enteignen", "E N T | d1 G N @ N"},
+      {"er\xF6" "ffnen", "E r | C1 F N @ N"},
+      {"ver\xE4rgert", "F E r | W1 r G @ r T"},
+      {"beantworten", "B @ | A1 N T V O r T n"},
+      {"erarbeiten", "E r | A1 r B d T n"},
+      {"verachten", "F E r | A1 X T n"},
+      {"verabreden", "F E r | A1 P R e D n"},
+      {"enterben", "E N T | E1 r B n"},
+      {"ge\xF6" "ffnet", "G @ | C1 F N @ T"},
+      {"vereinbaren", "F E r | d1 N B a R @ N"},
+      {"beeindruckt", "B @ | d1 N D R U K T"},
+      {"beauftragen", "B @ | f1 F T R a G n"},
+      {"Verantwortung", "F E r | A1 N T V O r T U ~"},
+      {"verirrt", "F E r | I1 r T"},
+      {"erahnen", "E r | a1 N @ N"},
+      {"entarten", "E N T | a1 r T n"},
+      {"veralten", "F E r | A1 L T n"},
+      {"Unordnung", "U1 N | O r D N U ~"},
+      {"erobern", "E r | o1 B @ r N"},
+      {"Eroberung", "E r | o1 B @ R U ~"},
+      {"ver\xFC" "ben", "F E r | y1 B n"},
+  };
+  ExpectReadings(cases, std::size(cases));
+}
+
+// The same prefixes before a stem that starts with a consonant: the stem is stressed, the prefix
+// keeps its short vowel or schwa.
+TEST(GermanReadingClasses, UnstressedPrefixBeforeAConsonantStem) {
+  const WordCase cases[] = {
+      {"bekommen", "B @ K O1 M @ N"},
+      {"gefallen", "G @ F A1 L @ N"},
+      {"erz\xE4hlen", "E r c S h1 L @ N"},
+      {"verkaufen", "F E r K f1 F n"},
+      {"zerst\xF6ren", "c S E r s T p1 R @ N"},
+      {"entdecken", "E N T D E1 K n"},
+      {"empfehlen", "E M P F e1 L @ N"},
+      {"besuchen", "B @ Z u1 X @ N"},
+      {"gewinnen", "G @ V I1 N @ N"},
+      {"verstehen", "F E r s T e1 @ N"},
+      {"erkl\xE4ren", "E r K L h1 R @ N"},
+      {"entscheiden", "E N T s d1 D n"},
+      {"empfangen", "E M P F A1 ~ @ N"},
+      {"zerbrechen", "c S E r B R E1 x @ N"},
+      {"befreien", "B @ F R d1 @ N"},
+      {"geh\xF6ren", "G @ H p1 R @ N"},
+      {"Verkehr", "F E r K e1 r"},
+      {"Bedeutung", "B @ D g1 T U ~"},
+      {"Erfahrung", "E r F a1 R U ~"},
+      {"entwickeln", "E N T V I1 K @ L N"},
+      {"verlieren", "F E r L i1 R @ N"},
+      {"behalten", "B @ H A1 L T n"},
+      {"gesprochen", "G @ s P R O1 X @ N"},
+      {"erkannt", "E r K A1 N T"},
+      {"versucht", "F E r Z u1 X T"},
+      {"entlassen", "E N T L A1 S n"},
+      {"Geschichte", "G @ s I1 x T @"},
+  };
+  ExpectReadings(cases, std::size(cases));
+}
+
+// Words that begin with the letters of such a prefix and a vowel but have none: no glottal stop
+// goes into them.
+TEST(GermanReadingClasses, NoPrefixWhereTheLettersOnlyLookLikeOne) {
+  for (const char* word : {"Erika", "Veronika", "Zeremonie", "Eremit", "Veranda", "Empore", "Union",
+                           "Erosion", "Erotik", "Empirie", "Ente"}) {
+    EXPECT_EQ(Reading(word).find('|'), std::string::npos) << word << ": " << Reading(word);
+  }
+}
+
+// NG before a full back vowel of its own morpheme is the NG-G of loanwords and names; a native NG
+// (before E, an ending, or at the end) has no G. UNG is no prefix in UNGARN.
+TEST(GermanReadingClasses, NgBeforeAFullVowelKeepsItsG) {
+  const WordCase cases[] = {
+      {"Tango", "T A1 ~ G o"},
+      {"Kongo", "K O1 ~ G o"},
+      {"Mango", "M A1 ~ G o"},
+      {"Bingo", "B I1 ~ G o"},
+      {"Singular", "Z I1 ~ G u L a r"},
+      {"Pinguin", "P I1 ~ G u i N"},
+      {"K\xE4nguru", "K W1 ~ G u R u"},
+      {"Dingo", "D I1 ~ G o"},
+      {"Bongo", "B O1 ~ G o"},
+      {"Lingo", "L I1 ~ G o"},
+      {"Hangar", "H A1 ~ G a r"},
+      {"Ungarn", "U1 ~ G A r N"},
+      {"ungarische", "U1 ~ G A R I s @"},
+  };
+  ExpectReadings(cases, std::size(cases));
+  const WordCase native[] = {
+      {"Finger", "F I1 ~ @ r"},
+      {"Hunger", "H U1 ~ @ r"},
+      {"singen", "Z I1 ~ @ N"},
+      {"Engel", "E1 ~ @ L"},
+      {"l\xE4nger", "L W1 ~ @ r"},
+      {"Zunge", "c S U1 ~ @"},
+      {"Achtung", "A1 X T U ~"},
+      {"Wohnung", "V o1 N U ~"},
+      {"langsam", "L A1 ~ Z a M"},
+      {"Hoffnungen", "H O1 F N U ~ @ N"},
+      {"Junge", "J U1 ~ @"},
+      {"Sprengung", "s P R E1 ~ U ~"},
+  };
+  ExpectReadings(native, std::size(native));
+}
+
+// The unstressed -er at the end of a word or before its ending's consonant is a schwa and the
+// vocalic r after a morpheme boundary: the pair the engine speaks as the one sound ɐ.
+TEST(GermanReadingClasses, FinalErIsSchwaAndVocalicRAfterABoundary) {
+  for (const char* word : {"Lehrer", "Fahrer", "B\xE4" "cker", "Maler", "S\xE4nger", "Sch\xFCler", "Arbeiter",
+                           "Zimmer", "Fenster", "Mutter", "Wasser", "besser", "immer", "lieber", "Kinder",
+                           "B\xFC" "cher", "Eltern", "wieder", "Koffer", "Teller", "Messer", "Butter",
+                           "Nummer", "Sommer", "Fehler", "Leiter", "Feier"}) {
+    const std::string s = test::ReadWords(&BuiltInDictionaries(), word, {true, false});
+    const size_t er = s.rfind("@ r");
+    ASSERT_NE(er, std::string::npos) << word << ": " << s;
+    EXPECT_EQ(s.substr(er - 2, 5), "[ @ r") << word << ": " << s;
+    // Nothing but an ending's consonant follows the r.
+    EXPECT_LE(s.size() - (er + 3), 2u) << word << ": " << s;
+  }
+}
+
+// A long vowel before the sharp s stays long where the text front end writes the ß as SS.
+TEST(GermanReadingClasses, LongVowelBeforeSharpSWrittenSS) {
+  const WordCase cases[] = {
+      {"Gruss", "G R u1 S"},
+      {"Gruesse", "G R y1 S @"},
+      {"begruessen", "B @ G R y1 S n"},
+      {"Spass", "s P a1 S"},
+      {"suess", "Z y1 S"},
+      {"Groesse", "G R p1 S @"},
+      {"Sosse", "Z o1 S @"},
+      {"bloss", "B L o1 S"},
+      {"Stoss", "s T o1 S"},
+      {"Strassen", "s T R a1 S n"},
+      {"grosse", "G R o1 S @"},
+      {"Fussball", "F u1 S B A L"},
+      {"Gr\xFC\xDF" "e", "G R y1 S @"},
+      {"Spa\xDF", "s P a1 S"},
+      // Short vowels before SS stay short.
+      {"Schloss", "s L O1 S"},
+      {"Fl\xFCsse", "F L Y1 S @"},
+  };
+  ExpectReadings(cases, std::size(cases));
+}
+
+// Every content word carries a primary stress, also where letters at its start look like a
+// prefix that has no stem after it.
+TEST(GermanReadingClasses, EveryWordHasAPrimaryStress) {
+  for (const char* word : {"Ente", "Enten", "Empore", "Emporen", "Union", "Nachbar", "erinnert",
+                           "Erinnerung", "vereinen", "Unordnung", "Erbe", "Geste", "Berge", "Ende"}) {
+    EXPECT_NE(Reading(word).find('1'), std::string::npos) << word << ": " << Reading(word);
+  }
+}
+
+// Two vowels that meet inside a word (a hiatus) are no compound joint: no glottal stop goes
+// between them.
+TEST(GermanReadingClasses, NoGlottalStopInsideAHiatus) {
+  for (const char* word : {"Bibliothek", "Olympiade", "Studium", "Gymnasium", "Pinguin", "Linguistik",
+                           "Situation", "Koalition", "Kreatur", "Pianist", "Diamant", "Idealismus",
+                           "Union"}) {
+    EXPECT_EQ(Reading(word).find('|'), std::string::npos) << word << ": " << Reading(word);
+  }
+}
+
+// The prefix VOR has a long vowel before a consonant too; the adverbs in -HER stress their HER.
+TEST(GermanReadingClasses, VorAndTheAdverbsInHer) {
+  const WordCase cases[] = {
+      {"Vorhang", "F o1 r H A ~"},
+      {"Vorteil", "F o1 r T d L"},
+      {"Vorschlag", "F o1 r s L a K"},
+      {"vorstellen", "F o1 r s T E L @ N"},
+      {"Vorsicht", "F o1 r Z I x T"},
+      {"Vortrag", "F o1 r T R a K"},
+      {"Vorname", "F o1 r N a M @"},
+      {"Vorrat", "F o1 r R a T"},
+      {"vorn", "F O1 r N"},
+      {"vorher", "F o r H e1 r"},
+      {"nachher", "N a X H e1 r"},
+      {"daher", "D a H e1 r"},
+      {"woher", "V o H e1 r"},
+      {"bisher", "B I S H e1 r"},
+      {"umher", "U M H e1 r"},
+      {"seither", "Z d T H e1 r"},
+      {"herein", "H E R d1 N"},
+  };
+  ExpectReadings(cases, std::size(cases));
+}
+
+// A compound whose second part starts with a vowel: the consonant before it closes the first
+// part (no voicing, its vowel read as in the stem alone) and a glottal stop starts the second.
+// Words whose vowel after a consonant belongs to an ending or a suffix stay one piece.
+TEST(GermanReadingClasses, CompoundWithAVowelInitialSecondPart) {
+  const WordCase cases[] = {
+      {"Hausaufgabe", "H f1 S | f F G a B @"},
+      {"Zahnarzt", "c S a1 N | a r c S T"},
+      {"Mittagessen", "M I1 T a K | E S n"},
+      {"Abendessen", "a1 B @ N T | E S n"},
+      {"Handarbeit", "H A1 N T | A r B d T"},
+      {"Tierarzt", "T i1 r | a r c S T"},
+      {"Hausarzt", "H f1 S | a r c S T"},
+      {"Landarzt", "L A1 N T | a r c S T"},
+      {"Zeitangabe", "c S d1 T | A N G a B @"},
+      {"Postamt", "P O1 S T | A M T"},
+      {"Weinabend", "V d1 N | a B @ N T"},
+      {"Geldautomat", "G E1 L T | f T o M a T"},
+      {"Bahnangestellte", "B a1 N | A N G @ s T E L T @"},
+      {"Mitarbeiter", "M I1 T | A r B d T @ r"},
+      {"Sonntagabend", "Z O1 N T a K | a B @ N T"},
+      {"Steuererh\xF6hung", "s T g1 @ r | E r H p U ~"},
+  };
+  ExpectReadings(cases, std::size(cases));
+  const WordCase whole[] = {
+      {"Kinder", "K I1 N D @ r"},
+      {"Kindergarten", "K I1 N D @ r G A r T n"},
+      {"Hauses", "H f1 Z @ S"},
+      {"Landung", "L A1 N D U ~"},
+      {"Gastes", "G A1 S T @ S"},
+      {"Wagen", "V a1 G n"},
+      {"Steine", "s T d1 N @"},
+  };
+  ExpectReadings(whole, std::size(whole));
+}
+
+// Everyday words outside the exception lexicon: the collection -THEK takes the stress, SCHULD is
+// no SCHUL, a long vowel before two consonants in a compound's first part (ERD, JAGD, KREBS,
+// GEBURT), the -ISCH of adjectives, nouns in -E in compounds, no glottal stop between two vowels
+// of one word, and no letter lost after a dictionary part inside a compound.
+TEST(GermanReadingClasses, EverydayWordsOutsideTheLexicon) {
+  const WordCase cases[] = {
+      {"Bibliothek", "B I B L i o T e1 K"},
+      {"Bibliotheken", "B I B L i o T e1 K n"},
+      {"Diskothek", "D I S K o T e1 K"},
+      {"Mediathek", "M e D i a T e1 K"},
+      {"Hypothek", "H Y P o T e1 K"},
+      {"Entschuldigung", "E N T s U1 L D I G U ~"},
+      {"schuldig", "s U1 L D I x"},
+      {"Schulden", "s U1 L D n"},
+      {"Schulbuch", "s u1 L B u X"},
+      {"Erdbeere", "e1 r T B e R @"},
+      {"Erdkunde", "e1 r T K U N D @"},
+      {"Erdgeschoss", "e1 r T G @ s O S"},
+      {"Jagdhund", "J a1 K T H U N T"},
+      {"Bartstoppel", "B a1 r T s T O P l"},
+      {"Krebsforschung", "K R e1 P S F O r s U ~"},
+      {"Papst", "P a1 P S T"},
+      {"Obstbaum", "o1 P S T B f M"},
+      {"Geburtstag", "G @ B u1 r T S T a K"},
+      {"Nachricht", "N a1 X R I x T"},
+      {"Nachmittag", "N a1 X M I T a K"},
+      {"Nachbar", "N A1 X B a r"},
+      {"Sprache", "s P R a1 X @"},
+      {"Sprachkurs", "s P R a1 X K U r S"},
+      {"Kirchturm", "K I1 r x T U r M"},
+      {"Bewerbung", "B @ V E1 r B U ~"},
+      {"nat\xFCrlich", "N a T y1 r L I x"},
+      {"zufrieden", "c S u F R i1 D n"},
+      {"Feiertag", "F d1 @ r T a K"},
+      {"abends", "a1 B @ N T S"},
+      {"vielleicht", "F I L d1 x T"},
+      {"Ungarn", "U1 ~ G A r N"},
+      {"typisch", "T Y1 P I s"},
+      {"praktisch", "P R A1 K T I s"},
+      {"politisch", "P o L i1 T I s"},
+      {"logisch", "L o1 G I s"},
+      {"freundlich", "F R g1 N T L I x"},
+      {"Ordnung", "O1 r D N U ~"},
+      {"Fahrrad", "F a1 r R a T"},
+      {"Hauptbahnhof", "H f1 P T B a N H o F"},
+      {"Krankenhaus", "K R A1 ~ K @ N H f S"},
+      {"Friedhof", "F R i1 T H o F"},
+      {"Kleiderschrank", "K L d1 D @ r s R A ~ K"},
+      {"Nachbarin", "N A1 X B a R I N"},
+      {"Anmeldung", "A1 N M E L D U ~"},
+      {"Jahreszeit", "J a1 R @ S c S d T"},
+      {"Hochzeitstag", "H O1 X c S d T S T a K"},
+      {"Jugendliche", "J u1 G @ N T L I x @"},
+      {"Krankenschwester", "K R A1 ~ K @ N s V E S T @ r"},
+  };
+  ExpectReadings(cases, std::size(cases));
+}
+
+}  // namespace
+}  // namespace de

@@ -72,9 +72,9 @@ void QueueOutput(EngineContext& ctx, TtsMode& mode, bool& preroll) {
     mode.PostOwnerMessage(WM_TTS_AUDIO_PUMP, 0, 0);
     if (!mode.abort.load()) WaitForSingleObject(mode.audioDrainedEvent, INFINITE);
     for (;;) {
+      // The queue was drained: this block starts the next batch, which is asked for as such.
       if (mode.AppendAudioItem(block)) {
         ctx.outputBytes = 0;
-        mode.PostOwnerMessage(WM_TTS_AUDIO_PUMP, 0, 0);
         return;
       }
       if (mode.abort.load()) return;
@@ -84,12 +84,11 @@ void QueueOutput(EngineContext& ctx, TtsMode& mode, bool& preroll) {
   for (;;) {
     if (mode.AppendAudioItem(block)) {
       ctx.outputBytes = 0;
-      if (preroll) {
-        if (n >= AUDIO_PREROLL) {
-          preroll = false;
-          mode.PostOwnerMessage(WM_TTS_AUDIO_PUMP, 0, 0);
-        }
-      } else if (n == 0) {
+      // The window is asked to drain once a batch of items waits (the pre-roll's size), not for
+      // every block: each request wakes the window's thread. What is left below a batch goes
+      // with the run's end marker, a bookmark, or before the thread waits for a resume.
+      if (n >= AUDIO_PREROLL) {
+        preroll = false;
         mode.PostOwnerMessage(WM_TTS_AUDIO_PUMP, 0, 0);
       }
       return;
@@ -351,7 +350,11 @@ DWORD SpeechThreadProc(LPVOID parameter) {
   if (ctx.normaliserOn) CreateFrontEnd(ctx);
 
   for (;;) {
-    if (mode.paused.load()) WaitForSingleObject(mode.notPausedEvent, INFINITE);
+    if (mode.paused.load()) {
+      // The audio queued so far is not held back by the pause.
+      if (QueuedItems(mode) > 0) mode.PostOwnerMessage(WM_TTS_AUDIO_PUMP, 0, 0);
+      WaitForSingleObject(mode.notPausedEvent, INFINITE);
+    }
     if (mode.abort.load()) break;
 
     const bool wasComplete = ctx.textComplete != 0;

@@ -99,6 +99,13 @@ void QueueOutput(EngineContext& ctx, TtsMode& mode, bool& preroll) {
   }
 }
 
+// The run's output is handed to the audio queue once it holds this much (or the run has
+// finished, or the thread takes a new text block or waits): one queue item, and one write by the
+// destination, per several steps' audio rather than per step. Below the pipeline's own limit on
+// pending audio, so a step never finds the buffer full.
+constexpr uint32_t AUDIO_ITEM_BYTES = 8192;
+static_assert(AUDIO_ITEM_BYTES < PENDING_AUDIO_LIMIT);
+
 // Applies the mode's changed settings to the run.
 void ApplyLiveSettings(EngineContext& ctx, TtsMode& mode) {
   const int32_t pitch = mode.CurrentPitch();
@@ -351,7 +358,8 @@ DWORD SpeechThreadProc(LPVOID parameter) {
 
   for (;;) {
     if (mode.paused.load()) {
-      // The audio queued so far is not held back by the pause.
+      // The audio made so far is not held back by the pause.
+      if (ctx.outputBytes != 0) QueueOutput(ctx, mode, preroll);
       if (QueuedItems(mode) > 0) mode.PostOwnerMessage(WM_TTS_AUDIO_PUMP, 0, 0);
       WaitForSingleObject(mode.notPausedEvent, INFINITE);
     }
@@ -364,6 +372,14 @@ DWORD SpeechThreadProc(LPVOID parameter) {
     if (!ctx.noInput) active = true;
     if (passed) {
       EnterCriticalSection(&mode.textQueueLock);
+      // Audio still held goes ahead of the next block's start and of the run's end. It is queued
+      // without the lock: the queue may wait for the window, whose client may call TextData.
+      if (ctx.outputBytes != 0 && (mode.textQueue->Count() != 0 || !active)) {
+        LeaveCriticalSection(&mode.textQueueLock);
+        QueueOutput(ctx, mode, preroll);
+        if (mode.abort.load()) break;
+        EnterCriticalSection(&mode.textQueueLock);
+      }
       if (mode.textQueue->Count() == 0) {
         if (!active) {
           // End of the run, with the lock still held: a TextData that comes now either queued
@@ -401,7 +417,10 @@ DWORD SpeechThreadProc(LPVOID parameter) {
     const int32_t r = StepPipeline(ctx);
     // Text-done notifications of blocks whose end record could not be queued.
     mode.PostHeldTextDone();
-    if ((r & STEP_AUDIO_READY) && ctx.outputBytes != 0) QueueOutput(ctx, mode, preroll);
+    if ((r & STEP_AUDIO_READY) && ctx.outputBytes != 0 &&
+        (ctx.outputBytes >= AUDIO_ITEM_BYTES || (r & STEP_FINISHED))) {
+      QueueOutput(ctx, mode, preroll);
+    }
     if (r & STEP_FINISHED) active = false;
   }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -235,8 +236,14 @@ BOOL CAFileOut::Open(const char* path) {
     }
     buffer_.reserve(kWriteBatchBytes);
     if (!seekable_) return TRUE;
-    // The header's place, filled in by Finish.
+    // The header's place, filled in by Finish. In the temporary file it goes out with the first
+    // batch, so every write starts at a multiple of the batch size; something written in place
+    // takes it at once, so that an output that takes nothing (/dev/full) is refused now.
     static const BYTE zeros[kWaveHeaderBytes] = {};
+    if (!inPlace_) {
+        buffer_.assign(reinterpret_cast<const char*>(zeros), sizeof zeros);
+        return TRUE;
+    }
     return WriteAll(zeros, sizeof zeros) ? TRUE : FALSE;
 }
 
@@ -264,9 +271,15 @@ bool CAFileOut::FlushBuffer() {
 }
 
 bool CAFileOut::Put(const void* data, size_t size) {
-    if (buffer_.size() + size > kWriteBatchBytes && !FlushBuffer()) return false;
-    if (size >= kWriteBatchBytes) return WriteAll(data, size);
-    buffer_.append(static_cast<const char*>(data), size);
+    // Whole batches only: a write never ends inside a page that the next one fills.
+    const auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const size_t n = std::min(size, kWriteBatchBytes - buffer_.size());
+        buffer_.append(p, n);
+        p += n;
+        size -= n;
+        if (buffer_.size() == kWriteBatchBytes && !FlushBuffer()) return false;
+    }
     return true;
 }
 

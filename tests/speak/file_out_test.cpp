@@ -263,8 +263,8 @@ TEST_F(FileOut, AFailedWriteStopsTheFileAndLeavesNothing) {
 
     ASSERT_TRUE(out_->Open((dir_ / "a.wav").c_str()));
     static char block[20000] = {};
-    // Three blocks fill a batch; the fourth starts the next (60000 bytes written, below the
-    // limit); the seventh starts a third batch, whose writing crosses the limit.
+    // The fourth block fills the first batch of 64 KiB, which is written (below the limit); the
+    // seventh fills the second, whose writing crosses the limit.
     std::vector<HRESULT> results;
     for (int i = 0; i < 8; ++i) results.push_back(dest_->DataSet(block, sizeof block));
     BOOL finished = out_->Finish();

@@ -152,8 +152,11 @@ void RemoveTemporaryFiles() {
 bool IsStandardOutput(const char* path) {
     if (path == nullptr) return false;
     if (std::strcmp(path, kStandardOutputName) == 0) return true;
+    // A device such as /dev/null or a terminal is written in place under its own name, even when
+    // standard output is open on it too.
     struct stat named {}, out {};
-    return stat(path, &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 && SameFile(named, out);
+    return stat(path, &named) == 0 && !S_ISCHR(named.st_mode) && fstat(STDOUT_FILENO, &out) == 0 &&
+           SameFile(named, out);
 }
 
 BOOL CAFileOut::Open(const char* path) {

@@ -31,7 +31,8 @@ constexpr uint64_t kStreamDataBytes = 0x7FFFF000;
 // The name "-o" takes for standard output.
 constexpr char kStandardOutputName[] = "-";
 
-// TRUE when `path` is "-" or names the file that standard output is open on.
+// TRUE when `path` is "-" or names the pipe, FIFO, socket or file that standard output is open
+// on (not a device such as /dev/null).
 bool IsStandardOutput(const char* path);
 
 // Removes the temporary files of the CAFileOut objects that are still writing. Only

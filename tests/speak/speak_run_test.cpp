@@ -664,6 +664,17 @@ TEST_F(SpeakRun, StandardOutputTakesTheAudioAndTheProgressGoesToTheErrorStream) 
     }
 }
 
+// A device that standard output is open on too (/dev/null) is only a device: the progress
+// lines stay on standard output.
+TEST_F(SpeakRun, ADeviceThatStandardOutputAlsoNamesKeepsTheProgressOnStandardOutput) {
+    InstallEngine();
+    const std::string command = "VLMR_REGISTRY='" + Path("registry") + "' '" + program_.string() +
+                                "' -o /dev/null Bonjour >/dev/null 2>'" + Path("err.txt") + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadFile(dir_ / "err.txt"), "");
+}
+
 // Ctrl-C or a SIGTERM in the middle of a run removes the temporary file; the process still ends
 // by the signal. The stand-in engine takes the text and never answers, so the run is waiting.
 TEST_F(SpeakRun, AnInterruptedRunLeavesNoTemporaryFile) {

@@ -325,6 +325,7 @@ LRESULT ModeWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       NotifySinkDispatch(*mode, message, wParam, lParam);
       break;
     case WM_TTS_AUDIO_PUMP:
+      mode->AudioPumpTaken();
       DrainAudioQueue(*mode);
       break;
     case WM_TTS_TEXT_DONE:

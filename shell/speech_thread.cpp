@@ -72,9 +72,9 @@ void QueueOutput(EngineContext& ctx, TtsMode& mode, bool& preroll) {
     mode.PostOwnerMessage(WM_TTS_AUDIO_PUMP, 0, 0);
     if (!mode.abort.load()) WaitForSingleObject(mode.audioDrainedEvent, INFINITE);
     for (;;) {
+      // The queue was drained: this block starts the next batch, which is asked for as such.
       if (mode.AppendAudioItem(block)) {
         ctx.outputBytes = 0;
-        mode.PostOwnerMessage(WM_TTS_AUDIO_PUMP, 0, 0);
         return;
       }
       if (mode.abort.load()) return;
@@ -84,12 +84,11 @@ void QueueOutput(EngineContext& ctx, TtsMode& mode, bool& preroll) {
   for (;;) {
     if (mode.AppendAudioItem(block)) {
       ctx.outputBytes = 0;
-      if (preroll) {
-        if (n >= AUDIO_PREROLL) {
-          preroll = false;
-          mode.PostOwnerMessage(WM_TTS_AUDIO_PUMP, 0, 0);
-        }
-      } else if (n == 0) {
+      // The window is asked to drain once a batch of items waits (the pre-roll's size), not for
+      // every block: each request wakes the window's thread. What is left below a batch goes
+      // with the run's end marker, a bookmark, or before the thread waits for a resume.
+      if (n >= AUDIO_PREROLL) {
+        preroll = false;
         mode.PostOwnerMessage(WM_TTS_AUDIO_PUMP, 0, 0);
       }
       return;
@@ -99,6 +98,13 @@ void QueueOutput(EngineContext& ctx, TtsMode& mode, bool& preroll) {
     Sleep(1);
   }
 }
+
+// The run's output is handed to the audio queue once it holds this much (or the run has
+// finished, or the thread takes a new text block or waits): one queue item per several steps'
+// audio rather than per step. The pipeline's own limit on pending audio: a step that stops
+// rendering because the output holds more always has it handed over.
+constexpr uint32_t AUDIO_ITEM_BYTES = PENDING_AUDIO_LIMIT;
+static_assert(AUDIO_ITEM_BYTES + 1024 < AUDIO_BUFFER_SIZE);
 
 // Applies the mode's changed settings to the run.
 void ApplyLiveSettings(EngineContext& ctx, TtsMode& mode) {
@@ -351,7 +357,12 @@ DWORD SpeechThreadProc(LPVOID parameter) {
   if (ctx.normaliserOn) CreateFrontEnd(ctx);
 
   for (;;) {
-    if (mode.paused.load()) WaitForSingleObject(mode.notPausedEvent, INFINITE);
+    if (mode.paused.load()) {
+      // The audio made so far is not held back by the pause.
+      if (ctx.outputBytes != 0) QueueOutput(ctx, mode, preroll);
+      if (QueuedItems(mode) > 0) mode.PostOwnerMessage(WM_TTS_AUDIO_PUMP, 0, 0);
+      WaitForSingleObject(mode.notPausedEvent, INFINITE);
+    }
     if (mode.abort.load()) break;
 
     const bool wasComplete = ctx.textComplete != 0;
@@ -361,6 +372,14 @@ DWORD SpeechThreadProc(LPVOID parameter) {
     if (!ctx.noInput) active = true;
     if (passed) {
       EnterCriticalSection(&mode.textQueueLock);
+      // Audio still held goes ahead of the next block's start and of the run's end. It is queued
+      // without the lock: the queue may wait for the window, whose client may call TextData.
+      if (ctx.outputBytes != 0 && (mode.textQueue->Count() != 0 || !active)) {
+        LeaveCriticalSection(&mode.textQueueLock);
+        QueueOutput(ctx, mode, preroll);
+        if (mode.abort.load()) break;
+        EnterCriticalSection(&mode.textQueueLock);
+      }
       if (mode.textQueue->Count() == 0) {
         if (!active) {
           // End of the run, with the lock still held: a TextData that comes now either queued
@@ -398,7 +417,10 @@ DWORD SpeechThreadProc(LPVOID parameter) {
     const int32_t r = StepPipeline(ctx);
     // Text-done notifications of blocks whose end record could not be queued.
     mode.PostHeldTextDone();
-    if ((r & STEP_AUDIO_READY) && ctx.outputBytes != 0) QueueOutput(ctx, mode, preroll);
+    if ((r & STEP_AUDIO_READY) && ctx.outputBytes != 0 &&
+        (ctx.outputBytes >= AUDIO_ITEM_BYTES || (r & STEP_FINISHED))) {
+      QueueOutput(ctx, mode, preroll);
+    }
     if (r & STEP_FINISHED) active = false;
   }
 

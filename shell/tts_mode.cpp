@@ -412,7 +412,15 @@ void TtsMode::PostOwnerMessage(uint32_t message, uintptr_t wParam, uintptr_t lPa
     if (held) return;
   }
   HWND window = modeWindow.load();
-  if (window != nullptr) PostMessageA(window, message, wParam, static_cast<LPARAM>(lParam));
+  if (window == nullptr) return;
+  if (message == WM_TTS_AUDIO_PUMP) {
+    // A drain request that is still waiting covers this one: the drain takes every item queued
+    // before it starts, and it clears the flag before it looks at the queue.
+    if (pumpPosted_.exchange(true)) return;
+    if (!PostMessageA(window, message, wParam, static_cast<LPARAM>(lParam))) pumpPosted_.store(false);
+    return;
+  }
+  PostMessageA(window, message, wParam, static_cast<LPARAM>(lParam));
 }
 
 void TtsMode::PostHeldTextDoneLocked() {

@@ -166,6 +166,15 @@ class TtsMode final : public IUnknown, public EngineOwner {
   void ReleaseQueuedReferences();
   void PostHeldTextDoneLocked();
 
+ public:
+  // Called by the window as it takes a drain request: the next request is posted again.
+  void AudioPumpTaken() { pumpPosted_.store(false); }
+
+ private:
+  // Set while a drain request waits in the window's queue: further requests are not posted,
+  // since that drain takes whatever is queued when it runs.
+  std::atomic<bool> pumpPosted_{false};
+
   // Text-done notifications (sinks, uintptr_t) of blocks whose last audio the retire stage is
   // about to queue: posted once the block's end record goes into the audio queue, so that the
   // audio is queued before the client hears that the text is done. Under audioQueueLock.

@@ -1,5 +1,6 @@
 #include "speak/driver.h"
 
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -20,11 +21,11 @@
 namespace speak {
 
 const EngineRow kEngineTable[kEngineCount] = {
-    {"en", "vlmr_en.so", "{C1A85F3B-4E29-4C86-9B3D-0F7E6A2D5180}", "Velmora English"},
-    {"de", "vlmr_de.so", "{8C3A52E4-16D7-4B0E-A5F2-E91D04C7B860}", "German Vocantra"},
-    {"fr", "vlmr_fr.so", "{5D0E71C2-3B84-4A9F-9E21-7C40B6A1D3F0}", "French Vocantra"},
-    {"es", "vlmr_es.so", "{2B7F94D1-C06A-4E35-8D1C-53A8E2F6B970}", "Spanish Vocantra"},
-    {"it", "vlmr_it.so", "{94E6C3A8-7F12-4D5B-B0A7-1E2C58D4F690}", "Italian Vocantra"},
+    {"en", "vlmr_en.so", "{C1A85F3B-4E29-4C86-9B3D-0F7E6A2D5180}", "Velmora English", nullptr},
+    {"de", "vlmr_de.so", "{8C3A52E4-16D7-4B0E-A5F2-E91D04C7B860}", "German Vocantra", "vlmr_de"},
+    {"fr", "vlmr_fr.so", "{5D0E71C2-3B84-4A9F-9E21-7C40B6A1D3F0}", "French Vocantra", "vlmr_fr"},
+    {"es", "vlmr_es.so", "{2B7F94D1-C06A-4E35-8D1C-53A8E2F6B970}", "Spanish Vocantra", "vlmr_es"},
+    {"it", "vlmr_it.so", "{94E6C3A8-7F12-4D5B-B0A7-1E2C58D4F690}", "Italian Vocantra", "vlmr_it"},
 };
 
 namespace {
@@ -99,6 +100,33 @@ struct CallReason {
 const CallReason kCallReasons[] = {
     {"ITTSCentralW::TextData", E_NOTIMPL, "the engine does not speak this language yet"},
 };
+
+// A handler of SIGINT and SIGTERM: an interrupted run leaves no temporary file behind, and the
+// process then ends by the signal as it would have.
+void RemoveTemporaryFilesAndEnd(int signal) {
+    RemoveTemporaryFiles();
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    raise(signal);
+}
+
+void HandleTerminationSignals() {
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryFilesAndEnd;
+    sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
+    for (int signal : {SIGINT, SIGTERM}) {
+        // A signal the caller chose to ignore stays ignored.
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
+    // A reader that goes away makes the write fail with its reason instead of ending the process.
+    signal(SIGPIPE, SIG_IGN);
+}
 
 std::string CodesOf(const std::string& folder) {
     std::string codes;
@@ -300,8 +328,10 @@ struct Run {
         if (factory != nullptr) factory->Release();
         if (fileOut != nullptr) {
             // A run that failed leaves the path as it was.
+            const bool partly = fileOut->WroteInPlace();
             fileOut->Discard();
-            std::fprintf(stderr, "Nothing written to '%s'\n", ArgumentAsUtf8(outputPath).c_str());
+            std::fprintf(stderr, partly ? "The audio written to '%s' is incomplete\n" : "Nothing written to '%s'\n",
+                         ArgumentAsUtf8(outputPath).c_str());
             fileOut->Release();
         }
         if (library != nullptr) FreeLibrary(library);
@@ -313,6 +343,7 @@ struct Run {
 
 int RunSpeak(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    HandleTerminationSignals();
 
     // The engine libraries lie in the program's own folder.
     std::string folder;
@@ -337,6 +368,8 @@ int RunSpeak(int argc, char** argv) {
     }
     const EngineRow& row = *cmd.row;
     const char* outputPath = cmd.outputPath;
+    // With the audio on standard output the progress lines go to the error stream.
+    FILE* progress = outputPath != nullptr && IsStandardOutput(outputPath) ? stderr : stdout;
 
     if (folder.size() + std::strlen(row.library) + 1 > kPathBufferBytes) {
         std::fprintf(stderr, "The engine library's path is longer than %zu bytes\n", kPathBufferBytes - 1);
@@ -346,6 +379,12 @@ int RunSpeak(int argc, char** argv) {
     if (!EngineAvailable(folder, row)) {
         std::fprintf(stderr, "No engine for language '%s': '%s' is missing\n", row.code,
                      ArgumentAsUtf8(libraryPath.c_str()).c_str());
+        if (row.buildTarget != nullptr) {
+            std::fprintf(stderr, "The build target %s makes it (cmake --build <build folder> --target %s).\n",
+                         row.buildTarget, row.buildTarget);
+        } else {
+            std::fputs("No build of this system makes that engine yet.\n", stderr);
+        }
         std::fputs(UsageText(folder).c_str(), stderr);
         return 1;
     }
@@ -366,12 +405,12 @@ int RunSpeak(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("Engine : %s\n", row.displayName);
-    std::printf("DLL    : %s\n", ArgumentAsUtf8(libraryPath.c_str()).c_str());
-    std::printf("CLSID  : %s\n", row.classId);
-    std::printf("Text   : %s\n", WideToUtf8(text.data(), text.size()).c_str());
+    std::fprintf(progress, "Engine : %s\n", row.displayName);
+    std::fprintf(progress, "DLL    : %s\n", ArgumentAsUtf8(libraryPath.c_str()).c_str());
+    std::fprintf(progress, "CLSID  : %s\n", row.classId);
+    std::fprintf(progress, "Text   : %s\n", WideToUtf8(text.data(), text.size()).c_str());
     if (outputPath != nullptr) {
-        std::printf("Output : %s (file, no live playback)\n", ArgumentAsUtf8(outputPath).c_str());
+        std::fprintf(progress, "Output : %s (file, no live playback)\n", ArgumentAsUtf8(outputPath).c_str());
     }
 
     Run run;
@@ -400,7 +439,7 @@ int RunSpeak(int argc, char** argv) {
         PrintFailure("DllGetClassObject", hr);
         return 1;
     }
-    std::printf("DllGetClassObject: OK, got IClassFactory\n");
+    std::fprintf(progress, "DllGetClassObject: OK, got IClassFactory\n");
 
     // The audio destination. One reference goes to the engine with Select; with a file the
     // driver keeps a second one until it has finished the file.
@@ -442,7 +481,7 @@ int RunSpeak(int argc, char** argv) {
         PrintFailure("CreateInstance(NULL, IID_ITTSEnumW)", hr);
         return 1;
     }
-    std::printf("CreateInstance(IID_ITTSEnumW): OK, got the enumerator\n");
+    std::fprintf(progress, "CreateInstance(IID_ITTSEnumW): OK, got the enumerator\n");
     run.factory->Release();
     run.factory = nullptr;
 
@@ -455,11 +494,11 @@ int RunSpeak(int argc, char** argv) {
         size_t mfgUnits = 0, productUnits = 0;
         while (mfgUnits < TTSI_NAMELEN && record->szMfgName[mfgUnits] != 0) ++mfgUnits;
         while (productUnits < TTSI_NAMELEN && record->szProductName[productUnits] != 0) ++productUnits;
-        std::printf("Enumerated mode: mfg=%s product=%s\n",
+        std::fprintf(progress, "Enumerated mode: mfg=%s product=%s\n",
                     WideToUtf8(record->szMfgName, mfgUnits).c_str(),
                     WideToUtf8(record->szProductName, productUnits).c_str());
     } else {
-        std::printf("Enum::Next found no modes (%s); using outer CLSID as mode\n", DescribeResult(hr).c_str());
+        std::fprintf(progress, "Enum::Next found no modes (%s); using outer CLSID as mode\n", DescribeResult(hr).c_str());
     }
     delete record;
 
@@ -471,9 +510,16 @@ int RunSpeak(int argc, char** argv) {
         // Without a sound device the live destination takes no format at all.
         const bool noDevice = liveOut != nullptr && hr == HR_FORMAT_REFUSED && waveOutGetNumDevs() == 0;
         PrintFailure("ITTSEnumW::Select", hr, noDevice ? "no sound device" : nullptr);
+        if (noDevice) {
+            char problem[512] = {};
+            if (VlmrWaveOutProblem(problem, sizeof problem)) std::fprintf(stderr, "Sound device tried: %s\n", problem);
+            std::fputs("Write the audio to a file with -o file.wav, or play it on the silent null device with "
+                       "VLMR_WAVE_DEVICE=null.\n",
+                       stderr);
+        }
         return 1;
     }
-    std::printf("Select: OK, got ITTSCentralW with audio wired up\n");
+    std::fprintf(progress, "Select: OK, got ITTSCentralW with audio wired up\n");
     run.enumerator->Release();
     run.enumerator = nullptr;
 
@@ -487,7 +533,7 @@ int RunSpeak(int argc, char** argv) {
         PrintFailure("ITTSCentralW::TextData", hr);
         return 1;
     }
-    std::printf("TextData: OK, speaking...\n");
+    std::fprintf(progress, "TextData: OK, speaking...\n");
 
     // A file that cannot take the audio ends the waits at once.
     auto writeFailed = [&] { return run.fileOut != nullptr && !run.fileOut->Failure().empty(); };
@@ -528,7 +574,7 @@ int RunSpeak(int argc, char** argv) {
                          run.fileOut->Failure().c_str());
             return 1;
         }
-        std::printf("Wrote %" PRIu64 " bytes of audio to %s\n", run.fileOut->DataBytes(),
+        std::fprintf(progress, "Wrote %" PRIu64 " bytes of audio to %s\n", run.fileOut->DataBytes(),
                     ArgumentAsUtf8(outputPath).c_str());
         run.fileOut->Release();
         run.fileOut = nullptr;
@@ -538,7 +584,7 @@ int RunSpeak(int argc, char** argv) {
     run.library = nullptr;
     CoUninitialize();
     run.comReady = false;
-    std::printf("Done.\n");
+    std::fprintf(progress, "Done.\n");
     return 0;
 }
 

@@ -13,6 +13,7 @@ struct EngineRow {
     const char* library;
     const char* classId;
     const char* displayName;
+    const char* buildTarget;  // the build target that makes the library (NULL: none does)
 };
 
 constexpr int kEngineCount = 5;

@@ -1,9 +1,13 @@
 #include "speak/file_out.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -92,11 +96,80 @@ ULONG CAFileOut::Release() {
     return count;
 }
 
+namespace {
+
+// Names of the temporary files being written, for RemoveTemporaryFiles. A slot is free (0),
+// being filled or emptied (1), or holds a name (2); the handler reads only slots that hold one.
+constexpr int kTemporarySlots = 8;
+constexpr size_t kTemporaryNameBytes = 4096;
+struct TemporarySlot {
+    std::atomic<int> state{0};
+    char name[kTemporaryNameBytes];
+};
+TemporarySlot g_temporary[kTemporarySlots];
+static_assert(std::atomic<int>::is_always_lock_free);
+
+int KeepTemporaryName(const std::string& name) {
+    if (name.size() >= kTemporaryNameBytes) return -1;
+    for (int i = 0; i < kTemporarySlots; ++i) {
+        int expected = 0;
+        if (!g_temporary[i].state.compare_exchange_strong(expected, 1)) continue;
+        std::memcpy(g_temporary[i].name, name.c_str(), name.size() + 1);
+        g_temporary[i].state.store(2, std::memory_order_release);
+        return i;
+    }
+    return -1;
+}
+
+// Blocks the signals whose handler removes the temporary files while one is made and recorded.
+class TerminationSignalsHeld {
+public:
+    TerminationSignalsHeld() {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGINT);
+        sigaddset(&set, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &set, &saved_);
+    }
+    ~TerminationSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+    TerminationSignalsHeld(const TerminationSignalsHeld&) = delete;
+    TerminationSignalsHeld& operator=(const TerminationSignalsHeld&) = delete;
+
+private:
+    sigset_t saved_;
+};
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+void RemoveTemporaryFiles() {
+    for (TemporarySlot& slot : g_temporary) {
+        if (slot.state.load(std::memory_order_acquire) == 2) unlink(slot.name);
+    }
+}
+
+bool IsStandardOutput(const char* path) {
+    if (path == nullptr) return false;
+    if (std::strcmp(path, kStandardOutputName) == 0) return true;
+    // A device such as /dev/null or a terminal is written in place under its own name, even when
+    // standard output is open on it too.
+    struct stat named {}, out {};
+    return stat(path, &named) == 0 && !S_ISCHR(named.st_mode) && fstat(STDOUT_FILENO, &out) == 0 &&
+           SameFile(named, out);
+}
+
 BOOL CAFileOut::Open(const char* path) {
     if (fd_ >= 0 || path == nullptr) return FALSE;
     failure_.clear();
+    ForgetTemporary();
     tempPath_.clear();
     dataBytes_ = 0;
+    bytesOut_ = 0;
+    headerOut_ = false;
+    inPlace_ = false;
+    seekable_ = true;
+    buffer_.clear();
     finalPath_ = path;
     if (finalPath_.empty()) {
         Fail("no file name");
@@ -104,7 +177,15 @@ BOOL CAFileOut::Open(const char* path) {
     }
     struct stat st {};
     const bool exists = stat(path, &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
+    const bool inPlace = IsStandardOutput(path) || (exists && !S_ISREG(st.st_mode));
+    if (IsStandardOutput(path)) {
+        // Written through a descriptor of its own; standard output itself stays open.
+        fd_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (fd_ < 0) {
+            Fail(Reason(errno));
+            return FALSE;
+        }
+    } else if (inPlace) {
         // A device or a pipe cannot be replaced: it is written in place. A pipe without a reader
         // refuses at once instead of blocking the run; a folder refuses too.
         fd_ = open(path, O_WRONLY | O_CLOEXEC | O_NONBLOCK);
@@ -138,6 +219,7 @@ BOOL CAFileOut::Open(const char* path) {
         size_t slash = finalPath_.rfind('/');
         tempPath_ = (slash == std::string::npos ? std::string() : finalPath_.substr(0, slash + 1)) +
                     ".speak-XXXXXX";
+        TerminationSignalsHeld held;
         fd_ = mkostemp(tempPath_.data(), O_CLOEXEC);
         if (fd_ < 0) {
             int error = errno;
@@ -145,9 +227,26 @@ BOOL CAFileOut::Open(const char* path) {
             Fail("cannot create a file in its folder: " + Reason(error));
             return FALSE;
         }
+        tempSlot_ = KeepTemporaryName(tempPath_);
         fchmod(fd_, mode);
     }
+    inPlace_ = inPlace;
+    if (inPlace) {
+        // What can seek back to its start (a regular file written from its start, a device such
+        // as /dev/null) gets its header afterwards; a pipe, a FIFO or a terminal is a stream.
+        const int flags = fcntl(fd_, F_GETFL);
+        seekable_ = flags >= 0 && (flags & O_APPEND) == 0 && lseek(fd_, 0, SEEK_CUR) == 0;
+    }
+    buffer_.reserve(kWriteBatchBytes);
+    if (!seekable_) return TRUE;
+    // The header's place, filled in by Finish. In the temporary file it goes out with the first
+    // batch, so every write starts at a multiple of the batch size; something written in place
+    // takes it at once, so that an output that takes nothing (/dev/full) is refused now.
     static const BYTE zeros[kWaveHeaderBytes] = {};
+    if (!inPlace_) {
+        buffer_.assign(reinterpret_cast<const char*>(zeros), sizeof zeros);
+        return TRUE;
+    }
     return WriteAll(zeros, sizeof zeros) ? TRUE : FALSE;
 }
 
@@ -162,8 +261,37 @@ bool CAFileOut::WriteAll(const void* data, size_t size) {
         }
         p += n;
         size -= static_cast<size_t>(n);
+        bytesOut_ += static_cast<uint64_t>(n);
     }
     return true;
+}
+
+bool CAFileOut::FlushBuffer() {
+    if (buffer_.empty()) return true;
+    const bool ok = WriteAll(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return ok;
+}
+
+bool CAFileOut::Put(const void* data, size_t size) {
+    // Whole batches only: a write never ends inside a page that the next one fills.
+    const auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const size_t n = std::min(size, kWriteBatchBytes - buffer_.size());
+        buffer_.append(p, n);
+        p += n;
+        size -= n;
+        if (buffer_.size() == kWriteBatchBytes && !FlushBuffer()) return false;
+    }
+    return true;
+}
+
+bool CAFileOut::PutStreamHeader() {
+    if (seekable_ || headerOut_) return true;
+    headerOut_ = true;
+    BYTE header[kWaveHeaderBytes];
+    BuildWaveHeader(format_, formatSize_, kStreamDataBytes, header);
+    return Put(header, sizeof header);
 }
 
 void CAFileOut::Fail(const std::string& reason) {
@@ -171,22 +299,36 @@ void CAFileOut::Fail(const std::string& reason) {
     Discard();
 }
 
+void CAFileOut::ForgetTemporary() {
+    if (tempSlot_ < 0) return;
+    g_temporary[tempSlot_].state.store(1);
+    g_temporary[tempSlot_].state.store(0, std::memory_order_release);
+    tempSlot_ = -1;
+}
+
 void CAFileOut::Discard() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
+    buffer_.clear();
     if (!tempPath_.empty()) unlink(tempPath_.c_str());
+    ForgetTemporary();
     tempPath_.clear();
 }
 
 BOOL CAFileOut::Finish() {
     if (fd_ < 0) return failure_.empty() ? TRUE : FALSE;
-    BYTE header[kWaveHeaderBytes];
-    BuildWaveHeader(format_, formatSize_, dataBytes_, header);
-    if (lseek(fd_, 0, SEEK_SET) != 0) {
-        Fail(Reason(errno));
+    if (seekable_) {
+        BYTE header[kWaveHeaderBytes];
+        BuildWaveHeader(format_, formatSize_, dataBytes_, header);
+        if (!FlushBuffer()) return FALSE;
+        if (lseek(fd_, 0, SEEK_SET) != 0) {
+            Fail(Reason(errno));
+            return FALSE;
+        }
+        if (!WriteAll(header, sizeof header)) return FALSE;
+    } else if (!PutStreamHeader() || !FlushBuffer()) {
         return FALSE;
     }
-    if (!WriteAll(header, sizeof header)) return FALSE;
     int fd = fd_;
     fd_ = -1;
     // Linux releases the descriptor even when close reports an interruption.
@@ -199,6 +341,7 @@ BOOL CAFileOut::Finish() {
             Fail(Reason(errno));
             return FALSE;
         }
+        ForgetTemporary();
         tempPath_.clear();
     }
     return TRUE;
@@ -301,7 +444,7 @@ HRESULT CAFileOutDest::DataSet(PVOID data, DWORD size) {
     // After a failed write the file takes nothing more: the engine stops its run.
     if (!owner->failure_.empty()) return HRESULT_FROM_WIN32(ERROR_WRITE_FAULT);
     if (owner->fd_ < 0) return E_UNEXPECTED;
-    if (!owner->WriteAll(data, size)) return HRESULT_FROM_WIN32(ERROR_WRITE_FAULT);
+    if (!owner->PutStreamHeader() || !owner->Put(data, size)) return HRESULT_FROM_WIN32(ERROR_WRITE_FAULT);
     owner->dataBytes_ += size;
     return S_OK;
 }

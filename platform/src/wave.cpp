@@ -259,6 +259,32 @@ bool AlsaDeviceOpen() {
 
 VLMR_PLATFORM_API UINT waveOutGetNumDevs() { return DeviceCount(); }
 
+VLMR_PLATFORM_API BOOL VlmrWaveOutProblem(LPSTR text, UINT size) {
+    std::string problem;
+    const char* env = std::getenv("VLMR_WAVE_DEVICE");
+    std::string pcmName;
+    if (NullDeviceSelected(nullptr)) {
+        problem.clear();
+    } else if (AlsaDeviceSelected(&pcmName)) {
+#if VLMR_HAVE_ALSA
+        if (!AlsaDeviceOpen()) {
+            std::string error = vlmr::platform::AlsaPcmOpenError(pcmName);
+            if (!error.empty()) problem = "ALSA PCM '" + pcmName + "': " + error;
+        }
+#endif
+    } else if (env != nullptr) {
+#if VLMR_HAVE_ALSA
+        problem = std::string("VLMR_WAVE_DEVICE='") + env + "' names no device (null, null:/path or alsa:NAME)";
+#else
+        problem = std::string("VLMR_WAVE_DEVICE='") + env + "' names no device (null or null:/path)";
+#endif
+    } else {
+        problem = "this build has no ALSA support, so no sound device";
+    }
+    if (text != nullptr && size > 0) std::snprintf(text, size, "%s", problem.c_str());
+    return problem.empty() ? FALSE : TRUE;
+}
+
 VLMR_PLATFORM_API MMRESULT waveOutGetDevCapsA(UINT_PTR deviceId, LPWAVEOUTCAPSA caps, UINT size) {
     if (caps == nullptr || size < sizeof(WAVEOUTCAPSA)) return MMSYSERR_INVALPARAM;
     std::string pcmName;

@@ -157,6 +157,16 @@ bool AlsaPcmPresent(const std::string& name) {
     return error == 0 || error == -EBUSY;
 }
 
+std::string AlsaPcmOpenError(const std::string& name) {
+    QuietAlsa();
+    std::lock_guard<std::mutex> lock(AlsaMutex());
+    snd_pcm_t* pcm = nullptr;
+    int error = snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    if (error == 0) snd_pcm_close(pcm);
+    if (error == 0 || error == -EBUSY) return {};
+    return snd_strerror(error);
+}
+
 MMRESULT OpenAlsaSink(const std::string& name, const WAVEFORMATEX& format, std::unique_ptr<WaveSink>* sink) {
     QuietAlsa();
     std::lock_guard<std::mutex> lock(AlsaMutex());

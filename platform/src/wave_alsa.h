@@ -34,6 +34,8 @@ public:
 #if VLMR_HAVE_ALSA
 // Whether the PCM can be opened for playback (or exists but is busy).
 bool AlsaPcmPresent(const std::string& name);
+// ALSA's own error for opening the PCM for playback ("" when it opens or is busy).
+std::string AlsaPcmOpenError(const std::string& name);
 // Opens and configures the PCM for `format`. MMSYSERR_NOERROR with *sink set, or
 // MMSYSERR_ALLOCATED (busy), WAVERR_BADFORMAT (the device refuses the format) or
 // MMSYSERR_NODRIVER (no such device).

@@ -761,3 +761,106 @@ TEST(ThreadsSpeak, TwoModesAtOnceGiveTheSamePcm) {
   EXPECT_TRUE(together[0] == alone[0]);
   EXPECT_TRUE(together[1] == alone[1]);
 }
+
+namespace {
+
+// What the destination and three blocks' sinks heard, in order, for three tagged texts queued
+// at once: "DataSet:<bytes>", "<sink>Started", "<sink>BookMark:<mark>", "<sink>Done:<flags>".
+// Also the positions the sinks were given with their bookmarks.
+struct ThreeBlockRun {
+  std::vector<std::string> journal;
+  std::vector<std::string> sinkEvents[3];
+};
+
+ThreeBlockRun SpeakThreeTaggedBlocks() {
+  ThreeBlockRun run;
+  OpenMode open;
+  Open(open);
+  EXPECT_EQ(open.selected, S_OK);
+  if (open.selected != S_OK) return run;
+  Journal journal;
+  open.audio->journal = &journal;
+  open.audio->playBookmarks = true;
+  FakeBufSink sinks[3];
+  const char* names[3] = {"A", "B", "C"};
+  const std::u16string texts[3] = {
+      u"Ce matin, \\mrk=11\\ nous avons pris le bus pour aller au march\u00e9. \\mrk=12\\ Il y avait "
+      u"beaucoup de monde.",
+      u"\\mrk=21\\ Ma m\u00e8re a achet\u00e9 des pommes, \\mrk=22\\ des carottes et un gros "
+      u"fromage. \\mrk=23\\",
+      u"Ensuite, nous sommes rentr\u00e9s \u00e0 pied, \\mrk=31\\ sous un beau soleil."};
+  for (int i = 0; i < 3; ++i) {
+    sinks[i].journal = &journal;
+    sinks[i].name = names[i];
+    EXPECT_EQ(open.central->TextData(CHARSET_TEXT, 1, Wide(texts[i]), &sinks[i], IID_ITTSBufNotifySink),
+              S_OK);
+  }
+  std::vector<std::string> log;
+  EXPECT_TRUE(PumpUntil([&] {
+    for (std::string& call : open.audio->TakeLog()) log.push_back(call);
+    return sinks[2].done.load() > 0 && sinks[2].refs.load() == 1 && !log.empty() &&
+           log.back() == "UnClaim";
+  }));
+  run.journal = journal.Take();
+  for (int i = 0; i < 3; ++i) run.sinkEvents[i] = sinks[i].TakeEvents();
+  return run;
+}
+
+}  // namespace
+
+// Audio, bookmarks and text-done reach the client in the order of the text, whatever batches the
+// speech thread and the window hand the audio over in: each block starts, hears its bookmarks in
+// order and is done once; the blocks follow each other; every bookmark is given the position of
+// exactly the audio handed on before it; and two runs of the same texts hear the same sequence.
+TEST(ThreadsSpeak, BookmarksAndTextDoneKeepTheirPlaceAmongTheAudio) {
+  UseFreshRegistry();
+  const ThreeBlockRun first = SpeakThreeTaggedBlocks();
+  const std::vector<int> marks[3] = {{11, 12}, {21, 22, 23}, {31}};
+  const char* names[3] = {"A", "B", "C"};
+  const auto at = [&](const std::string& event) {
+    return std::find(first.journal.begin(), first.journal.end(), event) - first.journal.begin();
+  };
+  const auto size = static_cast<long>(first.journal.size());
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    const std::string n = names[i];
+    EXPECT_EQ(std::count(first.journal.begin(), first.journal.end(), n + "Started"), 1);
+    EXPECT_EQ(std::count(first.journal.begin(), first.journal.end(), n + "Done:0"), 1);
+    long previous = at(n + "Started");
+    ASSERT_LT(previous, size);
+    for (int mark : marks[i]) {
+      const long here = at(n + "BookMark:" + std::to_string(mark));
+      ASSERT_LT(here, size) << mark;
+      EXPECT_LT(previous, here) << mark;
+      previous = here;
+    }
+    EXPECT_LT(previous, at(n + "Done:0"));
+    if (i > 0) {
+      EXPECT_LT(at(std::string(names[i - 1]) + "Started"), at(n + "Started"));
+      EXPECT_LT(at(std::string(names[i - 1]) + "Done:0"), at(n + "Done:0"));
+    }
+  }
+  // The position given with each bookmark: the bytes handed to the destination before it.
+  uint64_t handed = 0;
+  std::vector<std::string> positions;
+  for (const std::string& event : first.journal) {
+    if (event.rfind("DataSet:", 0) == 0) {
+      handed += std::stoull(event.substr(8));
+    } else if (event.find("BookMark:") != std::string::npos) {
+      positions.push_back(event.substr(event.find("BookMark:")) + "@" + std::to_string(handed));
+    }
+  }
+  std::vector<std::string> heard;
+  for (const auto& events : first.sinkEvents) {
+    for (const std::string& event : events) {
+      if (event.rfind("BookMark:", 0) == 0) heard.push_back(event);
+    }
+  }
+  std::sort(positions.begin(), positions.end());
+  std::sort(heard.begin(), heard.end());
+  EXPECT_EQ(heard, positions);
+  EXPECT_EQ(heard.size(), 6u);
+
+  const ThreeBlockRun second = SpeakThreeTaggedBlocks();
+  EXPECT_EQ(second.journal, first.journal);
+}

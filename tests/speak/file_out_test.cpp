@@ -250,30 +250,54 @@ TEST_F(FileOut, ALinkKeepsPointingAtTheFileItNames) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"link.wav", "real"}));
 }
 
-// Writes beyond a file-size limit fail as on a full file system.
+// Writes beyond a file-size limit fail as on a full file system. The blocks are gathered and
+// written a batch at a time: the block whose batch cannot be written fails, and so does every
+// later one.
 TEST_F(FileOut, AFailedWriteStopsTheFileAndLeavesNothing) {
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     auto previous = signal(SIGXFSZ, SIG_IGN);
     rlimit limited = saved;
-    limited.rlim_cur = 100;
+    limited.rlim_cur = 100000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
 
     ASSERT_TRUE(out_->Open((dir_ / "a.wav").c_str()));
-    char block[50] = {};
-    HRESULT first = dest_->DataSet(block, sizeof block);   // up to 94 bytes: fits
-    HRESULT second = dest_->DataSet(block, sizeof block);  // beyond 100 bytes
-    HRESULT third = dest_->DataSet(block, sizeof block);   // nothing more is taken
+    static char block[20000] = {};
+    // The fourth block fills the first batch of 64 KiB, which is written (below the limit); the
+    // seventh fills the second, whose writing crosses the limit.
+    std::vector<HRESULT> results;
+    for (int i = 0; i < 8; ++i) results.push_back(dest_->DataSet(block, sizeof block));
     BOOL finished = out_->Finish();
 
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, previous);
-    EXPECT_EQ(first, S_OK);
-    EXPECT_TRUE(FAILED(second));
-    EXPECT_TRUE(FAILED(third));
-    EXPECT_EQ(out_->DataBytes(), 50u);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(results[i], S_OK) << i;
+    EXPECT_TRUE(FAILED(results[6]));
+    EXPECT_TRUE(FAILED(results[7]));
+    EXPECT_EQ(out_->DataBytes(), 120000u);
     EXPECT_FALSE(finished);
     EXPECT_EQ(out_->Failure(), "File too large");
+    EXPECT_TRUE(Names().empty());
+
+    // A limit below the first batch: the blocks are taken, and Finish finds the failure.
+    limited.rlim_cur = 1000;
+    signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limited);
+    auto* out = new CAFileOut();
+    out->AddRef();
+    bool opened = out->Open((dir_ / "b.wav").c_str());
+    IAudioDest* dest = nullptr;
+    out->QueryInterface(IID_IAudioDest, reinterpret_cast<void**>(&dest));
+    HRESULT taken = dest != nullptr ? dest->DataSet(block, 2000) : E_FAIL;
+    finished = out->Finish();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(taken, S_OK);
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(out->Failure(), "File too large");
+    if (dest != nullptr) dest->Release();
+    out->Release();
     EXPECT_TRUE(Names().empty());
 }
 

@@ -125,6 +125,41 @@ TEST_F(FrenchEngine, TheSpanishEngineSpeaksTooIntoAWaveFile) {
     EXPECT_GT(Peak(pcm), 1000);
 }
 
+// Each engine into a pipe (standard output named as /dev/stdout, read by another program): a
+// stream header, then exactly the samples of the same run into a file, and status 0.
+TEST_F(FrenchEngine, EveryEngineSpeaksIntoAPipeWhatItWritesIntoAFile) {
+    struct Case {
+        const char* code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"fr", "Il pleut depuis ce matin, alors nous restons \xC3\xA0 la maison."},
+        {"de", "Guten Tag. Wir fahren morgen mit dem Zug nach M\xC3\xBCnchen."},
+        {"it", "Buongiorno. Domani andiamo al mercato con i bambini."},
+        {"es", "Buenos d\xC3\xAD" "as. Ma\xC3\xB1" "ana vamos a la playa con mis padres."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const fs::path file = dir_ / "file.wav", piped = dir_ / "piped.wav", status = dir_ / "status.txt";
+        ASSERT_EQ(Run(std::string("-l ") + c.code + " -o '" + file.string() + "' " + Quote(c.text)), 0)
+            << ReadFile(dir_ / "err.txt");
+        const std::string command = "{ env VLMR_REGISTRY='" + (dir_ / "registry").string() + "' '" + SPEAK_EXE +
+                                    "' -l " + c.code + " -o /dev/stdout " + Quote(c.text) + " 2>'" +
+                                    (dir_ / "err.txt").string() + "'; echo $? >'" + status.string() + "'; } | cat >'" +
+                                    piped.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(ReadFile(status), "0\n") << ReadFile(dir_ / "err.txt");
+        EXPECT_NE(ReadFile(dir_ / "err.txt").find("Done.\n"), std::string::npos);
+        const std::string fromFile = CheckWave(ReadFile(file));
+        const std::string fromPipe = ReadFile(piped);
+        ASSERT_GE(fromPipe.size(), 44u);
+        EXPECT_EQ(U32(fromPipe, 40), 0x7FFFF000u);
+        EXPECT_EQ(fromPipe.substr(20, 16), ReadFile(file).substr(20, 16));  // the same format
+        EXPECT_GT(Peak(fromFile), 1000);
+        EXPECT_TRUE(fromPipe.substr(44) == fromFile);
+    }
+}
+
 TEST_F(FrenchEngine, SpeaksAnAccentedWord) {
     fs::path out = dir_ / "ete.wav";
     ASSERT_EQ(Run("-l fr -o '" + out.string() + "' '\xC3\xA9t\xC3\xA9'"), 0) << ReadFile(dir_ / "err.txt");

@@ -1,5 +1,6 @@
 // Runs the speak program against a stand-in engine library placed beside a copy of it.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -7,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -227,14 +230,26 @@ TEST_F(SpeakRun, UnknownLanguageIsRefusedWithTheLanguagesAvailable) {
     EXPECT_EQ(r.out, "");
 }
 
+// The message names the build target that makes a missing engine; the English row has none.
 TEST_F(SpeakRun, LanguageWithoutAnEngineBesideTheProgramIsRefused) {
     InstallEngine();
-    for (const char* code : {"en", "DE"}) {
-        RunResult r = Run({"-l", code, "hello"});
-        std::string lower = code[0] == 'e' ? "en" : "de";
+    struct Case {
+        const char* code;
+        std::string lower;
+        std::string hint;
+    };
+    const Case cases[] = {
+        {"en", "en", "No build of this system makes that engine yet.\n"},
+        {"DE", "de", "The build target vlmr_de makes it (cmake --build <build folder> --target vlmr_de).\n"},
+        {"it", "it", "The build target vlmr_it makes it (cmake --build <build folder> --target vlmr_it).\n"},
+        {"es", "es", "The build target vlmr_es makes it (cmake --build <build folder> --target vlmr_es).\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        RunResult r = Run({"-l", c.code, "hello"});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "No engine for language '" + lower + "': '" + Path(("vlmr_" + lower + ".so").c_str()) +
-                             "' is missing\n" + kUsage);
+        EXPECT_EQ(r.err, "No engine for language '" + c.lower + "': '" + Path(("vlmr_" + c.lower + ".so").c_str()) +
+                             "' is missing\n" + c.hint + kUsage);
         EXPECT_EQ(r.out, "");
     }
 }
@@ -378,8 +393,31 @@ TEST_F(SpeakRun, LiveRunWithoutAWaveDeviceFailsAtSelect) {
     InstallEngine();
     RunResult r = Run({"-l", "fr", "Bonjour"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "ITTSEnumW::Select failed: hr=0x80040202 HR_FORMAT_REFUSED: no sound device\n");
+    // The device tried, the reason it is not there, and the two ways out.
+    const std::string head = "ITTSEnumW::Select failed: hr=0x80040202 HR_FORMAT_REFUSED: no sound device\n"
+                             "Sound device tried: ";
+    const std::string tail = "\nWrite the audio to a file with -o file.wav, or play it on the silent null device with "
+                             "VLMR_WAVE_DEVICE=null.\n";
+    ASSERT_EQ(r.err.rfind(head, 0), 0u) << r.err;
+    ASSERT_GE(r.err.size(), head.size() + tail.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail);
+    const std::string tried = r.err.substr(head.size(), r.err.size() - head.size() - tail.size());
+#if VLMR_HAVE_ALSA
+    // ALSA's own error follows the PCM's name.
+    EXPECT_EQ(tried.rfind("ALSA PCM 'default': ", 0), 0u) << tried;
+    EXPECT_GT(tried.size(), std::string("ALSA PCM 'default': ").size());
+#else
+    EXPECT_EQ(tried, "this build has no ALSA support, so no sound device");
+#endif
+    EXPECT_EQ(tried.find('\n'), std::string::npos);
     EXPECT_NE(EngineLog().find("waveformatset 11025 16 -> 0x80040317\n"), std::string::npos);
+
+    // A device setting that names nothing is what was tried.
+    r = Run({"-l", "fr", "Bonjour"}, {{"VLMR_WAVE_DEVICE", "speakers"}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("\nSound device tried: VLMR_WAVE_DEVICE='speakers' names no device ("), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(tail), std::string::npos);
 }
 
 struct FailureCase {
@@ -513,6 +551,151 @@ TEST_F(SpeakRun, AKernelFileIsNoOutput) {
 }
 
 // Writes beyond 8000 bytes fail, as on a full file system: the run stops, says why, and leaves
+// The header of a stream that cannot seek: sizes of a stream of unknown length.
+void ExpectStreamHeader(const std::string& wav) {
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(U32(wav, 4), 0x7FFFF024u);
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(U16(wav, 20), 1);
+    EXPECT_EQ(U32(wav, 24), 11025u);
+    EXPECT_EQ(U16(wav, 34), 16);
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    EXPECT_EQ(U32(wav, 40), 0x7FFFF000u);
+}
+
+// A FIFO cannot seek: the header goes first with stream sizes, the whole audio follows, and the
+// run succeeds. A long run and a short one (below one write batch).
+TEST_F(SpeakRun, AFifoGetsTheHeaderFirstAndTheWholeAudio) {
+    InstallEngine();
+    for (const char* bytes : {"240000", "3000"}) {
+        SCOPED_TRACE(bytes);
+        const fs::path fifo = dir_ / "audio.fifo";
+        fs::remove(fifo);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        // The reader is there before the run starts (the writer's open refuses a FIFO without
+        // one) and reads until the run has ended and nothing is left.
+        int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        std::string received;
+        std::atomic<bool> ended{false};
+        std::thread reader([&] {
+            char chunk[8192];
+            for (;;) {
+                const bool last = ended.load();
+                pollfd p{fd, POLLIN, 0};
+                poll(&p, 1, 10);
+                ssize_t n = read(fd, chunk, sizeof chunk);
+                if (n > 0) {
+                    received.append(chunk, static_cast<size_t>(n));
+                } else if (last) {
+                    break;
+                }
+            }
+        });
+        RunResult r = Run({"-o", fifo.string(), "Bonjour"}, {{"FAKE_ENGINE_BYTES", bytes}});
+        ended = true;
+        reader.join();
+        close(fd);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find("Wrote " + std::string(bytes) + " bytes of audio to " + fifo.string() + "\nDone.\n"),
+                  std::string::npos)
+            << r.out;
+        ExpectStreamHeader(received);
+        const size_t size = std::strtoul(bytes, nullptr, 10);
+        ASSERT_EQ(received.size(), 44u + size);
+        EXPECT_TRUE(received.substr(44) == ExpectedPcm(size));
+        EXPECT_TRUE(fs::is_fifo(fifo));
+    }
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+// Standard output as the audio's path, by "-" or by a name of it: the audio goes there and the
+// progress lines go to the error stream. A pipe gets a stream; a regular file that standard
+// output writes from its start gets the sizes afterwards.
+TEST_F(SpeakRun, StandardOutputTakesTheAudioAndTheProgressGoesToTheErrorStream) {
+    InstallEngine();
+    const std::string pcm = ExpectedPcm(30000);
+    for (const char* name : {"-", "/dev/stdout"}) {
+        SCOPED_TRACE(name);
+        // Into a regular file.
+        RunResult r = Run({"-o", name, "Bonjour"}, {{"FAKE_ENGINE_BYTES", "30000"}});
+        EXPECT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.out.size(), 44u + 30000u);
+        EXPECT_EQ(U32(r.out, 4), 36u + 30000u);
+        EXPECT_EQ(U32(r.out, 40), 30000u);
+        EXPECT_TRUE(r.out.substr(44) == pcm);
+        EXPECT_EQ(r.err.rfind("Engine : French Vocantra\n", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("Wrote 30000 bytes of audio to " + std::string(name) + "\nDone.\n"), std::string::npos);
+
+        // Into a pipe.
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::string received;
+        std::thread reader([&] {
+            char chunk[8192];
+            for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;) received.append(chunk, static_cast<size_t>(n));
+        });
+        std::string command = "'" + program_.string() + "' -o " + name + " Bonjour 2>'" + Path("err.txt") +
+                              "'; echo $? >'" + Path("status.txt") + "'";
+        pid_t pid = -1;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        std::string registry = "VLMR_REGISTRY=" + Path("registry");
+        std::string engineBytes = "FAKE_ENGINE_BYTES=30000";
+        char* envp[] = {registry.data(), engineBytes.data(), nullptr};
+        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+        ASSERT_EQ(posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), envp), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        reader.join();
+        close(fds[0]);
+        EXPECT_EQ(ReadFile(dir_ / "status.txt"), "0\n") << ReadFile(dir_ / "err.txt");
+        ExpectStreamHeader(received);
+        ASSERT_EQ(received.size(), 44u + 30000u);
+        EXPECT_TRUE(received.substr(44) == pcm);
+        EXPECT_NE(ReadFile(dir_ / "err.txt").find("Done.\n"), std::string::npos);
+    }
+}
+
+// A device that standard output is open on too (/dev/null) is only a device: the progress
+// lines stay on standard output.
+TEST_F(SpeakRun, ADeviceThatStandardOutputAlsoNamesKeepsTheProgressOnStandardOutput) {
+    InstallEngine();
+    const std::string command = "VLMR_REGISTRY='" + Path("registry") + "' '" + program_.string() +
+                                "' -o /dev/null Bonjour >/dev/null 2>'" + Path("err.txt") + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadFile(dir_ / "err.txt"), "");
+}
+
+// Ctrl-C or a SIGTERM in the middle of a run removes the temporary file; the process still ends
+// by the signal. The stand-in engine takes the text and never answers, so the run is waiting.
+TEST_F(SpeakRun, AnInterruptedRunLeavesNoTemporaryFile) {
+    InstallEngine();
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        Started run = Start({"-o", Path("a.wav"), "Bonjour"}, {{"FAKE_ENGINE_MODE", "silent"}}, {}, "sig");
+        bool started = false;
+        for (int i = 0; i < 5000 && !started; ++i) {
+            started = !Leftovers().empty() && ReadFile(run.outPath).find("TextData: OK") != std::string::npos;
+            if (!started) usleep(1000);
+        }
+        ASSERT_TRUE(started);
+        ASSERT_EQ(kill(run.pid, sig), 0);
+        RunResult r = Wait(run);
+        EXPECT_EQ(r.status, 128 + sig);
+        EXPECT_TRUE(Leftovers().empty());
+        EXPECT_FALSE(fs::exists(dir_ / "a.wav"));
+    }
+}
+
 // no file that claims audio it lacks.
 TEST_F(SpeakRun, AWriteThatFailsMidwayFailsTheRun) {
     InstallEngine();

@@ -86,10 +86,14 @@ bool FramesRemain(EngineContext& ctx) {
   return ctx.frameReady || ctx.lang->FrameRingControl(ctx, RING_FRAME_READY, 0);
 }
 
-// Renders frames until the output holds more than PENDING_AUDIO_LIMIT bytes or no converted
-// frame waits, retiring what the rendered frames completed.
+// Renders frames until this step has added more than PENDING_AUDIO_LIMIT bytes to the output or
+// no converted frame waits, retiring what the rendered frames completed. The limit counts what the
+// step renders, not what the driver has still to take: a driver that gathers several steps' audio
+// before taking it sees every step render exactly what it would had it taken the output at once,
+// so the frames stage 4 finds played, and with them the audio, do not depend on the driver.
 int32_t RenderLoop(EngineContext& ctx) {
   bool audioReady = false;
+  const uint32_t startBytes = ctx.outputBytes;
   while (!ctx.frameRing.drained && !ctx.hold) {
     if (ctx.frameReady && !OutputHasRoomForFrame(ctx)) {
       // The driver has not taken the output yet: hand it over before rendering on.
@@ -101,8 +105,8 @@ int32_t RenderLoop(EngineContext& ctx) {
     if (ctx.frameRing.playedSegments != 0) {
       audioReady = true;
       ctx.retireResult = RunRetireStage(ctx);
-      if (ctx.outputBytes > PENDING_AUDIO_LIMIT) break;
-    } else if (ctx.outputBytes > PENDING_AUDIO_LIMIT) {
+      if (ctx.outputBytes - startBytes > PENDING_AUDIO_LIMIT) break;
+    } else if (ctx.outputBytes - startBytes > PENDING_AUDIO_LIMIT) {
       audioReady = true;
       break;
     }

@@ -101,10 +101,10 @@ void QueueOutput(EngineContext& ctx, TtsMode& mode, bool& preroll) {
 
 // The run's output is handed to the audio queue once it holds this much (or the run has
 // finished, or the thread takes a new text block or waits): one queue item per several steps'
-// audio rather than per step. The pipeline's own limit on pending audio: a step that stops
-// rendering because the output holds more always has it handed over.
+// audio rather than per step. A step renders at most PENDING_AUDIO_LIMIT bytes and a frame more,
+// so output below this size always leaves the next step the room it needs.
 constexpr uint32_t AUDIO_ITEM_BYTES = PENDING_AUDIO_LIMIT;
-static_assert(AUDIO_ITEM_BYTES + 1024 < AUDIO_BUFFER_SIZE);
+static_assert(AUDIO_ITEM_BYTES + PENDING_AUDIO_LIMIT + 1024 < AUDIO_BUFFER_SIZE);
 
 // Applies the mode's changed settings to the run.
 void ApplyLiveSettings(EngineContext& ctx, TtsMode& mode) {

@@ -6,13 +6,17 @@
 
 #include <cstdint>
 
+#include "pipeline/engine_context.h"
 #include "platform/speech.h"
 
 namespace vlmr::shell {
 
 class TtsMode;
 
-inline constexpr uint32_t AUDIO_BUFFER_SIZE = 13500;  // bytes of a run's output buffer
+// Bytes of a run's output buffer: the audio gathered for one queue item (less than
+// PENDING_AUDIO_LIMIT, see speech_thread.cpp) plus what one more step may render on top of it
+// (the limit, one frame beyond it and a margin), so the buffer's size never cuts a step short.
+inline constexpr uint32_t AUDIO_BUFFER_SIZE = 2 * PENDING_AUDIO_LIMIT + 1500;
 inline constexpr uint32_t AUDIO_QUEUE_LIMIT = 10;     // queued items at which the thread waits
 inline constexpr uint32_t AUDIO_PREROLL = 7;          // items after which the first drain is asked
 inline constexpr int FEED_MIN_ROOM = 2048;            // input-ring room needed to feed more text

@@ -10,6 +10,7 @@
 #include "pipeline/engine_context.h"
 #include "pipeline/errors.h"
 #include "pipeline/language_module.h"
+#include "pipeline/text_front_end.h"
 
 namespace fr {
 
@@ -273,11 +274,13 @@ SegmentNode* InsertBoundarySegments(EngineContext& ctx, SegmentNode* node, bool 
 
 namespace {
 
-// True when the rest of the phrase is still on its way to stage 4: an earlier stage has work or
-// input is left, and the pool leaves the prosody stage room to run.
+// True when the rest of the phrase is still on its way to stage 4: an earlier stage has work, or
+// text of the block is still to be fed, held by the front end or waiting in the rings, and the
+// pool leaves the prosody stage room to run. Whether stage 0 happened to find the rings empty at
+// this step does not count, so the answer is the same however the text is handed in.
 bool MoreSegmentsComing(const EngineContext& ctx) {
   if (ctx.pool.freeCount < STAGE3_MIN_FREE) return false;
-  return ctx.stage3Pending || ctx.stage2Pending || ctx.stage1Pending || !ctx.noInput;
+  return ctx.stage3Pending || ctx.stage2Pending || ctx.stage1Pending || !ctx.noInput || !vlmr::BlockPassed(ctx);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ struct SynthData {
   const uint32_t* trackLimits;             // 22: the highest value of each track
   const VoiceQualityRow* voiceQualityRows; // rows 0-9
   const int32_t* voiceSourceGain;          // by voice-quality row, 10 entries
-  bool raiseLowAmplitudes;                 // Spanish build: AV/AF/AH never below 22
+  bool raiseLowAmplitudes;                 // Spanish build: AV/AF/AH of a sounding frame never below 22
   bool noiseControlInWord0;                // every build but the Spanish one
 };
 

@@ -30,6 +30,9 @@ struct SynthData {
   const int32_t* voiceSourceGain;          // by voice-quality row, 10 entries
   bool raiseLowAmplitudes;                 // Spanish build: AV/AF/AH of a sounding frame never below 22
   bool noiseControlInWord0;                // every build but the Spanish one
+  // dB taken off the frication amplitude in the parallel levels (A2-A6 and the bypass); 0 keeps
+  // the levels as the frame asks.
+  int32_t fricationAttenuation;
 };
 
 // Words of the SynthFrame.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 #include "support/pipeline_runner.h"
 
@@ -154,6 +156,9 @@ SoundMeasures MeasureSound(const std::vector<int16_t>& s, int rate) {
   size_t tailZeros = 0;
   for (size_t i = s.size() - tail; i < s.size(); ++i) tailZeros += s[i] == 0;
   if (tail > 0) m.tailZeroShare = static_cast<double>(tailZeros) / tail;
+  size_t trailing = 0;
+  while (trailing < s.size() && s[s.size() - 1 - trailing] == 0) ++trailing;
+  m.trailingZeroSeconds = static_cast<double>(trailing) / rate;
 
   for (int16_t v : s) {
     m.fullScaleSamples += v >= 32767 || v <= -32767;
@@ -185,6 +190,14 @@ std::vector<int16_t> SpeakInVoice(const LanguageModule& module, const std::strin
   std::vector<int16_t> s(pcm.size() / 2);
   std::memcpy(s.data(), pcm.data(), s.size() * 2);
   return s;
+}
+
+const SoundMeasures& MeasuredInVoice(const LanguageModule& module, const std::string& text, int voice) {
+  static std::map<std::tuple<const LanguageModule*, std::string, int>, SoundMeasures> cache;
+  const auto key = std::make_tuple(&module, text, voice);
+  auto it = cache.find(key);
+  if (it == cache.end()) it = cache.emplace(key, MeasureSound(SpeakInVoice(module, text, voice), 11025)).first;
+  return it->second;
 }
 
 }  // namespace vlmr::test

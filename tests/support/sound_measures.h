@@ -23,6 +23,7 @@ struct SoundMeasures {
   double pauseZeroShare = 1;
   double pauseSeconds = 0;
   double tailZeroShare = 1;
+  double trailingZeroSeconds = 0;  // the run of exact zeros the reading ends with
   // Samples at full scale (+32767 or -32768 and -32767), and the largest magnitude.
   int fullScaleSamples = 0;
   int peak = 0;
@@ -42,5 +43,9 @@ SoundMeasures MeasureSound(const std::vector<int16_t>& samples, int rate);
 // the given voice (selected by the voice control sequence in front of the text), at 11025 Hz;
 // gives the samples.
 std::vector<int16_t> SpeakInVoice(const LanguageModule& module, const std::string& text, int voice);
+
+// The measures of text spoken in the voice, computed once per module, text and voice in a test
+// binary.
+const SoundMeasures& MeasuredInVoice(const LanguageModule& module, const std::string& text, int voice);
 
 }  // namespace vlmr::test

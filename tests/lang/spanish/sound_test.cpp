@@ -1,8 +1,7 @@
 // The sound of every Spanish voice, measured on a reading paragraph through the whole engine:
-// silence where the text pauses and at its end.
+// fricatives well under the vowels, silence where the text pauses and at its end.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 #include "lang/spanish/spanish_module.h"
@@ -15,22 +14,24 @@ namespace {
 
 using vlmr::test::SoundMeasures;
 
-// The paragraph in one voice, measured once per test binary.
-const SoundMeasures& Measured(int voice) {
-  static std::map<int, SoundMeasures> cache;
-  auto it = cache.find(voice);
-  if (it == cache.end()) {
-    const auto samples = vlmr::test::SpeakInVoice(Module(), test::kParagraph, voice);
-    it = cache.emplace(voice, vlmr::test::MeasureSound(samples, 11025)).first;
-  }
-  return it->second;
-}
+const SoundMeasures& Measured(int voice) { return vlmr::test::MeasuredInVoice(Module(), test::kParagraph, voice); }
 
 class SpanishVoiceSound : public ::testing::TestWithParam<int> {};
 
+// In speech the loudest fricative frames lie 8-17 dB under the loudest vowel frames; the hiss
+// of a synthetic /s/ shows as a smaller distance. The common voice keeps at least 9 dB, every
+// voice at least 6.
+TEST_P(SpanishVoiceSound, FricativesStayWellUnderTheVowels) {
+  const int voice = GetParam();
+  const SoundMeasures& m = Measured(voice);
+  ASSERT_GT(m.fricativeFrames, 200);
+  ASSERT_GT(m.vowelFrames, 1000);
+  EXPECT_LE(m.FricativeMinusVowel(), voice == 0 ? -9.0 : -6.0)
+      << "fricatives " << m.fricativeP90 << " dBFS, vowels " << m.vowelP90 << " dBFS";
+}
+
 TEST_P(SpanishVoiceSound, PausesAndTheEndAreDigitalSilence) {
   const SoundMeasures& m = Measured(GetParam());
-  ASSERT_GT(m.vowelFrames, 1000);
   ASSERT_GT(m.pauseSeconds, 2.0);  // the paragraph has its sentence pauses
   EXPECT_EQ(m.tailZeroShare, 1.0);
   EXPECT_GE(m.pauseZeroShare, 0.9);

@@ -1,0 +1,49 @@
+// The sound of every German voice, measured on a reading paragraph through the whole engine:
+// fricatives well under the vowels, silence where the text pauses and at its end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lang/german/german_module.h"
+#include "lang/german/voices.h"
+#include "german_texts.h"
+#include "support/sound_measures.h"
+
+namespace de {
+namespace {
+
+using vlmr::test::SoundMeasures;
+
+const SoundMeasures& Measured(int voice) { return vlmr::test::MeasuredInVoice(Module(), test::kParagraph, voice); }
+
+class GermanVoiceSound : public ::testing::TestWithParam<int> {};
+
+// In speech the loudest fricative frames lie 8-17 dB under the loudest vowel frames; the hiss
+// of a synthetic /s/ shows as a smaller distance. The common voice keeps at least 9 dB, every
+// voice at least 6.
+TEST_P(GermanVoiceSound, FricativesStayWellUnderTheVowels) {
+  const int voice = GetParam();
+  const SoundMeasures& m = Measured(voice);
+  ASSERT_GT(m.fricativeFrames, 200);
+  ASSERT_GT(m.vowelFrames, 1000);
+  EXPECT_LE(m.FricativeMinusVowel(), voice == 0 ? -9.0 : -6.0)
+      << "fricatives " << m.fricativeP90 << " dBFS, vowels " << m.vowelP90 << " dBFS";
+}
+
+// The paragraph ends in "Tag!": the release of a final stop takes the first 100-150 ms of the
+// end pause, so here the reading ends in at least 100 ms of exact zeros (a text that ends in a
+// vowel ends in 250 ms and more).
+TEST_P(GermanVoiceSound, PausesAndTheEndAreDigitalSilence) {
+  const SoundMeasures& m = Measured(GetParam());
+  ASSERT_GT(m.pauseSeconds, 2.0);  // the paragraph has its sentence pauses
+  EXPECT_GE(m.trailingZeroSeconds, 0.1);
+  EXPECT_GE(m.pauseZeroShare, 0.9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Voices, GermanVoiceSound, ::testing::Range(0, kVoiceCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "voice" + std::to_string(info.param);
+                         });
+
+}  // namespace
+}  // namespace de

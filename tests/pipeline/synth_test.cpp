@@ -688,8 +688,8 @@ TEST(SynthRenderer, ChecksumOfAFixedFrameSequence) {
     uint64_t checksum;
   };
   const Case cases[] = {
-      {11025, 274u * 110u, 0xe1e9f3aa43fffff5ull},
-      {8000, 274u * 80u, 0xd81fb54070dc9e71ull},
+      {11025, 274u * 110u, 0xaafa36da78afbc93ull},
+      {8000, 274u * 80u, 0x4fe8f48b2bc711c2ull},
   };
   // Both ways of running the cascade (the vector one only where the processor has it).
   for (bool vector : {true, false}) {
@@ -805,15 +805,24 @@ struct MulCase {
   int32_t a, b, q15, m11, m12, m13;
 };
 
-TEST(SynthHelpers, OutputSampleIsEightTimesTheFilterValueHeldAtTheLimits) {
-  struct Case {
-    int32_t out;
-    int16_t sample;
-  };
-  const Case cases[] = {{0, 0},          {100, 800},      {-100, -800},    {4095, 32760},
-                        {4096, 32767},   {5000, 32767},   {32767, 32767},  {-4096, -32768},
-                        {-5000, -32768}, {-32768, -32768}};
-  for (const Case& c : cases) EXPECT_EQ(OutputSample(c.out), c.sample) << c.out;
+// Eight times the filter value up to -1.7 dBFS; above, a smooth bend that keeps growing with the
+// value, stays symmetric and never reaches full scale, however loud the filter gets.
+TEST(SynthHelpers, OutputSampleIsEightTimesTheFilterValueAndBendsBelowFullScale) {
+  for (int32_t out : {0, 1, -1, 100, -100, 3000, -3000, 3375, -3375}) {
+    EXPECT_EQ(OutputSample(out), out * 8) << out;
+  }
+  int previous = OutputSample(3375);
+  for (int32_t out = 3376; out <= 32767; ++out) {
+    const int sample = OutputSample(out);
+    EXPECT_GE(sample, previous) << out;
+    EXPECT_LE(sample - previous, 8) << out;  // no step at the knee or above it
+    EXPECT_LT(sample, 32767) << out;
+    EXPECT_EQ(OutputSample(-out), -sample) << out;
+    previous = sample;
+  }
+  EXPECT_GT(OutputSample(4096), 29000);  // what was full scale still sounds near it
+  EXPECT_LT(OutputSample(-32768), -32000);
+  EXPECT_GT(OutputSample(-32768), -32767);
 }
 
 TEST(SynthHelpers, ScalingBackRoundsToNearestOrTowardZero) {

@@ -58,7 +58,7 @@ TEST(FrenchParagraph, PcmChecksumsHold) {
   const ParagraphCase cases[] = {
       {11025, 0, 9303, 0xee6f388e211a3df4ull, 0x2a16745ea1e76880ull},
       {8000, 0, 9303, 0xee6f388e211a3df4ull, 0x4717bbf038b0b684ull},
-      {11025, 3, 9303, 0x5458e4e506fdfe9eull, 0x99b780e46bd6b736ull},  // a voice whose pauses decay rather than being silenced
+      {11025, 3, 9303, 0x5458e4e506fdfe9eull, 0x8bac1efef190bb8aull},  // a voice whose pauses decay rather than being silenced
   };
   for (const ParagraphCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.rate << " Hz, voice " << c.voice);

@@ -1,5 +1,5 @@
 // The sound of every Italian voice, measured on a reading paragraph through the whole engine:
-// fricatives well under the vowels, silence where the text pauses and at its end.
+// fricatives well under the vowels, silence where the text pauses and at its end, no clipping.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +35,13 @@ TEST_P(ItalianVoiceSound, PausesAndTheEndAreDigitalSilence) {
   ASSERT_GT(m.pauseSeconds, 2.0);  // the paragraph has its sentence pauses
   EXPECT_EQ(m.tailZeroShare, 1.0);
   EXPECT_GE(m.pauseZeroShare, 0.9);
+}
+
+// Loud voices reach their peaks on a close, narrow first formant; no sample may be cut at full
+// scale.
+TEST_P(ItalianVoiceSound, NoSampleReachesFullScale) {
+  const SoundMeasures& m = Measured(GetParam());
+  EXPECT_EQ(m.fullScaleSamples, 0) << "peak " << m.peak;
 }
 
 INSTANTIATE_TEST_SUITE_P(Voices, ItalianVoiceSound, ::testing::Range(0, kVoiceCount),

@@ -1,5 +1,5 @@
 // The sound of every Spanish voice, measured on a reading paragraph through the whole engine:
-// fricatives well under the vowels, silence where the text pauses and at its end.
+// fricatives well under the vowels, silence where the text pauses and at its end, no clipping.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +35,13 @@ TEST_P(SpanishVoiceSound, PausesAndTheEndAreDigitalSilence) {
   ASSERT_GT(m.pauseSeconds, 2.0);  // the paragraph has its sentence pauses
   EXPECT_EQ(m.tailZeroShare, 1.0);
   EXPECT_GE(m.pauseZeroShare, 0.9);
+}
+
+// Loud voices reach their peaks on a close, narrow first formant; no sample may be cut at full
+// scale.
+TEST_P(SpanishVoiceSound, NoSampleReachesFullScale) {
+  const SoundMeasures& m = Measured(GetParam());
+  EXPECT_EQ(m.fullScaleSamples, 0) << "peak " << m.peak;
 }
 
 INSTANTIATE_TEST_SUITE_P(Voices, SpanishVoiceSound, ::testing::Range(0, kVoiceCount),

@@ -44,6 +44,15 @@ TEST_P(ItalianVoiceSound, NoSampleReachesFullScale) {
   EXPECT_EQ(m.fullScaleSamples, 0) << "peak " << m.peak;
 }
 
+// The intonation moves in every voice: at least 5 semitones between the 5th and 95th
+// percentile of the vowels' F0, and the low end above the 60 Hz under which the synthesiser
+// flattens every frame to 65 Hz.
+TEST_P(ItalianVoiceSound, IntonationMovesAboveTheLowestRenderedPitch) {
+  const SoundMeasures& m = Measured(GetParam());
+  EXPECT_GE(m.f0RangeSemitones, 5.0) << m.f0Low << "-" << m.f0High << " Hz";
+  EXPECT_GT(m.f0Low, 62.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Voices, ItalianVoiceSound, ::testing::Range(0, kVoiceCount),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "voice" + std::to_string(info.param);

@@ -2,11 +2,15 @@
 // fricatives well under the vowels, silence where the text pauses and at its end, no clipping.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "lang/german/german_module.h"
 #include "lang/german/voices.h"
 #include "german_texts.h"
+#include "support/lpc.h"
 #include "support/sound_measures.h"
 
 namespace de {
@@ -15,6 +19,34 @@ namespace {
 using vlmr::test::SoundMeasures;
 
 const SoundMeasures& Measured(int voice) { return vlmr::test::MeasuredInVoice(Module(), test::kParagraph, voice); }
+
+// The close front vowels /i:/ and /e:/ as a listener gets them from a whole word: F2 of the
+// loudest 40 ms (the stressed vowel) lies where German speakers put it, 2150-2450 Hz, well
+// above the 1900-2000 Hz of lax /I/.
+TEST(GermanVowelSound, CloseFrontVowelsHaveAHighSecondFormant) {
+  for (const char* word : {"Sie.", "nie.", "wie?", "Tee.", "See.", "Schnee.", "Klee."}) {
+    SCOPED_TRACE(word);
+    const std::vector<int16_t> s = vlmr::test::SpeakInVoice(Module(), word, 0);
+    ASSERT_GT(s.size(), 4410u);
+    size_t loudest = 0;
+    double best = -1;
+    for (size_t f = 0; f + 110 <= s.size(); f += 110) {
+      double e = 0;
+      for (size_t i = f; i < f + 110; ++i) e += double(s[i]) * s[i];
+      if (e > best) {
+        best = e;
+        loudest = f;
+      }
+    }
+    const size_t from = loudest + 55 >= 220 ? loudest + 55 - 220 : 0;
+    ASSERT_LE(from + 441, s.size());
+    const std::vector<vlmr::test::Formant> f = vlmr::test::MeasureFormants(s.data() + from, 441, 11025);
+    ASSERT_GE(f.size(), 2u);
+    EXPECT_LT(f[0].frequency, 450);
+    EXPECT_GE(f[1].frequency, 2150);
+    EXPECT_LE(f[1].frequency, 2450);
+  }
+}
 
 class GermanVoiceSound : public ::testing::TestWithParam<int> {};
 

@@ -15,6 +15,9 @@ namespace {
 constexpr int kFft = 256;            // frames are zero-padded to this many points
 constexpr double kLoudFrameDb = -50;  // quieter frames are neither vowels nor fricatives
 constexpr int kPauseFrames = 20;      // 200 ms
+// A pause is a run of frames under -55 dBFS: a noise floor of -56 to -59 dBFS still counts as
+// pause, while the soft ends of speech (a voiced closure, a final fricative) mostly lie above.
+constexpr double kPauseFrameDb = -55;
 
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return -200;
@@ -135,12 +138,12 @@ SoundMeasures MeasureSound(const std::vector<int16_t>& s, int rate) {
   size_t pauseSamples = 0;
   size_t pauseZeros = 0;
   for (int f = 0; f < frames;) {
-    if (level[f] >= kLoudFrameDb) {
+    if (level[f] >= kPauseFrameDb) {
       ++f;
       continue;
     }
     int end = f;
-    while (end < frames && level[end] < kLoudFrameDb) ++end;
+    while (end < frames && level[end] < kPauseFrameDb) ++end;
     if (end - f >= kPauseFrames) {
       for (size_t i = static_cast<size_t>(f) * n; i < static_cast<size_t>(end) * n; ++i) {
         ++pauseSamples;

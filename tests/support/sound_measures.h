@@ -18,7 +18,7 @@ struct SoundMeasures {
   double vowelP90 = 0;
   int fricativeFrames = 0;
   int vowelFrames = 0;
-  // Share of exact-zero samples in the pauses (runs of 20 or more frames below -50 dBFS) and in
+  // Share of exact-zero samples in the pauses (runs of 20 or more frames below -55 dBFS) and in
   // the last 250 ms.
   double pauseZeroShare = 1;
   double pauseSeconds = 0;

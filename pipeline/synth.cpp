@@ -24,6 +24,7 @@ constexpr int32_t LOW_F0_REPLACEMENT_HZ = 65;
 constexpr int32_t MAX_ASPIRATION = 107;
 constexpr int32_t MAX_PARALLEL_LEVEL = 160;
 constexpr int32_t MAX_SAMPLES_PER_FRAME = 65535 / 100 + 1;
+constexpr uint8_t kLowestSpanishAmplitude = 22;  // AV, AF, AH floor of a sounding Spanish frame
 
 // The quality row every language defines as row 0, for a language that binds no synthesiser data.
 constexpr VoiceQualityRow kNeutralRows[VOICE_QUALITY_ROWS] = {
@@ -144,6 +145,7 @@ void FrameToSynthControls(EngineContext& ctx) {
   const VoiceQualityRow* rows = data && data->voiceQualityRows ? data->voiceQualityRows : kNeutralRows;
   const int32_t* sourceGains = data && data->voiceSourceGain ? data->voiceSourceGain : kNeutralSourceGain;
   const bool noiseControl = data ? data->noiseControlInWord0 : true;
+  const int32_t fricationAttenuation = data ? data->fricationAttenuation : 0;
 
   const RateTables& rt = RateTablesFor(ctx.sampleRate);
   const int32_t fs = rt.sampleRate;
@@ -152,9 +154,13 @@ void FrameToSynthControls(EngineContext& ctx) {
   FrameRing& ring = ctx.frameRing;
   const int frame = ring.readCounter & (RING_FRAMES - 1);
 
-  if (data && data->raiseLowAmplitudes) {
+  // The Spanish floor of 22 holds for frames that sound. A frame whose three sources are all 0
+  // stands for silence and stays so: lifted, it would feed the aspiration (with a voice's
+  // aspiration increment, a steady noise floor) through every pause and the end of the text.
+  if (data && data->raiseLowAmplitudes &&
+      (ring.tracks[P_AV][frame] | ring.tracks[P_AF][frame] | ring.tracks[P_AH][frame]) != 0) {
     for (int t : {P_AV, P_AF, P_AH}) {
-      if (ring.tracks[t][frame] < 22) ring.tracks[t][frame] = 22;
+      if (ring.tracks[t][frame] < kLowestSpanishAmplitude) ring.tracks[t][frame] = kLowestSpanishAmplitude;
     }
   }
 
@@ -283,10 +289,23 @@ void FrameToSynthControls(EngineContext& ctx) {
 
   // 10. Parallel gains of the frication branch.
   if (af > 0) {
-    const int32_t s1 = tone ? f1 * 10 / 32 : f1 / 8;
-    const int32_t s2 = tone ? f2 * 10 / 32 : f2 / 4 + 16;
-    const int32_t s3 = tone ? f3 * 10 / 32 : f3 / 2;
-    const int32_t s4 = f4 / 2;
+    // The attenuation is taken off the two high branches only: a sibilant's hiss lies near
+    // 4-5 kHz, while bursts and the weak fricatives (/f/, /x/) sound through the lower branches and
+    // the bypass and would sink towards silence.
+    const int32_t fricationLevel = af - fricationAttenuation;
+    // The levels follow the frame's own formants. A voice's percentage changes move the
+    // resonators, but they must not make its frication louder or softer: through the steep low end
+    // of FormantLevel a row that raises F1 and F2 by a third lifts every parallel level by 10 dB
+    // (and one that lowers them drops it by as much), while its vowels keep their level.
+    const int32_t ownF1 = par[P_F1];
+    const int32_t ownF2 = par[P_F2];
+    const int32_t ownF3 = par[P_F3];
+    int32_t ownF4 = std::max(par[P_F4], ownF3 + 20);
+    if (ownF4 * 16 >= half) ownF4 = (half - 10) / 16;
+    const int32_t s1 = tone ? ownF1 * 10 / 32 : ownF1 / 8;
+    const int32_t s2 = tone ? ownF2 * 10 / 32 : ownF2 / 4 + 16;
+    const int32_t s3 = tone ? ownF3 * 10 / 32 : ownF3 / 2;
+    const int32_t s4 = ownF4 / 2;
     const int32_t g1 = At(FormantLevel, s1);
     const int32_t g2 = At(FormantLevel, s2);
     const int32_t base = 2 * (g1 + g2) - 235;
@@ -310,9 +329,9 @@ void FrameToSynthControls(EngineContext& ctx) {
     f.w[SW_PAR3_GAIN] = Word(-FixMul11(Level(lv3), a3));
     const int32_t lv4 = level(base + 2 * l43 + par[P_A4] + af + 17, MAX_PARALLEL_LEVEL);
     f.w[SW_PAR4_GAIN] = Word(FixMul11(Level(lv4), a4));
-    const int32_t lv5 = level(base + af + par[P_A5] + 16, kNoCap);
+    const int32_t lv5 = level(base + fricationLevel + par[P_A5] + 16, kNoCap);
     f.w[SW_PAR5_GAIN] = Word(-FixMul11(Level(lv5), rt.res5A));
-    const int32_t lv6 = level(base + af + par[P_A6] + 15, kNoCap);
+    const int32_t lv6 = level(base + fricationLevel + par[P_A6] + 15, kNoCap);
     f.w[SW_PAR6_GAIN] = Word(FixMul11(Level(lv6), 25888));
     f.w[SW_BYPASS_GAIN] = Word(4 * Level(37 + par[P_AB] + af));
   } else {

@@ -28,8 +28,11 @@ struct SynthData {
   const uint32_t* trackLimits;             // 22: the highest value of each track
   const VoiceQualityRow* voiceQualityRows; // rows 0-9
   const int32_t* voiceSourceGain;          // by voice-quality row, 10 entries
-  bool raiseLowAmplitudes;                 // Spanish build: AV/AF/AH never below 22
+  bool raiseLowAmplitudes;                 // Spanish build: AV/AF/AH of a sounding frame never below 22
   bool noiseControlInWord0;                // every build but the Spanish one
+  // dB taken off the frication amplitude in the high parallel levels (A5, A6); 0 keeps
+  // the levels as the frame asks.
+  int32_t fricationAttenuation;
 };
 
 // Words of the SynthFrame.
@@ -172,11 +175,21 @@ inline int32_t ShiftTowardZero(int32_t a, int k) {
   return (a + ((a >> 31) & ((int32_t{1} << k) - 1))) >> k;
 }
 
-// The sample written for the output filter's value: eight times it, held at the 16-bit limits.
-// (Letting it wrap would turn a loud peak into a full-scale click of the opposite sign.)
+// The sample written for the output filter's value: eight times it, up to the knee; above it the
+// sample bends smoothly toward full scale and never reaches it. Loud voices (those whose quality
+// rows add 3-5 dB of source gain) on a close, narrow F1 with a harmonic on it peak over full
+// scale: cut flat there, their tops click and buzz; bent, the few peaks lose a little level and
+// keep their shape. Below the knee (-1.7 dBFS) nothing changes.
+inline constexpr int32_t OUTPUT_KNEE = 27000;
+inline constexpr int32_t OUTPUT_FULL_SCALE = 32767;
 inline int16_t OutputSample(int32_t out) {
-  const int32_t v = out * 8;
-  return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+  const int32_t v = out * 8;  // out is a 16-bit value
+  const int32_t magnitude = v < 0 ? -v : v;
+  if (magnitude <= OUTPUT_KNEE) return static_cast<int16_t>(v);
+  const int64_t room = OUTPUT_FULL_SCALE - OUTPUT_KNEE;
+  const int64_t over = magnitude - OUTPUT_KNEE;
+  const int32_t bent = OUTPUT_KNEE + static_cast<int32_t>(over * room / (room + over));
+  return static_cast<int16_t>(v < 0 ? -bent : bent);
 }
 
 }  // namespace vlmr

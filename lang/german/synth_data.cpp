@@ -31,7 +31,8 @@ const std::array<uint32_t, vlmr::TRACK_COUNT> TrackLimits = {
 const vlmr::SynthData& SynthTables() {
   static const vlmr::SynthData data = {
       tracks::NeutralFrame, TrackLimits.data(), VoiceQualityRows.data(), VoiceSourceGain.data(),
-      /*raiseLowAmplitudes=*/false, /*noiseControlInWord0=*/true};
+      /*raiseLowAmplitudes=*/false, /*noiseControlInWord0=*/true,
+      /*fricationAttenuation=*/tracks::kFricationAttenuation};
   return data;
 }
 

@@ -33,7 +33,8 @@ const std::array<int32_t, vlmr::VOICE_QUALITY_ROWS> VoiceSourceGain = {
 const vlmr::SynthData& SynthTables() {
   static const vlmr::SynthData data = {
       tracks::NeutralFrame, de::TrackLimits.data(), VoiceQualityRows().data(), VoiceSourceGain.data(),
-      /*raiseLowAmplitudes=*/true, /*noiseControlInWord0=*/false};
+      /*raiseLowAmplitudes=*/true, /*noiseControlInWord0=*/false,
+      /*fricationAttenuation=*/tracks::kFricationAttenuation};
   return data;
 }
 

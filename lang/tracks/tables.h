@@ -17,6 +17,13 @@ inline constexpr uint8_t TrackDefaultsItalian[vlmr::TRACK_COUNT] = {0,   0,   0,
 inline constexpr uint8_t NeutralFrame[vlmr::TRACK_COUNT] = {60,  0,   0,  0,  0,  0,  0,  0, 0, 100, 113,
                                                             144, 206, 50, 50, 70, 14, 50, 16, 8, 0,   0};
 
+// dB the synthesiser takes off the high frication branches of the frame-track engines. Their
+// fricative targets (frication 57-68 with the high resonators at 70-82, drawn through the broad
+// resonator near 5 kHz) put a /s/ about level with the vowels, where speech has it 8-17 dB below
+// them; with 11 dB less a reading's fricatives lie 13-17 dB under its vowels in the common
+// voices and still more than 6 dB under them in the softer female ones.
+inline constexpr int32_t kFricationAttenuation = 11;
+
 // Attenuation of a tone by its pitch / 16.
 inline constexpr uint8_t ToneAttenuation[16] = {15, 48, 24, 24, 28, 44, 44, 44, 50, 48, 48, 48, 50, 52, 58, 58};
 

@@ -112,7 +112,7 @@ class BenchSynth {
 
  private:
   int sampleRate_;
-  SynthData data_ = {nullptr, nullptr, kRows, kGains, false, true};
+  SynthData data_ = {nullptr, nullptr, kRows, kGains, false, true, 0};
   LanguageModule lang_{};
   std::unique_ptr<EngineContext> ctx_;
   std::vector<uint8_t> buffer_ = std::vector<uint8_t>(13500);

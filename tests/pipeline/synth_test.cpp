@@ -92,7 +92,7 @@ void RecordError(int code) {
 class Synth {
  public:
   explicit Synth(int sampleRate, bool spanish = false) {
-    data_ = {kVowel.data(), nullptr, kRows, kSourceGain, spanish, !spanish};
+    data_ = {kVowel.data(), nullptr, kRows, kSourceGain, spanish, !spanish, 0};
     lang_.FrameRingControl = TestFrameRingControl;
     lang_.synth = &data_;
     ctx_ = test::MakeSynthContext(lang_, sampleRate, buffer_.data(),
@@ -100,6 +100,15 @@ class Synth {
   }
 
   EngineContext& ctx() { return *ctx_; }
+  void SetFricationAttenuation(int32_t db) { data_.fricationAttenuation = db; }
+
+  // Converts the next waiting frame; gives its control words.
+  SynthFrame Convert() {
+    FrameToSynthControls(*ctx_);
+    const SynthFrame f = ctx_->synthFrame;
+    ctx_->frameReady = 0;
+    return f;
+  }
 
   void Push(const std::array<uint8_t, TRACK_COUNT>& par, int count = 1, bool tone = false,
             bool segmentEnd = false) {
@@ -524,6 +533,21 @@ TEST(SynthConverter, SpanishBuildRaisesLowAmplitudesInTheRing) {
   EXPECT_EQ(s.ctx().synthFrame.w[SW_SOURCE] & 0x1F00, 0);  // no noise control in word 0
 }
 
+// A Spanish frame with AV, AF and AH all 0 stands for silence: it is not lifted, and from the
+// third such frame on the output is digital zero even in a voice whose row adds aspiration.
+TEST(SynthConverter, SpanishBuildLeavesSilentFramesSilent) {
+  Synth s(11025, /*spanish=*/true);
+  auto vowel = kVowel;
+  auto pause = Silent();
+  vowel[P_VQ] = pause[P_VQ] = 0x30;  // row 3 adds 17 to AH
+  s.Push(vowel, 10);
+  s.Push(pause, 30);
+  const auto frames = s.RenderAll();
+  ASSERT_EQ(frames.size(), 40u);
+  for (int t : {P_AV, P_AF, P_AH}) EXPECT_EQ(s.ctx().frameRing.tracks[t][20], 0) << t;
+  for (int k = 13; k < 40; ++k) EXPECT_TRUE(AllZero(frames[k])) << "pause frame " << k - 10;
+}
+
 // Every track at its extremes, alone and together, in plain and tone frames, at both rates:
 // every lookup stays inside its table (the sanitizer build checks) and each frame gives its
 // samples.
@@ -664,8 +688,8 @@ TEST(SynthRenderer, ChecksumOfAFixedFrameSequence) {
     uint64_t checksum;
   };
   const Case cases[] = {
-      {11025, 274u * 110u, 0xdfc23ddee90da714ull},
-      {8000, 274u * 80u, 0x4f8bb75ad12868caull},
+      {11025, 274u * 110u, 0xaafa36da78afbc93ull},
+      {8000, 274u * 80u, 0x4fe8f48b2bc711c2ull},
   };
   // Both ways of running the cascade (the vector one only where the processor has it).
   for (bool vector : {true, false}) {
@@ -677,6 +701,55 @@ TEST(SynthRenderer, ChecksumOfAFixedFrameSequence) {
     }
   }
   UseVectorCascade(true);
+}
+
+// A voice's quality row moves the resonators but not the frication levels: the gains of the
+// fixed parallel resonators and of the bypass, which no formant moves, are those of the frame
+// itself (row 3 lowers F1-F4 by a fifth or more).
+TEST(SynthConverter, QualityRowLeavesTheFricationLevelsAlone) {
+  Synth s(11025);
+  auto fricative = Fricative();
+  fricative[P_AB] = 30;
+  s.Push(fricative);
+  fricative[P_VQ] = 0x30;
+  s.Push(fricative);
+  const SynthFrame own = s.Convert();
+  const SynthFrame lowered = s.Convert();
+  for (int word : {SW_PAR6_GAIN, SW_PAR5_GAIN, SW_BYPASS_GAIN}) {
+    EXPECT_NE(own.w[word], 0) << word;
+    EXPECT_EQ(lowered.w[word], own.w[word]) << word;
+  }
+  EXPECT_NE(lowered.w[SW_F2_B], own.w[SW_F2_B]);  // while the resonators do move
+}
+
+// The language's frication attenuation lowers every parallel level as that many dB less
+// frication would, and leaves the frame the fricative it is: a frication of 60 attenuated by 11
+// has the parallel gains of a frication of 49 and keeps the noise control of one above 49.
+TEST(SynthConverter, FricationAttenuationLowersOnlyTheHighParallelLevels) {
+  auto convert = [](int32_t db, uint8_t af) {
+    Synth s(11025);
+    s.SetFricationAttenuation(db);
+    auto fricative = Fricative();
+    fricative[P_AB] = 60;
+    fricative[P_AF] = af;
+    fricative[P_NZ] = 0x30;
+    s.Push(fricative);
+    return s.Convert();
+  };
+  const SynthFrame full = convert(0, 60);
+  const SynthFrame soft = convert(11, 60);
+  const SynthFrame weaker = convert(0, 49);
+  // The branches near 4-5 kHz, where a sibilant's hiss lies, take the attenuation as 11 dB less AF.
+  for (int word : {SW_PAR6_GAIN, SW_PAR5_GAIN}) EXPECT_EQ(soft.w[word], weaker.w[word]) << word;
+  EXPECT_LT(static_cast<int16_t>(soft.w[SW_PAR6_GAIN]), static_cast<int16_t>(full.w[SW_PAR6_GAIN]));
+  // The lower branches and the bypass (the bursts, /f/, /x/) keep their level.
+  for (int word : {SW_PAR4_GAIN, SW_PAR3_GAIN, SW_PAR2_GAIN, SW_BYPASS_GAIN}) {
+    EXPECT_EQ(soft.w[word], full.w[word]) << word;
+  }
+  EXPECT_EQ(soft.w[SW_BYPASS_GAIN], 4 * LevelTable[37 + 60 + 60]);
+  EXPECT_EQ(soft.w[SW_SOURCE], full.w[SW_SOURCE]);
+  EXPECT_NE(soft.w[SW_SOURCE] & 0x1F00, 0);
+  EXPECT_EQ(soft.w[SW_ASP_GAIN], full.w[SW_ASP_GAIN]);
 }
 
 TEST(SynthRenderer, FricationAloneProducesSound) {
@@ -735,15 +808,24 @@ struct MulCase {
   int32_t a, b, q15, m11, m12, m13;
 };
 
-TEST(SynthHelpers, OutputSampleIsEightTimesTheFilterValueHeldAtTheLimits) {
-  struct Case {
-    int32_t out;
-    int16_t sample;
-  };
-  const Case cases[] = {{0, 0},          {100, 800},      {-100, -800},    {4095, 32760},
-                        {4096, 32767},   {5000, 32767},   {32767, 32767},  {-4096, -32768},
-                        {-5000, -32768}, {-32768, -32768}};
-  for (const Case& c : cases) EXPECT_EQ(OutputSample(c.out), c.sample) << c.out;
+// Eight times the filter value up to -1.7 dBFS; above, a smooth bend that keeps growing with the
+// value, stays symmetric and never reaches full scale, however loud the filter gets.
+TEST(SynthHelpers, OutputSampleIsEightTimesTheFilterValueAndBendsBelowFullScale) {
+  for (int32_t out : {0, 1, -1, 100, -100, 3000, -3000, 3375, -3375}) {
+    EXPECT_EQ(OutputSample(out), out * 8) << out;
+  }
+  int previous = OutputSample(3375);
+  for (int32_t out = 3376; out <= 32767; ++out) {
+    const int sample = OutputSample(out);
+    EXPECT_GE(sample, previous) << out;
+    EXPECT_LE(sample - previous, 8) << out;  // no step at the knee or above it
+    EXPECT_LT(sample, 32767) << out;
+    EXPECT_EQ(OutputSample(-out), -sample) << out;
+    previous = sample;
+  }
+  EXPECT_GT(OutputSample(4096), 29000);  // what was full scale still sounds near it
+  EXPECT_LT(OutputSample(-32768), -32000);
+  EXPECT_GT(OutputSample(-32768), -32767);
 }
 
 TEST(SynthHelpers, ScalingBackRoundsToNearestOrTowardZero) {

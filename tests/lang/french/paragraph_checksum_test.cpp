@@ -58,7 +58,7 @@ TEST(FrenchParagraph, PcmChecksumsHold) {
   const ParagraphCase cases[] = {
       {11025, 0, 8976, 0x7bfef3b5c902bc58ull, 0xb3df2e4523ff23d2ull},
       {8000, 0, 8976, 0x7bfef3b5c902bc58ull, 0xf362bf657a5dc53ull},
-      {11025, 3, 8976, 0x1acf00053f7f4985ull, 0x22e43a682b37a35ull},  // a voice whose pauses decay rather than being silenced
+      {11025, 3, 8976, 0x1acf00053f7f4985ull, 0xf9acc3ae3dd8e04cull},  // a voice whose pauses decay rather than being silenced
   };
   for (const ParagraphCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.rate << " Hz, voice " << c.voice);

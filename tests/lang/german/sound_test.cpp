@@ -1,0 +1,88 @@
+// The sound of every German voice, measured on a reading paragraph through the whole engine:
+// fricatives well under the vowels, silence where the text pauses and at its end, no clipping.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "lang/german/german_module.h"
+#include "lang/german/voices.h"
+#include "german_texts.h"
+#include "support/lpc.h"
+#include "support/sound_measures.h"
+
+namespace de {
+namespace {
+
+using vlmr::test::SoundMeasures;
+
+const SoundMeasures& Measured(int voice) { return vlmr::test::MeasuredInVoice(Module(), test::kParagraph, voice); }
+
+// The close front vowels /i:/ and /e:/ as a listener gets them from a whole word: F2 of the
+// loudest 40 ms (the stressed vowel) lies where German speakers put it, 2150-2450 Hz, well
+// above the 1900-2000 Hz of lax /I/.
+TEST(GermanVowelSound, CloseFrontVowelsHaveAHighSecondFormant) {
+  for (const char* word : {"Sie.", "nie.", "wie?", "Tee.", "See.", "Schnee.", "Klee."}) {
+    SCOPED_TRACE(word);
+    const std::vector<int16_t> s = vlmr::test::SpeakInVoice(Module(), word, 0);
+    ASSERT_GT(s.size(), 4410u);
+    size_t loudest = 0;
+    double best = -1;
+    for (size_t f = 0; f + 110 <= s.size(); f += 110) {
+      double e = 0;
+      for (size_t i = f; i < f + 110; ++i) e += double(s[i]) * s[i];
+      if (e > best) {
+        best = e;
+        loudest = f;
+      }
+    }
+    const size_t from = loudest + 55 >= 220 ? loudest + 55 - 220 : 0;
+    ASSERT_LE(from + 441, s.size());
+    const std::vector<vlmr::test::Formant> f = vlmr::test::MeasureFormants(s.data() + from, 441, 11025);
+    ASSERT_GE(f.size(), 2u);
+    EXPECT_LT(f[0].frequency, 450);
+    EXPECT_GE(f[1].frequency, 2150);
+    EXPECT_LE(f[1].frequency, 2450);
+  }
+}
+
+class GermanVoiceSound : public ::testing::TestWithParam<int> {};
+
+// In speech the loudest fricative frames lie 8-17 dB under the loudest vowel frames; the hiss
+// of a synthetic /s/ shows as a smaller distance. The common voice keeps at least 9 dB, every
+// voice at least 6.
+TEST_P(GermanVoiceSound, FricativesStayWellUnderTheVowels) {
+  const int voice = GetParam();
+  const SoundMeasures& m = Measured(voice);
+  ASSERT_GT(m.fricativeFrames, 200);
+  ASSERT_GT(m.vowelFrames, 1000);
+  EXPECT_LE(m.FricativeMinusVowel(), voice == 0 ? -9.0 : -6.0)
+      << "fricatives " << m.fricativeP90 << " dBFS, vowels " << m.vowelP90 << " dBFS";
+}
+
+// The paragraph ends in "Tag!": the release of a final stop takes the first 100-150 ms of the
+// end pause, so here the reading ends in at least 100 ms of exact zeros (a text that ends in a
+// vowel ends in 250 ms and more).
+TEST_P(GermanVoiceSound, PausesAndTheEndAreDigitalSilence) {
+  const SoundMeasures& m = Measured(GetParam());
+  ASSERT_GT(m.pauseSeconds, 2.0);  // the paragraph has its sentence pauses
+  EXPECT_GE(m.trailingZeroSeconds, 0.1);
+  EXPECT_GE(m.pauseZeroShare, 0.9);
+}
+
+// Loud voices reach their peaks on a close, narrow first formant; no sample may be cut at full
+// scale.
+TEST_P(GermanVoiceSound, NoSampleReachesFullScale) {
+  const SoundMeasures& m = Measured(GetParam());
+  EXPECT_EQ(m.fullScaleSamples, 0) << "peak " << m.peak;
+}
+
+INSTANTIATE_TEST_SUITE_P(Voices, GermanVoiceSound, ::testing::Range(0, kVoiceCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "voice" + std::to_string(info.param);
+                         });
+
+}  // namespace
+}  // namespace de

@@ -1,0 +1,62 @@
+// The sound of every Italian voice, measured on a reading paragraph through the whole engine:
+// fricatives well under the vowels, silence where the text pauses and at its end, no clipping.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lang/italian/italian_module.h"
+#include "lang/italian/voices.h"
+#include "italian_texts.h"
+#include "support/sound_measures.h"
+
+namespace it {
+namespace {
+
+using vlmr::test::SoundMeasures;
+
+const SoundMeasures& Measured(int voice) { return vlmr::test::MeasuredInVoice(Module(), test::kParagraph, voice); }
+
+class ItalianVoiceSound : public ::testing::TestWithParam<int> {};
+
+// In speech the loudest fricative frames lie 8-17 dB under the loudest vowel frames; the hiss
+// of a synthetic /s/ shows as a smaller distance. The common voice keeps at least 9 dB, every
+// voice at least 6.
+TEST_P(ItalianVoiceSound, FricativesStayWellUnderTheVowels) {
+  const int voice = GetParam();
+  const SoundMeasures& m = Measured(voice);
+  ASSERT_GT(m.fricativeFrames, 200);
+  ASSERT_GT(m.vowelFrames, 1000);
+  EXPECT_LE(m.FricativeMinusVowel(), voice == 0 ? -9.0 : -6.0)
+      << "fricatives " << m.fricativeP90 << " dBFS, vowels " << m.vowelP90 << " dBFS";
+}
+
+TEST_P(ItalianVoiceSound, PausesAndTheEndAreDigitalSilence) {
+  const SoundMeasures& m = Measured(GetParam());
+  ASSERT_GT(m.pauseSeconds, 2.0);  // the paragraph has its sentence pauses
+  EXPECT_EQ(m.tailZeroShare, 1.0);
+  EXPECT_GE(m.pauseZeroShare, 0.9);
+}
+
+// Loud voices reach their peaks on a close, narrow first formant; no sample may be cut at full
+// scale.
+TEST_P(ItalianVoiceSound, NoSampleReachesFullScale) {
+  const SoundMeasures& m = Measured(GetParam());
+  EXPECT_EQ(m.fullScaleSamples, 0) << "peak " << m.peak;
+}
+
+// The intonation moves in every voice: at least 5 semitones between the 5th and 95th
+// percentile of the vowels' F0, and the low end above the 60 Hz under which the synthesiser
+// flattens every frame to 65 Hz.
+TEST_P(ItalianVoiceSound, IntonationMovesAboveTheLowestRenderedPitch) {
+  const SoundMeasures& m = Measured(GetParam());
+  EXPECT_GE(m.f0RangeSemitones, 5.0) << m.f0Low << "-" << m.f0High << " Hz";
+  EXPECT_GT(m.f0Low, 62.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Voices, ItalianVoiceSound, ::testing::Range(0, kVoiceCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "voice" + std::to_string(info.param);
+                         });
+
+}  // namespace
+}  // namespace it

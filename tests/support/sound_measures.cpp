@@ -1,0 +1,206 @@
+#include "support/sound_measures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+#include "support/pipeline_runner.h"
+
+namespace vlmr::test {
+
+namespace {
+
+constexpr int kFft = 256;            // frames are zero-padded to this many points
+constexpr double kLoudFrameDb = -50;  // quieter frames are neither vowels nor fricatives
+constexpr int kPauseFrames = 20;      // 200 ms
+// A pause is a run of frames under -55 dBFS: a noise floor of -56 to -59 dBFS still counts as
+// pause, while the soft ends of speech (a voiced closure, a final fricative) mostly lie above.
+constexpr double kPauseFrameDb = -55;
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return -200;
+  std::sort(v.begin(), v.end());
+  const double pos = p / 100.0 * static_cast<double>(v.size() - 1);
+  const size_t i = static_cast<size_t>(pos);
+  const double frac = pos - static_cast<double>(i);
+  return i + 1 < v.size() ? v[i] + frac * (v[i + 1] - v[i]) : v[i];
+}
+
+struct Bands {
+  double low = 0;   // 80-1000 Hz
+  double high = 0;  // 3 kHz and up
+};
+
+// Energy of the Hann-windowed frame in the two bands, from its spectrum. The window and the
+// transform's factors are computed once per frame length and rate.
+Bands BandEnergy(const int16_t* x, int n, int rate) {
+  struct Basis {
+    int n = 0;
+    int rate = 0;
+    std::vector<double> window;
+    std::vector<int> bins;         // the bins in either band
+    std::vector<char> lowBin;      // per entry of bins: in the low band
+    std::vector<double> cosines;   // bins x n
+    std::vector<double> sines;
+  };
+  static thread_local Basis basis;
+  if (basis.n != n || basis.rate != rate) {
+    basis = Basis{};
+    basis.n = n;
+    basis.rate = rate;
+    for (int i = 0; i < n; ++i) basis.window.push_back(0.5 - 0.5 * std::cos(2 * M_PI * i / (n - 1)));
+    for (int k = 1; k <= kFft / 2; ++k) {
+      const double hz = static_cast<double>(k) * rate / kFft;
+      const bool low = hz >= 80 && hz < 1000;
+      if (!low && hz < 3000) continue;
+      basis.bins.push_back(k);
+      basis.lowBin.push_back(low ? 1 : 0);
+      for (int i = 0; i < n; ++i) {
+        basis.cosines.push_back(std::cos(2 * M_PI * k * i / kFft));
+        basis.sines.push_back(std::sin(2 * M_PI * k * i / kFft));
+      }
+    }
+  }
+  std::vector<double> w(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) w[i] = x[i] * basis.window[i];
+  Bands b;
+  for (size_t j = 0; j < basis.bins.size(); ++j) {
+    const double* c = basis.cosines.data() + j * n;
+    const double* sn = basis.sines.data() + j * n;
+    double re = 0;
+    double im = 0;
+    for (int i = 0; i < n; ++i) {
+      re += w[i] * c[i];
+      im += w[i] * sn[i];
+    }
+    (basis.lowBin[j] ? b.low : b.high) += re * re + im * im;
+  }
+  b.low += 1e-9;
+  b.high += 1e-9;
+  return b;
+}
+
+// F0 of 40 ms from x by autocorrelation between 50 and 400 Hz; 0 when the peak is weak.
+double FrameF0(const int16_t* x, int n, int rate) {
+  double mean = 0;
+  for (int i = 0; i < n; ++i) mean += x[i];
+  mean /= n;
+  auto ac = [&](int lag) {
+    double s = 0;
+    for (int i = 0; i + lag < n; ++i) s += (x[i] - mean) * (x[i + lag] - mean);
+    return s;
+  };
+  const double zero = ac(0);
+  if (zero <= 0) return 0;
+  int best = 0;
+  double bestValue = -1e300;
+  for (int lag = rate / 400; lag < rate / 50; ++lag) {
+    const double v = ac(lag);
+    if (v > bestValue) {
+      bestValue = v;
+      best = lag;
+    }
+  }
+  return best > 0 && bestValue / zero > 0.5 ? static_cast<double>(rate) / best : 0;
+}
+
+}  // namespace
+
+SoundMeasures MeasureSound(const std::vector<int16_t>& s, int rate) {
+  SoundMeasures m;
+  const int n = rate / 100;
+  const int frames = static_cast<int>(s.size()) / n;
+  std::vector<double> level(static_cast<size_t>(frames));
+  std::vector<double> fricative;
+  std::vector<double> vowel;
+  std::vector<char> isVowel(static_cast<size_t>(frames), 0);
+  for (int f = 0; f < frames; ++f) {
+    const int16_t* x = s.data() + static_cast<size_t>(f) * n;
+    double e = 0;
+    for (int i = 0; i < n; ++i) e += static_cast<double>(x[i]) * x[i];
+    level[f] = 10 * std::log10(e / n / (32768.0 * 32768.0) + 1e-20);
+    if (level[f] <= kLoudFrameDb) continue;
+    const Bands b = BandEnergy(x, n, rate);
+    const double tilt = 10 * std::log10(b.high / b.low);
+    if (tilt >= 6) fricative.push_back(level[f]);
+    if (tilt <= -15) {
+      vowel.push_back(level[f]);
+      isVowel[f] = 1;
+    }
+  }
+  m.fricativeFrames = static_cast<int>(fricative.size());
+  m.vowelFrames = static_cast<int>(vowel.size());
+  m.fricativeP90 = Percentile(fricative, 90);
+  m.vowelP90 = Percentile(vowel, 90);
+
+  size_t pauseSamples = 0;
+  size_t pauseZeros = 0;
+  for (int f = 0; f < frames;) {
+    if (level[f] >= kPauseFrameDb) {
+      ++f;
+      continue;
+    }
+    int end = f;
+    while (end < frames && level[end] < kPauseFrameDb) ++end;
+    if (end - f >= kPauseFrames) {
+      for (size_t i = static_cast<size_t>(f) * n; i < static_cast<size_t>(end) * n; ++i) {
+        ++pauseSamples;
+        pauseZeros += s[i] == 0;
+      }
+    }
+    f = end;
+  }
+  if (pauseSamples > 0) m.pauseZeroShare = static_cast<double>(pauseZeros) / pauseSamples;
+  m.pauseSeconds = static_cast<double>(pauseSamples) / rate;
+
+  const size_t tail = std::min(s.size(), static_cast<size_t>(rate / 4));
+  size_t tailZeros = 0;
+  for (size_t i = s.size() - tail; i < s.size(); ++i) tailZeros += s[i] == 0;
+  if (tail > 0) m.tailZeroShare = static_cast<double>(tailZeros) / tail;
+  size_t trailing = 0;
+  while (trailing < s.size() && s[s.size() - 1 - trailing] == 0) ++trailing;
+  m.trailingZeroSeconds = static_cast<double>(trailing) / rate;
+
+  for (int16_t v : s) {
+    m.fullScaleSamples += v >= 32767 || v <= -32767;
+    m.peak = std::max(m.peak, std::abs(static_cast<int>(v)));
+  }
+
+  std::vector<double> f0;
+  const int window = 4 * n;
+  for (int f = 0; f + 4 <= frames; ++f) {
+    if (!isVowel[f] || level[f] <= -40) continue;
+    const double hz = FrameF0(s.data() + static_cast<size_t>(f) * n, window, rate);
+    if (hz > 0) f0.push_back(hz);
+  }
+  if (!f0.empty()) {
+    m.f0Low = Percentile(f0, 5);
+    m.f0High = Percentile(f0, 95);
+    m.f0RangeSemitones = 12 * std::log2(m.f0High / m.f0Low);
+  }
+  return m;
+}
+
+std::vector<int16_t> SpeakInVoice(const LanguageModule& module, const std::string& text, int voice) {
+  TestEngine engine(module, 11025);
+  engine.SetNormaliser(true);
+  const std::string block = "\x1b[" + std::to_string(voice) + "V" + text;
+  const RunResult r = engine.Speak(block, 4000000, false);
+  if (!r.finished) return {};
+  const std::vector<uint8_t>& pcm = engine.owner().pcm;
+  std::vector<int16_t> s(pcm.size() / 2);
+  std::memcpy(s.data(), pcm.data(), s.size() * 2);
+  return s;
+}
+
+const SoundMeasures& MeasuredInVoice(const LanguageModule& module, const std::string& text, int voice) {
+  static std::map<std::tuple<const LanguageModule*, std::string, int>, SoundMeasures> cache;
+  const auto key = std::make_tuple(&module, text, voice);
+  auto it = cache.find(key);
+  if (it == cache.end()) it = cache.emplace(key, MeasureSound(SpeakInVoice(module, text, voice), 11025)).first;
+  return it->second;
+}
+
+}  // namespace vlmr::test

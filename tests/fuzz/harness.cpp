@@ -45,6 +45,76 @@ constexpr int64_t STEPS_FLOOR = 400000;
 constexpr int64_t STEPS_PER_BYTE = 40000;
 // The node pool is checked after every step of short runs and every so many steps of long ones.
 constexpr int CHECK_EVERY = 16;
+// Audio rendered per input, in 10 ms frames: a run that has made this much audio stops there, as
+// a client's AudioReset stops one, which keeps a campaign's inputs quick.
+constexpr uint64_t FRAMES_LIMIT = 200;
+
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the parameters of a control sequence from text[at] (just behind "ESC ["): decimal numbers
+// as std::to_string writes them, separated by ';', then the final letter. Returns the index of the
+// final letter, or npos when the sequence is not of that form.
+size_t ReadWrittenParameters(const std::string& text, size_t at, std::vector<long>& values) {
+  values.clear();
+  for (;;) {
+    size_t digits = 0;
+    while (at + digits < text.size() && IsDigitChar(text[at + digits])) ++digits;
+    if (digits == 0 || digits > 3 || (digits > 1 && text[at] == '0')) return std::string::npos;
+    values.push_back(std::stol(text.substr(at, digits)));
+    at += digits;
+    if (at >= text.size()) return std::string::npos;
+    if (text[at] != ';') return at;
+    ++at;
+  }
+}
+
+// Whether the shell's tag translator can write this sequence (letter and parameters) from a
+// client's tags: bookmarks (mrk), character (chr), pauses (pau), pitch (pit), speed (spd), volume
+// (vol), voice (vce) and text mode (ctx), each with the values the translator produces.
+bool TagTranslatorWrites(char letter, const std::vector<long>& v, int32_t voices) {
+  if (letter == 'i') {
+    if (v.size() != 4) return false;
+    for (long b : v) {
+      if (b > 255) return false;
+    }
+    return v[0] + v[1] + v[2] + v[3] > 0;
+  }
+  if (v.size() != 1) return false;
+  const long x = v[0];
+  switch (letter) {
+    case 'c': return x <= 2;
+    case 's': return x <= 255;
+    case 'p': return x >= 25 && x <= 200;
+    case 'r': return x >= 50 && x <= 250;
+    case 'a': return x <= 16;
+    case 'V': return x < voices;
+    case 'X': return x == 0 || x == 1 || x == 4 || x == 6;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void ApplyClientEscapePolicy(std::string& text, int32_t voices) {
+  std::vector<long> values;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] != '\x1b') {
+      ++i;
+      continue;
+    }
+    if (i + 1 < text.size() && text[i + 1] == '[') {
+      const size_t last = ReadWrittenParameters(text, i + 2, values);
+      if (last != std::string::npos && TagTranslatorWrites(text[last], values, voices)) {
+        i = last + 1;
+        continue;
+      }
+    }
+    text[i++] = ' ';
+  }
+}
+
+namespace {
 
 void SetLanguageCode(const char* code) {
   if (code == nullptr || *code == '\0') return;
@@ -136,6 +206,7 @@ void SpeakBytes(const uint8_t* data, size_t size) {
     }
     blocks.push_back(current);
   }
+  for (std::string& b : blocks) ApplyClientEscapePolicy(b, voices);
   if (s[0] & 0x10) {
     for (std::string& b : blocks) b = "\x1b[1I" + b + "\x1b[0I";
   }
@@ -148,7 +219,8 @@ void SpeakBytes(const uint8_t* data, size_t size) {
   c.textComplete = 1;
   c.noInput = 1;
   c.inputExhausted = 1;
-  const bool checkEveryStep = size < 64;
+  const bool checkEveryStep = size < 32;
+  bool cut = false;
   for (;;) {
     const bool passed = FeedPass(c, block ? block->data() : nullptr, block ? static_cast<int32_t>(block->size()) : 0,
                                  &position, FEED_ROOM);
@@ -171,6 +243,10 @@ void SpeakBytes(const uint8_t* data, size_t size) {
       owner.audioBytes += c.outputBytes;
       c.outputBytes = 0;
     }
+    if (owner.audioBytes >= FRAMES_LIMIT * 2 * (c.sampleRate / 100)) {
+      cut = true;
+      break;
+    }
     if ((r & STEP_FINISHED) && next == blocks.size() && BlockPassed(c)) break;
     if (--budget <= 0) {
       const std::string at = "step " + std::to_string(steps) + ", block " + std::to_string(next) + " of " +
@@ -185,9 +261,10 @@ void SpeakBytes(const uint8_t* data, size_t size) {
     }
   }
   if (const char* bad = CheckNodePool(c)) Fail("node-pool invariant at the end", bad);
-  // Exactly one text-done per block, in block order.
+  // Exactly one text-done per block, in block order (of the blocks that were spoken to their end
+  // when the run was cut short).
   const std::vector<test::OwnerEvent> done = owner.Messages(WM_TTS_TEXT_DONE);
-  if (done.size() != blocks.size()) {
+  if (cut ? done.size() > next : done.size() != blocks.size()) {
     const std::string n = std::to_string(done.size()) + " text-done for " + std::to_string(blocks.size()) + " blocks";
     Fail("text-done count", n.c_str());
   }

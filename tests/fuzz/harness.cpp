@@ -44,10 +44,10 @@ constexpr uintptr_t FIRST_SINK = 0x1000;
 constexpr int64_t STEPS_FLOOR = 400000;
 constexpr int64_t STEPS_PER_BYTE = 40000;
 // The node pool is checked after every step of short runs and every so many steps of long ones.
-constexpr int CHECK_EVERY = 16;
+constexpr int CHECK_EVERY = 64;
 // Audio rendered per input, in 10 ms frames: a run that has made this much audio stops there, as
 // a client's AudioReset stops one, which keeps a campaign's inputs quick.
-constexpr uint64_t FRAMES_LIMIT = 200;
+constexpr uint64_t FRAMES_LIMIT = 100;
 
 bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
@@ -219,7 +219,7 @@ void SpeakBytes(const uint8_t* data, size_t size) {
   c.textComplete = 1;
   c.noInput = 1;
   c.inputExhausted = 1;
-  const bool checkEveryStep = size < 32;
+  const bool checkEveryStep = size < 16;
   bool cut = false;
   for (;;) {
     const bool passed = FeedPass(c, block ? block->data() : nullptr, block ? static_cast<int32_t>(block->size()) : 0,

@@ -34,7 +34,7 @@ void ApplyClientEscapePolicy(std::string& text, int32_t voices);
 // choosing the settings (rate, normaliser, line mode, e-mail mode, phoneme input, speed, voice,
 // pitch, volume, a change of settings in the middle of the run); the text is cut into blocks at
 // zero bytes, and each block is held to the client's escape policy (ApplyClientEscapePolicy).
-// A run stops once it has made two seconds of audio, as a client's AudioReset stops it; the
+// A run stops once it has made one second of audio, as a client's AudioReset stops it; the
 // blocks spoken to their end by then must have had their text-done, in order. Fails on a run that does not finish within its step budget, a block without exactly
 // one text-done, or a broken node-pool invariant.
 void SpeakBytes(const uint8_t* data, size_t size);

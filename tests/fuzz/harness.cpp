@@ -36,6 +36,7 @@ const Entry kLanguages[] = {
 };
 
 const char* g_code = nullptr;
+int g_rawText = -1;  // -1: not read yet
 
 constexpr uint32_t OUTPUT_CAPACITY = 13500;
 constexpr int32_t FEED_ROOM = 2048;  // input-ring room a speaking thread feeds into
@@ -43,11 +44,17 @@ constexpr uintptr_t FIRST_SINK = 0x1000;
 // A run that has not finished after this many steps (plus so many per byte) is hung.
 constexpr int64_t STEPS_FLOOR = 400000;
 constexpr int64_t STEPS_PER_BYTE = 40000;
-// The node pool is checked after every step of short runs and every so many steps of long ones.
-constexpr int CHECK_EVERY = 64;
-// Audio rendered per input, in 10 ms frames: a run that has made this much audio stops there, as
-// a client's AudioReset stops one, which keeps a campaign's inputs quick.
+// Campaigns keep each input quick: a run stops once it has made FRAMES_LIMIT frames (10 ms each)
+// of audio, as a client's AudioReset stops one, and the node pool is checked after every step of
+// the shortest runs only, and every so many steps of the others. Replays (the regression inputs in
+// CTest) speak every input to its end and check more often.
 constexpr uint64_t FRAMES_LIMIT = 100;
+struct CheckSpacing {
+  size_t everyStepBelow;  // inputs shorter than this are checked after every step
+  int every;              // the others every so many steps
+};
+constexpr CheckSpacing CAMPAIGN_CHECKS = {16, 64};
+constexpr CheckSpacing REPLAY_CHECKS = {64, 16};
 
 bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
@@ -148,7 +155,16 @@ const LanguageModule& Language() { return *LanguageByCode(LanguageCode()); }
 void ReadLanguageArgument(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--language=", 11) == 0) SetLanguageCode(argv[i] + 11);
+    if (std::strcmp(argv[i], "--raw-text") == 0) g_rawText = 1;
   }
+}
+
+bool RawTextCheck() {
+  if (g_rawText < 0) {
+    const char* env = std::getenv("VLMR_FUZZ_RAW_TEXT");
+    g_rawText = (env != nullptr && std::strcmp(env, "1") == 0) ? 1 : 0;
+  }
+  return g_rawText == 1;
 }
 
 void Fail(const char* what, const char* detail) {
@@ -157,7 +173,8 @@ void Fail(const char* what, const char* detail) {
   std::abort();
 }
 
-void SpeakBytes(const uint8_t* data, size_t size) {
+void SpeakBytes(const uint8_t* data, size_t size, bool campaign) {
+  const CheckSpacing checks = campaign ? CAMPAIGN_CHECKS : REPLAY_CHECKS;
   constexpr size_t SETTING_BYTES = 5;
   uint8_t s[SETTING_BYTES] = {0x02, 75, 0, 0xFF, 0};  // defaults: normaliser on
   const size_t settings = size < SETTING_BYTES ? size : SETTING_BYTES;
@@ -178,7 +195,8 @@ void SpeakBytes(const uint8_t* data, size_t size) {
   c.outputBytes = 0;
   owner.textMode = (s[0] & 0x08) ? TEXT_MODE_EMAIL : TEXT_MODE_NORMAL;
   SetEngineDefaults(c);
-  c.normaliserOn = (s[0] & 0x02) ? 1 : 0;
+  // Every mode of the shell speaks with the normaliser; only the raw-text check turns it off.
+  c.normaliserOn = (!RawTextCheck() || (s[0] & 0x02)) ? 1 : 0;
   c.lineMode = (s[0] & 0x04) ? 1 : 0;
   if (c.normaliserOn) CreateFrontEnd(c);
   const int32_t voices = lang.voiceCount > 0 ? lang.voiceCount : 1;
@@ -219,7 +237,7 @@ void SpeakBytes(const uint8_t* data, size_t size) {
   c.textComplete = 1;
   c.noInput = 1;
   c.inputExhausted = 1;
-  const bool checkEveryStep = size < 16;
+  const bool checkEveryStep = size < checks.everyStepBelow;
   bool cut = false;
   for (;;) {
     const bool passed = FeedPass(c, block ? block->data() : nullptr, block ? static_cast<int32_t>(block->size()) : 0,
@@ -236,14 +254,14 @@ void SpeakBytes(const uint8_t* data, size_t size) {
     if (steps == changeAt && changeAt != 0) apply(s[4], s[4] >> 3, s[4] << 1);
     const int32_t r = StepPipeline(c);
     ++steps;
-    if (checkEveryStep || steps % CHECK_EVERY == 0) {
+    if (checkEveryStep || steps % checks.every == 0) {
       if (const char* bad = CheckNodePool(c)) Fail("node-pool invariant", bad);
     }
     if ((r & STEP_AUDIO_READY) && c.outputBytes > 0) {
       owner.audioBytes += c.outputBytes;
       c.outputBytes = 0;
     }
-    if (owner.audioBytes >= FRAMES_LIMIT * 2 * (c.sampleRate / 100)) {
+    if (campaign && owner.audioBytes >= FRAMES_LIMIT * 2 * (c.sampleRate / 100)) {
       cut = true;
       break;
     }

@@ -35,7 +35,9 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 // Logs the text and caption (NULL caption: "Error") to the message-box log and to standard error,
-// and answers with the next scripted answer, or else with the box's default button.
+// and answers with the next scripted answer. A box nobody answered takes its safe button, the one
+// that does nothing the person did not choose (whatever MB_DEFBUTTONn marks): Cancel when the box
+// has one, No on a Yes/No box, Abort on Abort/Retry/Ignore, OK on an OK box.
 VLMR_PLATFORM_API int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 inline int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     return MessageBoxA(owner, text, caption, type);

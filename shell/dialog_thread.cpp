@@ -1,5 +1,7 @@
 // The dialog threads: opening a dialog (or raising the open one), the thread that runs it, the
 // window records, and closing a mode's dialogs when the mode goes.
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -56,6 +58,38 @@ std::atomic<HWND>* Record(TtsMode& mode, WORD dialogId) {
   }
 }
 
+// The dialogs of which the process has at most one, whatever the number of modes.
+bool ProcessWide(WORD dialogId) {
+  return dialogId == res::IDD_PRONUNCIATION || dialogId == res::IDD_WORD_LIST || dialogId == res::IDD_EXAMPLES;
+}
+
+// A process-wide dialog is claimed by the opening that starts its thread, until its window exists
+// (or could not be made): every other opening meanwhile waits for that window and raises it, so
+// that looking for the open dialog and claiming the right to open one are a single step.
+std::mutex g_claimLock;
+std::condition_variable g_claimChanged;
+std::vector<WORD> g_claimed;  // under g_claimLock
+
+bool Claimed(WORD dialogId) {
+  for (WORD id : g_claimed) {
+    if (id == dialogId) return true;
+  }
+  return false;
+}
+
+void ReleaseClaim(WORD dialogId) {
+  {
+    std::lock_guard<std::mutex> hold(g_claimLock);
+    for (size_t i = 0; i < g_claimed.size(); ++i) {
+      if (g_claimed[i] == dialogId) {
+        g_claimed.erase(g_claimed.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+    }
+  }
+  g_claimChanged.notify_all();
+}
+
 DLGPROC ProcOf(WORD dialogId) {
   switch (dialogId) {
     case res::IDD_GENERAL: return GeneralDlgProc;
@@ -81,10 +115,15 @@ void ForgetEndedThreads() {
   }
 }
 
+// Starts the dialog's thread; a process-wide dialog must have been claimed (the claim is given
+// back by the thread once the window exists, or here when no thread starts).
 void StartDialogThread(TtsMode& mode, WORD dialogId, HWND parent, const char* title) {
   auto record = std::make_shared<DialogThreadRecord>();
   auto* params = new (std::nothrow) DialogThreadParams{};
-  if (params == nullptr) return;
+  if (params == nullptr) {
+    if (ProcessWide(dialogId)) ReleaseClaim(dialogId);
+    return;
+  }
   record->mode = &mode;
   params->thread = record.get();
   params->instance = ModuleInstance();
@@ -104,11 +143,43 @@ void StartDialogThread(TtsMode& mode, WORD dialogId, HWND parent, const char* ti
     --g_running;
     delete params;
     SetEvent(mode.dialogReadyEvent);
+    if (ProcessWide(dialogId)) ReleaseClaim(dialogId);
     return;
   }
   record->thread = thread;
   Started().push_back(std::move(record));
   Sleep(0);
+}
+
+// Raises the open dialog of the template (`raise`), or starts one. For a process-wide dialog
+// the look and the claim are one step under g_claimLock; an opening that finds the dialog claimed
+// waits for its window and raises that.
+template <typename Raise>
+void OpenOrRaise(TtsMode& mode, WORD dialogId, HWND parent, const char* title, Raise raise) {
+  if (!ProcessWide(dialogId)) {
+    if (HWND open = DialogWindow(mode, dialogId)) {
+      raise(open);
+      return;
+    }
+    StartDialogThread(mode, dialogId, parent, title);
+    return;
+  }
+  {
+    std::unique_lock<std::mutex> hold(g_claimLock);
+    g_claimChanged.wait_for(hold, std::chrono::milliseconds(DIALOG_READY_WAIT_MS),
+                            [&] { return !Claimed(dialogId); });
+    HWND open = DialogWindow(mode, dialogId);
+    if (open == nullptr) {
+      // Still being made after the wait: that opening shows it; nothing else opens.
+      if (Claimed(dialogId)) return;
+      g_claimed.push_back(dialogId);
+    } else {
+      hold.unlock();
+      raise(open);
+      return;
+    }
+  }
+  StartDialogThread(mode, dialogId, parent, title);
 }
 
 }  // namespace
@@ -133,6 +204,7 @@ DWORD DialogThreadProc(LPVOID argument) {
     }
   }
   SetEvent(mode.dialogReadyEvent);
+  if (ProcessWide(params->dialogId)) ReleaseClaim(params->dialogId);
   delete params;
   if (dialog != nullptr) {
     MSG msg;
@@ -170,22 +242,16 @@ HRESULT OpenClientDialog(TtsMode& mode, WORD dialogId, HWND parent, const WCHAR*
     buffer[0] = 0;
   }
   buffer[sizeof buffer - 1] = 0;
-  if (HWND open = DialogWindow(mode, dialogId)) {
+  OpenOrRaise(mode, dialogId, parent, title != nullptr ? buffer : nullptr, [&](HWND open) {
     SetWindowPos(open, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     if (title != nullptr) SetWindowTextA(open, buffer);
-    return S_OK;
-  }
-  StartDialogThread(mode, dialogId, parent, title != nullptr ? buffer : nullptr);
+  });
   return S_OK;
 }
 
 void OpenDialogFromButton(TtsMode& mode, WORD dialogId, HWND parent) {
   WaitForSingleObject(mode.dialogReadyEvent, DIALOG_READY_WAIT_MS);
-  if (HWND open = DialogWindow(mode, dialogId)) {
-    ReshowWindow(open);
-    return;
-  }
-  StartDialogThread(mode, dialogId, parent, nullptr);
+  OpenOrRaise(mode, dialogId, parent, nullptr, [](HWND open) { ReshowWindow(open); });
 }
 
 int32_t RunningDialogThreads() { return g_running.load(); }

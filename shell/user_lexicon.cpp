@@ -410,13 +410,9 @@ bool SaveLexicon(char* pathBuffer, HWND owner) {
       ofn.lpstrInitialDir = directory.empty() ? nullptr : directory.c_str();
       ofn.lpstrDefExt = "dic";
       ofn.Flags = OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN;
-      if (GetSaveFileNameA(&ofn)) {
-        CopyPath(pathBuffer, file);
-      } else {
-        const std::string note = FormatMessage(resources::IDS_SAVE_LEXICON_IN,
-                                               "Save Lexicon in: %s", pathBuffer);
-        MessageBoxA(owner, note.c_str(), nullptr, MB_ICONEXCLAMATION);
-      }
+      // A cancelled choice saves nothing: no file is written that the user did not choose.
+      if (!GetSaveFileNameA(&ofn)) return false;
+      CopyPath(pathBuffer, file);
     }
   }
   if (!WriteLexiconFile(pathBuffer)) {

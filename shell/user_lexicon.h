@@ -72,7 +72,9 @@ int LexReadEntry(std::FILE* file, char* key, char* pronunciation);
 bool LexLoadFile(const char* path);
 void LexReload(const char* path);
 // Writes the table to the file named in the 256-byte path buffer (which a Save-As choice may
-// rewrite). False, with the failure reported in a message box, when the file was not written.
+// rewrite). A lexicon whose path is not registered (the engine's default file) asks first whether
+// to save it there, and on No where to save it; a choice cancelled writes nothing and returns
+// false. False, with the failure reported in a message box, when the file could not be written.
 bool SaveLexicon(char* pathBuffer, HWND owner);
 
 // The directory of the engine library (from its class registration), with a trailing '/', or "".

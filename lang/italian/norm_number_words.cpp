@@ -172,7 +172,7 @@ int32_t SpellNumber(const char* digits, char* out, uint32_t outSize, int32_t mod
   if (g < 0) return g;
   const bool feminine = variant == NUMBER_VARIANT_FEMININE;
   WordsOut words(out, outSize);
-  if (GroupValue(digits, n) == 10 && n <= 9) {
+  if (n <= 9 && GroupValue(digits, n) == 10) {  // (a longer run of digits overflows GroupValue)
     words.Clear();
     words.Add(NumberSingleWords[feminine ? DECIMA : DECIMO]);
     return g;

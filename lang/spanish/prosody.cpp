@@ -232,8 +232,11 @@ SegmentNode* DropNode(EngineContext& ctx, SegmentNode* node, SegmentNode* surviv
   StageCursor& cur = Cur(ctx);
   SegmentNode* before = node->prev;
   const bool first = ctx.pool.current != nullptr ? node == ctx.pool.current->first : false;
+  // The span's last node, not finished: without it every node of the span is finished and goes
+  // downstream at the end of the run, so nothing of it may stay collected.
+  const bool handsOnAll = node == cur.last && node == cur.boundary;
   if (st.unitEnd == node) st.unitEnd = survivor;
-  if (st.collected == node) st.collected = first ? nullptr : before;
+  if (st.collected == node) st.collected = first || handsOnAll ? nullptr : before;
   if (st.afterQ == node) st.afterQ = nullptr;
   SegmentNode* next = vlmr::FreeNode(ctx, node, vlmr::NODE_AFTER);
   if (cur.firstMasked == node) cur.firstMasked = next;

@@ -12,7 +12,8 @@ using namespace vlmr;
 
 namespace {
 
-// The curves as printed: every curve starts at 255 and falls to its closing 0.
+// Checks of the transition curves at build time: curve n (n > 0) holds n + 1 weights falling from
+// 255 to its closing 0, curve 0 the single 0; the rest of each row is 0.
 constexpr bool CurveIs(const CurveTable& t, int n, std::initializer_list<int> expected) {
   int k = 0;
   for (int w : expected) {

@@ -29,16 +29,18 @@ UiState& State() {
 
 thread_local DWORD t_commDlgError = 0;
 
-int DefaultAnswer(UINT type) {
-    static const int kButtons[6][3] = {
-        {IDOK, IDOK, IDOK},           {IDOK, IDCANCEL, IDCANCEL},  {IDABORT, IDRETRY, IDIGNORE},
-        {IDYES, IDNO, IDCANCEL},      {IDYES, IDNO, IDNO},         {IDRETRY, IDCANCEL, IDCANCEL},
-    };
-    UINT set = type & 0xF;
-    if (set > 5) set = 0;
-    UINT button = (type >> 8) & 0xF;
-    if (button > 2) button = 0;
-    return kButtons[set][button];
+// The answer of a box nobody answered. A real box waits for a person; a headless one cannot, so
+// it takes the button that does nothing the person did not choose: Cancel when the box has one,
+// No on a Yes/No box, Abort on Abort/Retry/Ignore, and OK on a box that has only OK.
+int UnansweredAnswer(UINT type) {
+    switch (type & 0xF) {
+        case MB_OKCANCEL:
+        case MB_YESNOCANCEL:
+        case MB_RETRYCANCEL: return IDCANCEL;
+        case MB_YESNO: return IDNO;
+        case MB_ABORTRETRYIGNORE: return IDABORT;
+        default: return IDOK;
+    }
 }
 
 const char* FindString(HINSTANCE module, UINT id) {
@@ -70,7 +72,7 @@ std::string AnsiToUtf8(const std::string& text) {
 
 VLMR_PLATFORM_API int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     VlmrMessageBoxRecord record{text != nullptr ? text : "", caption != nullptr ? caption : "Error",
-                                type, DefaultAnswer(type)};
+                                type, UnansweredAnswer(type)};
     UiState& state = State();
     {
         std::lock_guard<std::mutex> lock(state.mutex);

@@ -10,18 +10,16 @@ namespace vlmr::fuzz {
 
 namespace {
 
-struct ApiEngine {
-  const char* code;
-  const char* library;  // the test build of the engine
-  GUID engineClass;
-  uint8_t modes;
-};
-
 const ApiEngine kEngines[] = {
-    {"fr", "vlmr_fr_test.so", shelltest::kFrenchClass, 10},
+    {"fr", "vlmr_fr_test.so", shelltest::kFrenchClass, 10, "FRENCH", u"bonjour aujourd'hui"},
+    {"de", "vlmr_de_test.so", shelltest::kGermanClass, 9, "GERMAN", u"guten Tag, Straße"},
+    {"it", "vlmr_it_test.so", shelltest::kItalianClass, 10, "ITALIAN", u"buongiorno, perché"},
+    {"es", "vlmr_es_test.so", shelltest::kSpanishClass, 10, "SPANISH", u"buenos días, año"},
 };
 
 const ApiEngine* g_engine = nullptr;
+
+}  // namespace
 
 const ApiEngine& Engine() {
   if (g_engine == nullptr) {
@@ -40,6 +38,8 @@ const ApiEngine& Engine() {
   }
   return *g_engine;
 }
+
+namespace {
 
 void RemoveScratchFile() {
   for (const char* suffix : {"", ".src", ".log", ".out", ".out2"}) unlink((ScratchFile() + suffix).c_str());
@@ -95,7 +95,7 @@ void WriteScratchFile(const uint8_t* data, size_t size) {
 }
 
 void ApiFail(const char* what, const std::string& detail) {
-  std::fprintf(stderr, "fuzz find: %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
+  std::fprintf(stderr, "fuzz find (%s): %s%s%s\n", Engine().code, what, detail.empty() ? "" : ": ", detail.c_str());
   std::fflush(stderr);
   std::abort();
 }

@@ -1,6 +1,6 @@
 // The fuzz targets that drive an engine library through the speech API, as a client does: the
-// engine of the language under test (VLMR_FUZZ_LANGUAGE or --language=xx, French by default) in
-// its test build, a mode on an audio destination that takes everything at once, and a scratch
+// engine of the language under test (VLMR_FUZZ_LANGUAGE or --language=xx, French by default; fr,
+// de, it or es) in its test build, a mode on an audio destination that takes everything at once, and a scratch
 // file of this process that is removed at exit.
 #pragma once
 
@@ -11,6 +11,18 @@
 #include "tests/shell/shell_client.h"
 
 namespace vlmr::fuzz {
+
+// An engine the speech-API targets drive.
+struct ApiEngine {
+  const char* code;     // "fr"
+  const char* library;  // the test build of the engine
+  GUID engineClass;
+  uint8_t modes;
+  const char* registryValue;  // its value under the Dictionary key
+  const char16_t* words;      // a few words of the language
+};
+// The engine under test (French unless VLMR_FUZZ_LANGUAGE or --language=xx names another).
+const ApiEngine& Engine();
 
 void ReadApiLanguageArgument(int argc, char** argv);
 // Opens mode `index` (taken modulo the engine's modes) of the engine under test.

@@ -23,7 +23,7 @@ void ReadRegistry(const uint8_t* data, size_t size) {
     char value[512];
     DWORD bytes = sizeof value;
     DWORD type = 0;
-    RegQueryValueExA(key, "FRENCH", nullptr, &type, reinterpret_cast<BYTE*>(value), &bytes);
+    RegQueryValueExA(key, vlmr::fuzz::Engine().registryValue, nullptr, &type, reinterpret_cast<BYTE*>(value), &bytes);
     RegCloseKey(key);
   }
   // A value written back goes into the same file, which must then read back.
@@ -68,7 +68,7 @@ void ReadLexicon(const uint8_t* data, size_t size) {
     std::memcpy(previous, key, sizeof previous);
   }
   SDATA out{nullptr, 0};
-  std::u16string word = u"bonjour aujourd'hui";
+  std::u16string word = vlmr::fuzz::Engine().words;
   const SDATA in{word.data(), static_cast<DWORD>(word.size() * 2)};
   if (g_open->central->Phoneme(CHARSET_IPAPHONETIC, 0, in, &out) == S_OK) CoTaskMemFree(out.pData);
 }

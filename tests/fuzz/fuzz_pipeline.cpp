@@ -11,6 +11,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 8192) return 0;  // longer texts only repeat what shorter ones reach
-  vlmr::fuzz::SpeakBytes(data, size);
+#ifdef VLMR_FUZZ_REPLAY
+  vlmr::fuzz::SpeakBytes(data, size, false);  // regression inputs are spoken to their end
+#else
+  vlmr::fuzz::SpeakBytes(data, size, true);
+#endif
   return 0;
 }

@@ -6,6 +6,8 @@
 
 namespace {
 
+// A box nobody answered takes the button that does nothing the person did not choose, whichever
+// button the box marks as its default; a scripted answer is taken as it is.
 TEST(Ui, MessageBoxIsLoggedAndAnswered) {
     VlmrTakeMessageBoxLog();
     struct Case {
@@ -13,21 +15,30 @@ TEST(Ui, MessageBoxIsLoggedAndAnswered) {
         int expected;
     } cases[] = {
         {MB_OK | MB_ICONEXCLAMATION, IDOK},
-        {MB_YESNO | MB_ICONQUESTION, IDYES},
+        {MB_YESNO | MB_ICONQUESTION, IDNO},
+        {MB_YESNO | MB_DEFBUTTON1, IDNO},
         {MB_YESNO | MB_DEFBUTTON2, IDNO},
-        {MB_OKCANCEL, IDOK},
+        {MB_OKCANCEL, IDCANCEL},
+        {MB_YESNOCANCEL, IDCANCEL},
         {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+        {MB_RETRYCANCEL, IDCANCEL},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, IDABORT},
     };
-    for (const auto& c : cases) EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", c.type), c.expected);
+    const size_t n = sizeof cases / sizeof cases[0];
+    for (const auto& c : cases) EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", c.type), c.expected) << c.type;
+    VlmrScriptMessageBoxAnswer(IDYES);
     VlmrScriptMessageBoxAnswer(IDNO);
-    EXPECT_EQ(MessageBoxA(nullptr, "Enregistrer le lexique dans : /x ?", "Lexique", MB_YESNO), IDNO);
-    EXPECT_EQ(MessageBoxA(nullptr, "after the script", nullptr, MB_YESNO), IDYES);
+    EXPECT_EQ(MessageBoxA(nullptr, "Enregistrer le lexique dans : /x ?", "Lexique", MB_YESNO), IDYES);
+    EXPECT_EQ(MessageBoxA(nullptr, "second", "Lexique", MB_YESNO), IDNO);
+    EXPECT_EQ(MessageBoxA(nullptr, "after the script", nullptr, MB_YESNO), IDNO);
     auto log = VlmrTakeMessageBoxLog();
-    ASSERT_EQ(log.size(), 7u);
-    EXPECT_EQ(log[5].text, "Enregistrer le lexique dans : /x ?");
-    EXPECT_EQ(log[5].caption, "Lexique");
-    EXPECT_EQ(log[5].answer, IDNO);
-    EXPECT_EQ(log[6].caption, "Error");
+    ASSERT_EQ(log.size(), n + 3);
+    EXPECT_EQ(log[n].text, "Enregistrer le lexique dans : /x ?");
+    EXPECT_EQ(log[n].caption, "Lexique");
+    EXPECT_EQ(log[n].answer, IDYES);
+    EXPECT_EQ(log[n + 1].answer, IDNO);
+    EXPECT_EQ(log[n + 2].caption, "Error");
+    EXPECT_EQ(log[n + 2].answer, IDNO);
     EXPECT_TRUE(VlmrTakeMessageBoxLog().empty());
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -258,6 +259,60 @@ TEST(ThreadsDialogs, TwoModesOpenTheirGeneralDialogsAtOnce) {
     EXPECT_NE(OpenOf(kGeneral)[0].threadId, OpenOf(kGeneral)[1].threadId);
   }
   EXPECT_TRUE(NoDialogsLeft());
+  EXPECT_EQ(FrenchForTests().canUnloadNow(), S_OK);
+}
+
+// The process has at most one pronunciation dialog, whatever the number of modes: two modes asking
+// for it one after the other on one thread, or at once from two threads, open one between them
+// (the second raises the first's). Watched while the openings run and for a while after.
+TEST(ThreadsDialogs, TwoModesNeverOpenTwoPronunciationDialogs) {
+  UseFreshRegistry();
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    const bool twoThreads = round % 2 == 1;
+    size_t most = 0;
+    {
+      Session first(static_cast<uint8_t>(round % 10));
+      Session second(static_cast<uint8_t>((round + 3) % 10));
+      ASSERT_NE(first.dialogs, nullptr);
+      ASSERT_NE(second.dialogs, nullptr);
+      HWND parent = Parent();
+      HRESULT results[2] = {E_FAIL, E_FAIL};
+      if (twoThreads) {
+        std::atomic<int> ready{0};
+        auto open = [&](Session& s, HRESULT& result) {
+          ++ready;
+          while (ready.load() < 2) std::this_thread::yield();
+          result = s.dialogs->LexiconDlg(parent, nullptr);
+        };
+        std::thread a([&] { open(first, results[0]); });
+        std::thread b([&] { open(second, results[1]); });
+        while (results[0] == E_FAIL || results[1] == E_FAIL) {
+          most = std::max(most, OpenOf(kPronunciation).size());
+          Pump();
+          std::this_thread::yield();
+        }
+        a.join();
+        b.join();
+      } else {
+        results[0] = first.dialogs->LexiconDlg(parent, nullptr);
+        most = std::max(most, OpenOf(kPronunciation).size());
+        results[1] = second.dialogs->LexiconDlg(parent, nullptr);
+      }
+      EXPECT_EQ(results[0], S_OK);
+      EXPECT_EQ(results[1], S_OK);
+      ASSERT_NE(WaitForDialog(kPronunciation), nullptr);
+      // A second dialog's thread would have been started by now; give its window time to appear.
+      for (int k = 0; k < 40; ++k) {
+        most = std::max(most, OpenOf(kPronunciation).size());
+        Pump();
+        Sleep(1);
+      }
+      most = std::max(most, OpenOf(kPronunciation).size());
+    }
+    EXPECT_EQ(most, 1u) << (twoThreads ? "two threads" : "one thread");
+    EXPECT_TRUE(NoDialogsLeft());
+  }
   EXPECT_EQ(FrenchForTests().canUnloadNow(), S_OK);
 }
 
@@ -868,6 +923,44 @@ TEST_F(Dialogs, AnUnregisteredLexiconAsksWhereToSave) {
   EXPECT_NE(bytes.find(std::string("CHAT\0CA\0", 8)), std::string::npos);
 }
 
+// Nobody answers the question whether to save into the engine's default file (a headless box
+// takes its safe button, No) nor the save dialog that follows: nothing is written anywhere and no
+// path is registered.
+TEST_F(Dialogs, ClosingWithChangesAndNoAnswerWritesNoFile) {
+  UseFreshRegistry();
+  Session s;
+  ASSERT_NE(s.access, nullptr);
+  char defaultPath[256];
+  s.access->LexPath(defaultPath);
+  std::ifstream before(defaultPath, std::ios::binary);
+  const std::string defaultBytes((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+  HWND dialog = OpenPronunciation(s);
+  ASSERT_NE(dialog, nullptr);
+  SetField(dialog, kWord, "chat");
+  SetField(dialog, kPhonemes, "CA");
+  VlmrClick(dialog, 2015);
+  ASSERT_TRUE(Settle(dialog));
+  EXPECT_GE(s.access->LexFindWord("chat"), 0);
+  VlmrClick(dialog, IDOK);
+  ASSERT_TRUE(PumpUntil(NoDialogsLeft));
+  std::vector<Box> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);  // the question only: no note, no failure
+  EXPECT_EQ(boxes[0].text, std::string("Enregistrer le lexique dans : ") + defaultPath + " ?");
+  std::ifstream after(defaultPath, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), defaultBytes);
+  HKEY key = nullptr;
+  char value[256] = {};
+  DWORD size = sizeof value;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Velmora\\TextToSpeech\\Dictionary", 0, KEY_READ, &key) ==
+      ERROR_SUCCESS) {
+    EXPECT_NE(RegQueryValueExA(key, "FRENCH", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+  // The word stays in the lexicon for this process.
+  EXPECT_GE(s.access->LexFindWord("chat"), 0);
+}
+
 TEST(ThreadsDialogs, ReleasingAModeWithAllItsDialogsOpenEndsEveryDialogThread) {
   UseFreshRegistry();
   {
@@ -900,9 +993,14 @@ TEST(ThreadsDialogs, ReleasingAModeWhileATestWordIsSpokenDoesNotHang) {
     SetField(dialog, kWord, "anticonstitutionnellement");
     VlmrClick(dialog, 2018);
     // The release comes while the dialog asks this thread for the audio (which a mode that is
-    // going refuses), or once the audio is claimed and the word is being spoken.
+    // going refuses), or once the audio is claimed and the word is being spoken (or already was:
+    // a short run may give the audio back within the same pump).
     if (round > 0) {
-      ASSERT_TRUE(PumpUntil([&] { return s.open.audio->claimed.load(); }));
+      bool claimedOnce = false;
+      ASSERT_TRUE(PumpUntil([&] {
+        for (const std::string& call : s.open.audio->TakeLog()) claimedOnce = claimedOnce || call == "Claim";
+        return claimedOnce;
+      }));
     }
     s.Close();
     EXPECT_TRUE(NoDialogsLeft());

@@ -11,8 +11,8 @@
 //   .entry "key" ID              names the dictionary record id that `entry "key"` tests
 //   program C                    starts the program of class C (0-95); its rules follow
 //   .words W W ...               a rule stored word for word as written (decimal or 0x hex
-//                                 words; its length word is added), for a rule that is kept as
-//                                 it was printed although it does not form whole expressions
+//                                 words; its length word is added), for a rule whose words do
+//                                 not form whole expressions and must be kept exactly
 //   [N.] EXPR; EXPR => MARKER; ...   one rule; it may run over several lines and ends with the
 //                                 marker OK, FAIL or LEAVE (NEXT only goes on with the rule)
 //

@@ -1,6 +1,7 @@
 // Soak run of the speech API: N modes of the engine speak different texts at once, each on its
 // own thread, for M minutes, with AudioReset, pause and resume and bookmarks at random points.
-//   soak [MODES] [MINUTES] [SEED]          (defaults: 8 modes, 10 minutes)
+//   soak [MODES] [MINUTES] [SEED] [LANGUAGE]   (defaults: 8 modes, 10 minutes, seed 1, fr)
+// LANGUAGE is fr, de, it or es: the engine whose test build is soaked, with texts in its language.
 // Checks, per text: exactly one text-done and its sink reference given back; bookmarks heard in
 // the order they were written, every one of them when the text was not reset; no audio lost: a
 // text sequence spoken again without a reset gives the same number of bytes as the first time
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,17 +30,59 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const char16_t* const kTexts[] = {
-    u"Bonjour \\mrk=@\\ tout le monde.",
-    u"Il fait beau aujourd'hui, \\mrk=@\\ n'est-ce pas ?",
-    u"Le 14 juillet 1789, \\mrk=@\\ le peuple de Paris prit la Bastille.",
-    u"Nous avons rendez-vous \\mrk=@\\ \\pau=300\\ à 14 h 30 devant la gare.",
-    u"\\spd=220\\Une phrase rapide, \\mrk=@\\ puis \\spd=120\\ une phrase lente.",
-    u"Trois pommes, \\mrk=@\\ 25 euros \\mrk=@\\ et 1 000 000 de gens.",
-    u"\\pit=150\\Plus haut \\mrk=@\\ \\vol=30000\\ et plus bas.",
-    u"Monsieur Durand arrive demain matin \\mrk=@\\ par le train de huit heures.",
+constexpr int kTextCount = 8;
+
+// An engine to soak: the test build of the library (its modes answer whether their speech thread
+// runs), its class, its number of modes and texts in its language (each @ becomes a bookmark).
+struct SoakEngine {
+  const char* code;
+  const char* library;
+  GUID engineClass;
+  int modes;
+  const char16_t* texts[kTextCount];
 };
-constexpr int kTextCount = sizeof kTexts / sizeof kTexts[0];
+
+const SoakEngine kEngines[] = {
+    {"fr", "vlmr_fr_test.so", kFrenchClass, 10,
+     {u"Bonjour \\mrk=@\\ tout le monde.",
+      u"Il fait beau aujourd'hui, \\mrk=@\\ n'est-ce pas ?",
+      u"Le 14 juillet 1789, \\mrk=@\\ le peuple de Paris prit la Bastille.",
+      u"Nous avons rendez-vous \\mrk=@\\ \\pau=300\\ à 14 h 30 devant la gare.",
+      u"\\spd=220\\Une phrase rapide, \\mrk=@\\ puis \\spd=120\\ une phrase lente.",
+      u"Trois pommes, \\mrk=@\\ 25 euros \\mrk=@\\ et 1 000 000 de gens.",
+      u"\\pit=150\\Plus haut \\mrk=@\\ \\vol=30000\\ et plus bas.",
+      u"Monsieur Durand arrive demain matin \\mrk=@\\ par le train de huit heures."}},
+    {"de", "vlmr_de_test.so", kGermanClass, 9,
+     {u"Guten Morgen \\mrk=@\\ zusammen.",
+      u"Das Wetter ist heute schön, \\mrk=@\\ nicht wahr?",
+      u"Am 3. Oktober 1990 \\mrk=@\\ wurde Deutschland wiedervereinigt.",
+      u"Wir treffen uns \\mrk=@\\ \\pau=300\\ um 14:30 Uhr am Bahnhof.",
+      u"\\spd=220\\Ein schneller Satz, \\mrk=@\\ dann \\spd=120\\ ein langsamer.",
+      u"Drei Äpfel, \\mrk=@\\ 25 Euro \\mrk=@\\ und 1.000.000 Menschen.",
+      u"\\pit=150\\Etwas höher \\mrk=@\\ \\vol=30000\\ und etwas leiser.",
+      u"Frau Müller kommt morgen früh \\mrk=@\\ mit dem Zug um acht Uhr."}},
+    {"it", "vlmr_it_test.so", kItalianClass, 10,
+     {u"Buongiorno \\mrk=@\\ a tutti.",
+      u"Oggi fa bel tempo, \\mrk=@\\ non è vero?",
+      u"Il 2 giugno 1946 \\mrk=@\\ nacque la Repubblica italiana.",
+      u"Ci vediamo \\mrk=@\\ \\pau=300\\ alle 14:30 davanti alla stazione.",
+      u"\\spd=220\\Una frase veloce, \\mrk=@\\ poi \\spd=120\\ una frase lenta.",
+      u"Tre mele, \\mrk=@\\ 25 euro \\mrk=@\\ e 1.000.000 di persone.",
+      u"\\pit=150\\Più in alto \\mrk=@\\ \\vol=30000\\ e più in basso.",
+      u"Il signor Rossi arriva domani mattina \\mrk=@\\ con il treno delle otto."}},
+    {"es", "vlmr_es_test.so", kSpanishClass, 10,
+     {u"Buenos días \\mrk=@\\ a todos.",
+      u"Hoy hace buen tiempo, \\mrk=@\\ ¿verdad?",
+      u"El 12 de octubre de 1492 \\mrk=@\\ Colón llegó a América.",
+      u"Nos vemos \\mrk=@\\ \\pau=300\\ a las 14:30 delante de la estación.",
+      u"\\spd=220\\Una frase rápida, \\mrk=@\\ luego \\spd=120\\ una frase lenta.",
+      u"Tres manzanas, \\mrk=@\\ 25 euros \\mrk=@\\ y 1.000.000 de personas.",
+      u"\\pit=150\\Más alto \\mrk=@\\ \\vol=30000\\ y más bajo.",
+      u"El señor García llega mañana por la mañana \\mrk=@\\ en el tren de las ocho."}},
+};
+
+const SoakEngine* g_engine = &kEngines[0];
+
 
 long ResidentKilobytes() {
   std::FILE* f = std::fopen("/proc/self/statm", "r");
@@ -88,7 +132,8 @@ void SpeakMode(int index, Clock::time_point end, uint32_t seed, Figures& fig) {
   std::mt19937 random(seed + static_cast<uint32_t>(index) * 7919u);
   OpenMode open;
   // The test build of the engine: it answers whether the mode's speech thread runs.
-  OpenForTests(open, static_cast<uint8_t>(index % 10));
+  OpenEngineMode(LoadEngine(g_engine->library), g_engine->engineClass, open,
+                 static_cast<uint8_t>(index % g_engine->modes));
   if (open.selected != S_OK) {
     fig.failures.push_back("mode " + std::to_string(index) + ": Select failed");
     return;
@@ -116,7 +161,7 @@ void SpeakMode(int index, Clock::time_point end, uint32_t seed, Figures& fig) {
       const int t = static_cast<int>(random() % kTextCount);
       sequence.push_back(t);
       // Tags change the mode's settings for what follows: each text starts from the same ones.
-      const std::u16string text = u"\\rst\\" + Marked(kTexts[t], nextMark, marks[k]);
+      const std::u16string text = u"\\rst\\" + Marked(g_engine->texts[t], nextMark, marks[k]);
       auto sink = std::make_unique<FakeBufSink>();
       const SDATA data{const_cast<char16_t*>(text.data()), static_cast<DWORD>(text.size() * 2)};
       if (open.central->TextData(CHARSET_TEXT, TTSDATAFLAG_TAGGED, data, sink.get(), IID_ITTSBufNotifySink) != S_OK) {
@@ -191,8 +236,13 @@ int main(int argc, char** argv) {
   const int modes = argc > 1 ? std::atoi(argv[1]) : 8;
   const double minutes = argc > 2 ? std::atof(argv[2]) : 10.0;
   const uint32_t seed = argc > 3 ? static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)) : 1;
-  if (modes < 1 || modes > 64 || minutes <= 0) {
-    std::fprintf(stderr, "usage: soak [MODES 1-64] [MINUTES] [SEED]\n");
+  g_engine = nullptr;
+  const char* language = argc > 4 ? argv[4] : "fr";
+  for (const SoakEngine& e : kEngines) {
+    if (std::strcmp(e.code, language) == 0) g_engine = &e;
+  }
+  if (modes < 1 || modes > 64 || minutes <= 0 || g_engine == nullptr) {
+    std::fprintf(stderr, "usage: soak [MODES 1-64] [MINUTES] [SEED] [LANGUAGE fr|de|it|es]\n");
     return 2;
   }
   UseFreshRegistry();
@@ -222,9 +272,9 @@ int main(int argc, char** argv) {
     total.bytes += f.bytes;
     total.failures.insert(total.failures.end(), f.failures.begin(), f.failures.end());
   }
-  std::printf("soak: %d modes, %.1f minutes: %ld rounds, %ld texts, %ld resets, %ld pauses, %ld bookmarks, "
+  std::printf("soak (%s): %d modes, %.1f minutes: %ld rounds, %ld texts, %ld resets, %ld pauses, %ld bookmarks, "
               "%.1f s of audio, %ld sequences checked against their first length\n",
-              modes, minutes, total.rounds, total.texts, total.resets, total.pauses, total.bookmarks,
+              g_engine->code, modes, minutes, total.rounds, total.texts, total.resets, total.pauses, total.bookmarks,
               static_cast<double>(total.bytes) / 2.0 / 11025.0, total.compared);
   std::printf("soak: resident memory %ld KiB after the first minute, %ld KiB at the end\n", firstMinute, last);
   for (const std::string& f : total.failures) std::printf("soak: FAILED %s\n", f.c_str());

@@ -154,9 +154,12 @@ TEST_F(ItalianProsody, SlowRateMarksFollowTheMask) {
   EXPECT_EQ(AllSymbols(), expected);
 }
 
+// Rate commands of every level (and beyond the highest, 25) in a slow passage: every sound still
+// becomes a segment of 1-255 frames with an F0 byte of 25-250 (or 0), whatever rate is in force.
 TEST_F(ItalianProsody, RateCommandsAtSlowRatesStayInRange) {
+  const std::vector<uint32_t> levels = {0u, 3u, 8u, 9u, 25u, 46u, 200u, 255u};
   SetRate(3);
-  for (uint32_t arg : {0u, 3u, 8u, 9u, 46u, 200u, 255u}) {
+  for (uint32_t arg : levels) {
     Command('r', arg);
     Feed("&A%A&A%A");
   }
@@ -164,6 +167,20 @@ TEST_F(ItalianProsody, RateCommandsAtSlowRatesStayInRange) {
   it::ScanPhrase(ctx());
   it::BreakLongPhrases(ctx());
   Run();
+  int vowels = 0;
+  for (SegmentNode* n : Used()) {
+    if (n->Kind() != NodeKind::Segment) continue;
+    SCOPED_TRACE(static_cast<char>(n->symbol));
+    EXPECT_GE(n->value, 1u);
+    EXPECT_LE(n->value, 255u);
+    if (n->second != 0) {
+      EXPECT_GE(n->second, 25);
+      EXPECT_LE(n->second, 250);
+    }
+    vowels += n->symbol == 'A';
+  }
+  // Every A of the passage was timed: none was left behind by a command.
+  EXPECT_EQ(vowels, static_cast<int>(4 * levels.size()));
 }
 
 // Every segment of a long text lasts 1-255 frames with an F0 byte of 25-250, or 0.

@@ -26,7 +26,8 @@ struct CurveCase {
   std::vector<int> weights;
 };
 
-TEST(TransitionCurves, PrintedCurves) {
+// Curve n falls from full weight (255) to 0 in n steps; curve 0 is 0 at once.
+TEST(TransitionCurves, CurvesFallFromFullWeightToZero) {
   const CurveCase cases[] = {
       {0, {0}},
       {1, {255, 0}},

@@ -9,7 +9,7 @@
 #include "lang/french/french_module.h"
 #include "lang/french/prosody.h"
 #include "pipeline/engine_context.h"
-#include "support/pipeline_runner.h"
+#include "support/collected_phonemes.h"
 
 namespace fr {
 namespace {
@@ -21,14 +21,7 @@ struct Sink final : PhoneticSink {
 
 // The engine phonemes of a text (Windows-1252), through the normaliser when asked.
 std::string Phonemes(const std::string& text, bool normalise) {
-  vlmr::test::TestEngine engine(Module(), 11025);
-  EXPECT_TRUE(engine.SetNormaliser(normalise));
-  Sink sink;
-  SetPhonemeSink(engine.ctx(), &sink);
-  engine.ctx().collectPhonemes = 1;
-  EXPECT_TRUE(engine.Speak(text, 400000, true).finished) << text;
-  SetPhonemeSink(engine.ctx(), nullptr);
-  return sink.text;
+  return vlmr::test::CollectedPhonemes<Sink>(Module(), &SetPhonemeSink, text, normalise);
 }
 
 // Fahrenheit is said [faRenajt], its ei as one diphthong-like vowel and glide, not a-i.

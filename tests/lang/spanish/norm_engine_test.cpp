@@ -11,12 +11,10 @@
 #include "lang/spanish/prosody.h"
 #include "pipeline/engine_context.h"
 #include "pipeline/owner.h"
-#include "support/pipeline_runner.h"
+#include "support/collected_phonemes.h"
 
 namespace es {
 namespace {
-
-using vlmr::test::TestEngine;
 
 struct Sink final : PhoneticSink {
   std::string text;
@@ -25,27 +23,13 @@ struct Sink final : PhoneticSink {
 
 // The engine phonemes of a text (Windows-1252), through the normaliser when asked.
 std::string Phonemes(const std::string& text, bool normalise) {
-  TestEngine engine(Module(), 11025);
-  EXPECT_TRUE(engine.SetNormaliser(normalise));
-  Sink sink;
-  SetPhonemeSink(engine.ctx(), &sink);
-  engine.ctx().collectPhonemes = 1;
-  EXPECT_TRUE(engine.Speak(text, 400000, true).finished) << text;
-  SetPhonemeSink(engine.ctx(), nullptr);
-  return sink.text;
+  return vlmr::test::CollectedPhonemes<Sink>(Module(), &SetPhonemeSink, text, normalise);
 }
 
-struct Case {
-  const char* text;
-  const char* written;
-};
+using Case = vlmr::test::WrittenCase;
 
 void ExpectSpokenAsWritten(const Case* begin, const Case* end) {
-  for (const Case* c = begin; c != end; ++c) {
-    const std::string spoken = Phonemes(c->text, true);
-    EXPECT_FALSE(spoken.empty()) << c->text;
-    EXPECT_EQ(spoken, Phonemes(c->written, false)) << c->text;
-  }
+  vlmr::test::ExpectSpokenAsWritten(&Phonemes, begin, end);
 }
 
 TEST(SpanishNormEngine, HundredsReadAsWritten) {

@@ -277,10 +277,11 @@ TEST(ThreadsDialogs, TwoModesNeverOpenTwoPronunciationDialogs) {
       ASSERT_NE(first.dialogs, nullptr);
       ASSERT_NE(second.dialogs, nullptr);
       HWND parent = Parent();
-      HRESULT results[2] = {E_FAIL, E_FAIL};
+      // Written by the opening threads while this one watches.
+      std::atomic<HRESULT> results[2] = {E_FAIL, E_FAIL};
       if (twoThreads) {
         std::atomic<int> ready{0};
-        auto open = [&](Session& s, HRESULT& result) {
+        auto open = [&](Session& s, std::atomic<HRESULT>& result) {
           ++ready;
           while (ready.load() < 2) std::this_thread::yield();
           result = s.dialogs->LexiconDlg(parent, nullptr);
@@ -299,8 +300,8 @@ TEST(ThreadsDialogs, TwoModesNeverOpenTwoPronunciationDialogs) {
         most = std::max(most, OpenOf(kPronunciation).size());
         results[1] = second.dialogs->LexiconDlg(parent, nullptr);
       }
-      EXPECT_EQ(results[0], S_OK);
-      EXPECT_EQ(results[1], S_OK);
+      EXPECT_EQ(results[0].load(), S_OK);
+      EXPECT_EQ(results[1].load(), S_OK);
       ASSERT_NE(WaitForDialog(kPronunciation), nullptr);
       // A second dialog's thread would have been started by now; give its window time to appear.
       for (int k = 0; k < 40; ++k) {

@@ -770,6 +770,9 @@ void NasalRule(vlmr::EngineContext& ctx) {
 }
 
 // x
+// dB added to the breath of a voiceless stop's release before a sound.
+constexpr int kReleaseBreathLift = 10;
+
 void ReleaseRule(vlmr::EngineContext& ctx) {
   Rule r(ctx);
   r.Shape(P_F0, SHAPE_OFF);
@@ -826,6 +829,13 @@ void ReleaseRule(vlmr::EngineContext& ctx) {
       break;
     default:
       break;
+  }
+  // A voiceless stop released into its vowel or liquid: the burst and its short breath come
+  // some 20-25 dB under the vowel. At the levels above they sank 30-38 dB under it, and the
+  // release read as part of the closure, a hole of 100 ms before every such syllable. A final
+  // release (its breath `w` follows) keeps its soft level.
+  if (In(r.prev, "KPT") && r.next != 'w' && (IsVowel(r.next) || HasFeature(r.next, FEA_SONORANT))) {
+    r.Tgt(P_AH) += kReleaseBreathLift;
   }
 }
 

@@ -1,7 +1,7 @@
 // Running French speech through the whole engine, measured on the PCM: no holes inside phrases
 // (a stage that runs dry must not pad the phrase with a pause), no long closures inside words.
-// A frame is 10 ms; it counts as silent when its RMS lies more than 30 dB under the level of
-// the loud frames (the 95th percentile of the frame RMS). The silence before the first sound and
+// A frame is 10 ms; it counts as silent when its RMS lies more than 30 dB (or, stricter, 25 dB)
+// under the level of the loud frames (the 95th percentile of the frame RMS). The silence before the first sound and
 // after the last one is not counted.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "french_texts.h"
@@ -44,8 +45,8 @@ double Percentile95(std::vector<double> v) {
 }
 
 // Text (Windows-1252) through the whole French engine in voice 0 at its own rate, as the
-// engine speaks by default, its PCM measured.
-Measured SpeakCp1252(const std::string& text) {
+// engine speaks by default, its PCM measured; silent frames lie `silenceDb` under the loud ones.
+Measured SpeakCp1252(const std::string& text, double silenceDb = 30.0) {
   vlmr::test::TestEngine engine(Module(), kRate);
   engine.SetNormaliser(true);
   Measured m;
@@ -73,7 +74,7 @@ Measured SpeakCp1252(const std::string& text) {
   if (m.rms.empty()) return m;
   m.loud = Percentile95(m.rms);
   m.loudLow = Percentile95(m.lowRms);
-  const double threshold = std::max(m.loud * std::pow(10.0, -30.0 / 20.0), 30.0);
+  const double threshold = std::max(m.loud * std::pow(10.0, -silenceDb / 20.0), 30.0);
   int first = -1, last = -1;
   for (int f = 0; f < static_cast<int>(m.rms.size()); ++f) {
     if (m.rms[f] >= threshold) {
@@ -95,7 +96,9 @@ Measured SpeakCp1252(const std::string& text) {
   return m;
 }
 
-Measured Speak(const std::string& utf8) { return SpeakCp1252(vlmr::test::ToCp1252(utf8)); }
+Measured Speak(const std::string& utf8, double silenceDb = 30.0) {
+  return SpeakCp1252(vlmr::test::ToCp1252(utf8), silenceDb);
+}
 
 int RunsOfAtLeast(const Measured& m, int frames) {
   return static_cast<int>(std::count_if(m.inner.begin(), m.inner.end(),
@@ -139,14 +142,61 @@ TEST(FrenchRunningSpeech, LongPhraseHasNoPaddedPause) {
 }
 
 // Two paragraphs of running prose: the silences of 100 ms or more beyond the pauses of their
-// punctuation stay few (the prose paragraph had 45 of them, and 62 at 25 dB).
+// punctuation stay few (the prose paragraph had 45 of them, and 62 at 25 dB; with the closures
+// mended still 34 at 25 dB, where faint /f/, /s/, devoiced R and stop releases read as holes).
+// At 25 dB a fricative or a release is no longer taken for silence; what is left are closures.
 TEST(FrenchRunningSpeech, ParagraphsHaveFewSilencesThatPunctuationDoesNotExplain) {
   for (const char* text : {test::kNewsParagraph, test::kParagraph}) {
-    const Measured m = SpeakCp1252(text);
-    ASSERT_TRUE(m.finished);
     const int pauses = PunctuationPauses(text);
-    const int silences = RunsOfAtLeast(m, 10);
-    EXPECT_LE(silences - pauses, 10) << silences << " silences of 100 ms or more, " << pauses << " pauses";
+    for (const auto& [db, most] : {std::pair{30.0, 4}, std::pair{25.0, 8}}) {
+      SCOPED_TRACE(::testing::Message() << db << " dB");
+      const Measured m = SpeakCp1252(text, db);
+      ASSERT_TRUE(m.finished);
+      const int silences = RunsOfAtLeast(m, 10);
+      EXPECT_LE(silences - pauses, most) << silences << " silences of 100 ms or more, " << pauses << " pauses";
+    }
+  }
+}
+
+// Voiceless fricatives, devoiced R and stop releases between sounds: heard at 25 dB under the
+// vowels. Of a fricative between vowels at most the fade into the next vowel (50 ms) falls under
+// it; after a stop only its closure (60-70 ms in French) and its fades do, never the release or
+// the R after it. At the old levels /f/ lay 27 dB under the vowels, the release of /t/ 30-38 dB,
+// the R of "prix" 30-33 dB, and each read as part of a silence of 100-160 ms.
+TEST(FrenchRunningSpeech, WeakFricativesAndReleasesAreHeard) {
+  const struct {
+    const char* text;
+    int frames;  // longest silent run allowed at 25 dB
+  } cases[] = {
+      {"un enfant", 5},            {"difficile", 5},          {"une fois", 5},
+      {"la chaise", 5},            {"un chef", 5},            {"les affaires", 5},
+      {"un essai", 5},             {"la philosophie", 5},     {"\xC3\xA0 des prix fous", 9},
+      {"un probl\xC3\xA8me", 9}, {"trois fr\xC3\xA8res", 9}, {"une grande cr\xC3\xA8me", 9},
+      {"il attend", 9},            {"une tasse", 9},          {"le caf\xC3\xA9 est pr\xC3\xAAt", 9},
+      {"elle explique", 9},        {"un spectacle", 9},       {"un instrument", 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Measured m = Speak(c.text, 25.0);
+    ASSERT_TRUE(m.finished);
+    EXPECT_LE(m.longest, c.frames) << "longest inner silence " << m.longest * 10 << " ms";
+  }
+}
+
+// /l/ is a sonorant with a broad first formant and less voicing than a vowel: at the start of a
+// word it stays under the vowel after it. The loudest frame of the word lies past its first
+// 80 ms (where the lateral sounds); it lay inside them when /l/ came 4 dB over its vowel.
+TEST(FrenchRunningSpeech, LateralStaysUnderItsVowel) {
+  for (const char* word : {"lit", "lune", "loup", "lire", "lac", "lait", "long", "lourd", "livre"}) {
+    SCOPED_TRACE(word);
+    const Measured m = Speak(word);
+    ASSERT_TRUE(m.finished);
+    const double threshold = m.loud * std::pow(10.0, -30.0 / 20.0);
+    const auto first = std::find_if(m.rms.begin(), m.rms.end(), [&](double v) { return v >= threshold; });
+    ASSERT_LT(first + 8, m.rms.end());
+    const double lateral = *std::max_element(first, first + 8);
+    const double vowel = *std::max_element(first + 8, m.rms.end());
+    EXPECT_LT(lateral, vowel) << "lateral " << lateral << " against the vowel's " << vowel;
   }
 }
 
@@ -159,12 +209,17 @@ TEST(FrenchRunningSpeech, WordsAloneHoldNoLongClosure) {
       "assiette",  "fourchette", "route",   "petit",     "Ã©" "cole", "acheter", "apprendre",
       "lettre",    "capitale", "trente",    "cinq",      "actrice",  "respect", "pacte",
       "tracteur",  "capter",   "acteur",    "sport",     "parc",     "texte",   "objet",
+      "enfant",    "caf\xC3\xA9", "difficile", "tasse",  "explique", "spectacle", "structure",
+      "prendre",   "premier",  "probl\xC3\xA8me", "travail", "instrument", "extr\xC3\xAAme", "chauffeur",
   };
   for (const char* word : words) {
     SCOPED_TRACE(word);
-    const Measured m = Speak(word);
-    ASSERT_TRUE(m.finished);
-    EXPECT_LE(m.longest, 15) << "longest inner silence " << m.longest * 10 << " ms";
+    for (double db : {30.0, 25.0}) {
+      SCOPED_TRACE(::testing::Message() << db << " dB");
+      const Measured m = Speak(word, db);
+      ASSERT_TRUE(m.finished);
+      EXPECT_LE(m.longest, 15) << "longest inner silence " << m.longest * 10 << " ms";
+    }
   }
 }
 

@@ -43,6 +43,17 @@ TEST_P(FrenchVoiceSound, NoSampleReachesFullScale) {
   EXPECT_EQ(m.fullScaleSamples, 0) << "peak " << m.peak;
 }
 
+// The default voice sits inside that natural span: its fricatives neither hiss over it nor sink
+// under it until /f/ and the releases read as holes in running speech.
+TEST(FrenchDefaultVoiceSound, FricativesSitAtANaturalLevel) {
+  const SoundMeasures& m = Measured(0);
+  ASSERT_GT(m.fricativeFrames, 200);
+  EXPECT_LE(m.FricativeMinusVowel(), -9.0)
+      << "fricatives " << m.fricativeP90 << " dBFS, vowels " << m.vowelP90 << " dBFS";
+  EXPECT_GE(m.FricativeMinusVowel(), -17.0)
+      << "fricatives " << m.fricativeP90 << " dBFS, vowels " << m.vowelP90 << " dBFS";
+}
+
 INSTANTIATE_TEST_SUITE_P(Voices, FrenchVoiceSound, ::testing::Range(0, kVoiceCount),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "voice" + std::to_string(info.param);

@@ -9,6 +9,7 @@
 #include "lang/french/obstruent_rules.h"
 #include "lang/french/stage4.h"
 #include "lang/french/stage4_tables.h"
+#include "lang/french/stage4_target_table.h"
 #include "pipeline/engine_context.h"
 #include "support/stub_language.h"
 
@@ -201,7 +202,9 @@ TEST_F(TargetRulesTest, VoicingStartsAtMeanOrDrop) {
   st().Previous[P_AV] = 10;
   Shape();
   EXPECT_EQ(T(P_AH).StartValue, 30);
-  EXPECT_EQ(T(P_AV).StartValue, fr::MeanOrDrop(58, 10, 9));
+  // The lateral's own voicing target, from the table.
+  const int32_t lateralAV = fr::PhonemeTargetTable[fr::SymbolToRow['L']].target[P_AV];
+  EXPECT_EQ(T(P_AV).StartValue, fr::MeanOrDrop(lateralAV, 10, 9));
 }
 
 TEST_F(TargetRulesTest, SchwaAndWAverageTheirF3WithTheNext) {

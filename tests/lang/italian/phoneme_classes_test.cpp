@@ -257,3 +257,15 @@ TEST(ItalianStress, CommonProparoxytonesAndTheirNeighbours) {
     EXPECT_EQ(StressFromEnd(reading), c.position) << c.text << " read " << reading;
   }
 }
+
+// è after an elided or truncated word carries the stress of the pair and is open; elsewhere the
+// verb stays unstressed, and era after c' keeps its own reading.
+TEST(ItalianStress, VerbAfterAnElidedWordIsStressedAndOpen) {
+  const FragmentCase cases[] = {
+      {"c'\xe8", "ts&a1", ""},           {"dov'\xe8", "&a1", ""},        {"com'\xe8", "&a1", ""},
+      {"cos'\xe8", "&a1", ""},           {"quand'\xe8", "&a1", ""},      {"qual \xe8", "&a1", ""},
+      {"c'\xe8 il sole", "ts&a1", ""},   {"dov'\xe8 la stazione", "&a1", ""},
+      {"lui \xe8 qui", "&E&", "a1"},     {"c'era", "&ErRA", "a1"},
+  };
+  ExpectFragments(cases, std::size(cases));
+}

@@ -49,11 +49,25 @@ constexpr RuleText kRulesE[] = {
     {"11,E,IOA,#=a", nullptr}, {"2R,1,E,B,B,E,#=a", nullptr}, {"2R,1,E,B,B,E,R,O,#=a", nullptr},
     {"11,E,L,L,OAEI,#=a", nullptr}, {"11,E,D,I,N,EI,#=a", nullptr}, {"11,E,N,D,OAEI,#=a", nullptr},
     {"11,E,N,N,I,O,#=a", nullptr}, {"11,E,N,N,EI,#=a", nullptr}, {"11,E,N,D,E,R,E,#=a", nullptr},
-    {"2M,1,E,N,T,AEIO,#=E", nullptr}, {"11,E,N,S,AEIO,#=a", nullptr},
+    // -mento and -mente keep the closed e; the other stressed -ent- and -enz- are open (gente,
+    // niente, contento, presenta)
+    {"2M,1,E,N,T,AEIO,#=E", nullptr}, {"11,E,N,T,AEIO,#=a", nullptr}, {"11,E,N,S,AEIO,#=a", nullptr},
+    // open before st, rt and rs (festa, presto, aperto, offerta, verso) and in -ema (problema)
+    {"11,E,S,T,AEIO,#=a", nullptr}, {"11,E,R,T,AEIO,#=a", nullptr}, {"11,E,R,S,AEIO,#=a", nullptr},
+    {"11,E,M,A,#=a", nullptr},
     {"11,E,R,N,AEIO,#=a", nullptr}, {"11,E,N,Z,AE,#=a", nullptr}, {"11,E,RZ,I,AEO,#=a", nullptr},
     {"11,E,R,R,I,M,AEIO,#=a", nullptr}, {"11,E,S,T,R,AEIO,#=a", nullptr},
-    {"11,E,T,T,E,R,O,#=a", nullptr}, {"11,E,T,T,IE,#=a", nullptr}, {"11,E,M,P,OI,#=a", nullptr},
-    {"2I,1,E=a", nullptr}, {"11,E,C,A,#=a", nullptr}, {"11,E,#=E", nullptr}, {"0E=E", nullptr},
+    // -etto, -etta of the diminutives is closed (libretto, forchetta, magliette); the learned
+    // -etto of Latin -ectus is open (effetto, progetto, oggetto, rispetto, diretto, concetto),
+    // and so are letto, petto, getto and sette (also in ventisette, diciassette)
+    {"11,E,T,T,E,R,O,#=a", nullptr}, {"2F,1,E,T,T,AEIO,#=a", nullptr},
+    {"3G,G,1,E,T,T,AEIO,#=a", nullptr}, {"3O,G,1,E,T,T,AEIO,#=a", nullptr},
+    {"3S,P,1,E,T,T,AEIO,#=a", nullptr}, {"3IO,R,1,E,T,T,AEIO,#=a", nullptr}, {"4O,R,R,1,E,T,T,AEIO,#=a", nullptr},
+    {"3NC,C,1,E,T,T,AEIO,#=a", nullptr}, {"3I,T,1,E,T,T,AEIO,#=a", nullptr},
+    {"3N,S,1,E,T,T,AEIO,#=a", nullptr}, {"3E,L,1,E,T,T,AEIO,#=a", nullptr},
+    {"2%LPG,1,E,T,T,AEIO,#=a", nullptr}, {"2%S,1,E,T,T,EI,#=a", nullptr},
+    {"4T,AI,S,1,E,T,T,E,#=a", nullptr}, {"5I,A,S,S,1,E,T,T,E,#=a", nullptr},
+    {"11,E,M,P,OI,#=a", nullptr}, {"2I,1,E,T,T,AEIO,#=E", nullptr}, {"2I,1,E=a", nullptr}, {"11,E,C,A,#=a", nullptr}, {"11,E,#=E", nullptr}, {"0E=E", nullptr},
 };
 constexpr RuleText kRulesF[] = {
     {"0F,#=F@", nullptr}, {"0F=F", nullptr},
@@ -118,7 +132,7 @@ constexpr RuleText kRulesN[] = {
 };
 constexpr RuleText kRulesO[] = {
     {"11,O,#=o", nullptr}, {"11,O,C,C,I,OA,#=o", nullptr}, {"11,O,I,D,EI,#=o", nullptr},
-    {"11,O,L,AIEO,#=o", nullptr}, {"11,O,S,I,#=o", nullptr}, {"2D,1,O,T,T,OAEI,#=O", nullptr},
+    {"11,O,L,AIEO,#=o", nullptr}, {"2D,1,O,T,T,OAEI,#=O", nullptr},
     {"1F,O,G,L,I,O,#=o", nullptr}, {"1F,O,G,L,I,#=o", nullptr}, {"11,O,T,T,AEOI,#=o", nullptr},
     {"11,O,L,S,EI,#=o", nullptr}, {"11,O,L,S,E,R,O,#=o", nullptr}, {"11,O,S,S,AEIO,#=o", nullptr},
     {"11,O,Z,I,O,#=o", nullptr}, {"11,O,Z,Z,AOIE,#=o", nullptr}, {"11,O,R,I,AEO,#=o", nullptr},

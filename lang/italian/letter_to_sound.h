@@ -5,7 +5,7 @@
 
 namespace it {
 
-inline constexpr int kLetterRuleCount = 287;
+inline constexpr int kLetterRuleCount = 305;
 inline constexpr int kMaxRuleElements = 10;
 // Nodes of one word that letter-to-sound reads (letters, stress marks and the end marker).
 inline constexpr int kMaxConvertedNodes = 128;

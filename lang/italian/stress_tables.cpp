@@ -246,15 +246,15 @@ constexpr const char* kEndingR[] = { "E,R,E,C,N,I,V=3", "E,R,E,T,S,I,S=3", "E,R,
     "%,R,E,N,E,CGV=3", "AE,R,T,E,I,P=2", "%,R,E,G,G,AE=2", "EI,R,E,D,E,SV=2", "E,R,E,C,A,IT=2",
     "%,R,B,M,EO=2", "%,R,D,N,AEIO=2", "%,R,T,SNL,AEIOU=2", "O,R,T,T,A=2", "E,R,E,C,O=3",
     "OI,R,A,G,I=3", "%,R,E,D,AEO=2", "%,R,E,F,#I=2", "%,R,E,L,AO=2", "%,R,E,T,INS=2",
-    "%,R,UDG,AE=2", "%,R,BCTV,A=2", "%,R,V,O=2", "%,R,R,AEOU=2", "EI,R,C,O=2", "%,R,E,CINR=2",
+    "%,R,UDG,AE=2", "%,R,BCTV,A=2", "%,R,V,O=2", "%,R,R,AEOU=2", "EI,R,C,O=2", "O,R,E,C,E,F=3", "O,R,E,N,N,E=3", "%,R,E,CINR=2",
     "AIO,R,O,#BFGPV=2", "EI,R,O,#B=2", "%,R,U,#AE=2", "%,R,AI=2", "$",};
 constexpr const char* kEndingS[] = { "I,S,O,D,N,AE=3", "I,S,I,F,OI=3", "I,S,E,R,E=3", "I,S,E,T,AI=3", "I,S,A,I,BRTMS=3",
     "I,S,R,I=2", "%,S,U,AE=3", "%,S,SL,AEIOU=2", "%,S,NR,AEO=2", "I,S,A,#BRT=2", "I,S,E,#NRT=2",
     "%,R,U,#AE=2", "%,S,A,#I=2", "AEO,S,AE=2", "%,S,IO=2", "$",};
 constexpr const char* kEndingT[] = { "AE,T,I,D,N,E=3", "AE,T,I,N,E,G=3", "%,T,S,U,A=3", "AE,T,I,C,EI=3", "%,T,I,F,O=3",
-    "OI,T,I,U,C=3", "I,T,R,E,CFPS=2", "OI,T,I,B,IMR=2", "OI,T,I,C,LORSU=2", "OI,T,I,DV,#E=2",
-    "OI,T,I,FG,#O=2", "OI,T,I,L,#C=2", "OI,T,I,M,A=2", "OI,T,I,N,#E=2", "OI,T,I,P,#AEL=2",
-    "%,T,NST,AEIOU=2", "%,T,LR,AEIOU=2", "E,T,I,#P=2", "OI,T,I,HRSTUZ=2", "%,T,U,#AE=2",
+    "OI,T,I,U,C=3", "I,T,R,E,CFPS=2", "OI,T,I,B,IMR=2", "OI,T,I,C,LOSU=2", "OI,T,I,DV,#E=2",
+    "OI,T,I,FG,#O=2", "OI,T,I,L,#C=2", "OI,T,I,M,A=2", "OI,T,I,N,#E=2", "OI,T,I,P,#EL=2",
+    "%,T,NST,AEIOU=2", "%,T,LR,AEIOU=2", "E,T,I,#P=2", "OI,T,I,S,O,P=3", "OI,T,I,HRSTUZ=2", "%,T,U,#AE=2",
     "I,T,I,E=2", "%,T,AOE=2", "AE,T,I=2", "$",};
 constexpr const char* kEndingU[] = { "E,U,D=2", "$",};
 constexpr const char* kEndingV[] = { "I,V,E,T,AEI=3", "%,V,R,AEIOU=2", "%,V,AEIO=2", "$",};
@@ -311,7 +311,7 @@ constexpr int CheckEndings() {
   }
   return total;
 }
-static_assert(CheckEndings() == 291, "the ending patterns");
+static_assert(CheckEndings() == 294, "the ending patterns");
 
 // ---------------------------------------------------------------------------------------------
 // Stems of the -ere infinitive that take the stress on the ending when enclitics follow, by the

@@ -279,6 +279,27 @@ bool GuessWordClass(EngineContext& ctx) {
   return false;
 }
 
+// Whether the word from `first` to `last` is è right after an elided or truncated word (c'è,
+// dov'è, com'è, cos'è, qual è): there the verb carries the stress of the pair.
+bool IsVerbAfterElidedWord(const SegmentNode* first, const SegmentNode* last) {
+  if (first == nullptr || first->symbol != 'E' || first->next != last || last == nullptr ||
+      last->symbol != kGraveMark) {
+    return false;
+  }
+  const SegmentNode* b = first->prev;
+  if (b == nullptr || b->Kind() != NodeKind::Phonetic || (b->symbol != '&' && b->symbol != '%')) return false;
+  const SegmentNode* p = b->prev;
+  if (p == nullptr || p->Kind() != NodeKind::Phonetic) return false;
+  if (p->symbol == '@') {
+    // the transition vowel after a word's final consonant
+    const SegmentNode* q = p->prev;
+    return q != nullptr && q->Kind() == NodeKind::Phonetic && HasFeature(q->symbol, FEA_CONSONANT);
+  }
+  // c' is written %ts
+  const SegmentNode* t = p->prev;
+  return p->symbol == 's' && t != nullptr && t->symbol == 't' && t->prev != nullptr && t->prev->symbol == '%';
+}
+
 bool LookUpWord(EngineContext& ctx) {
   ItalianWordStage& st = WordStageState(ctx);
   vlmr::WordStageShared& w = st.shared;
@@ -296,6 +317,7 @@ bool LookUpWord(EngineContext& ctx) {
   if (LookUpDictionary(ctx, WORD_DICTIONARY)) {
     if (st.dictStress <= 7) {
       st.stressPosition = st.dictStress;
+      if (st.stressPosition == 0 && IsVerbAfterElidedWord(st.firstLetter, w.curLast)) st.stressPosition = 1;
       st.wordClass = st.dictClass & 63;
       st.agreement = st.dictNibble;
     } else {
@@ -425,6 +447,7 @@ bool PhonetiseWord(EngineContext& ctx) {
   w.curFirst = p;
   w.curLast = last;
 
+  const bool verbAfterElision = IsVerbAfterElidedWord(p, last);
   const bool known = LookUpWord(ctx);
   if (st.found != 0) {
     StoreClass(n, st.wordClass);
@@ -437,6 +460,15 @@ bool PhonetiseWord(EngineContext& ctx) {
     PlaceStress(ctx);
   }
   RunLetterToSound(ctx);
+  if (verbAfterElision) {
+    // the stressed è is open (the accent folding leaves è and é alike)
+    int k = 0;
+    for (SegmentNode* x = n->next; x != nullptr && k < 4 && x->Kind() == NodeKind::Phonetic &&
+                                   x->symbol != '&' && x->symbol != '%';
+         x = x->next, ++k) {
+      if (x->symbol == 'E') x->symbol = 'a';
+    }
+  }
   StoreClass(n, st.wordClass);
   ApplyStressMarks(ctx);
   return true;

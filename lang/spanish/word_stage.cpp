@@ -36,6 +36,21 @@ uint8_t PrevSymbol(const SegmentNode* n) {
   return p != nullptr && p->Kind() != NodeKind::Sentinel ? p->symbol : 0;
 }
 
+// Whether `n` (an r) opens the stem after the prefix sub- at the word's start (subrayar,
+// subrogar, subregión): the prefix's b ends its syllable, so the r is word-initial in its stem.
+bool AfterPrefixSub(const SegmentNode* n) {
+  const char want[] = {'b', 'U', 'S'};
+  const SegmentNode* p = n->prev;
+  for (char c : want) {
+    while (p != nullptr && p->Kind() != NodeKind::Sentinel && (p->symbol == '1' || p->symbol == '2')) p = p->prev;
+    if (p == nullptr || p->Kind() == NodeKind::Sentinel) return false;
+    const uint8_t s = p->symbol;
+    if (c == 'b' ? (s != 'b' && s != 'B') : s != static_cast<uint8_t>(c)) return false;
+    p = p->prev;
+  }
+  return p == nullptr || p->Kind() == NodeKind::Sentinel || IsBoundary(p->symbol) || p->symbol == ' ';
+}
+
 struct Follow {
   int32_t result;
   SegmentNode* next;
@@ -272,7 +287,8 @@ bool ApplyLetterRule(EngineContext& ctx) {
       if (nextSymbol() == 'R' && nextIsLetter(f.next)) {
         if (!dropNext()) return true;
         trill = true;
-      } else if (!inside || before == 'L' || before == 'N' || before == 'S' || before == 'Z') {
+      } else if (!inside || before == 'L' || before == 'N' || before == 'S' || before == 'Z' ||
+                 AfterPrefixSub(n)) {
         trill = true;
       }
       m = 'r';

@@ -181,6 +181,59 @@ TEST(SpanishIpa, LoanwordsOfTheStageOneListReadAsSpanishSpeakersSayThem) {
   ExpectReadings(voice, cases, std::size(cases));
 }
 
+// r after n, l and s, and at the start of a stem after the prefix sub-, is the
+// trill; r after another consonant inside one stem is the tap (abrir, cabra, obrero).
+TEST(SpanishIpa, TrillAfterNLSAndAfterAPrefix) {
+  EngineVoice voice("vlmr_es.so", kSpanishClass);
+  const IpaCase cases[] = {
+      {u"subrayar", u"su\u03b2ra\u02c8\u029da\u027e"},
+      {u"subrayado", u"su\u03b2ra\u02c8\u029da\u00f0o"},
+      {u"subrogar", u"su\u03b2ro\u02c8\u0263a\u027e"},
+      {u"subregi\u00f3n", u"su\u03b2re\u02c8xjon"},
+      {u"abrir", u"a\u02c8\u03b2\u027ei\u027e"},
+      {u"cobre", u"\u02c8ko\u03b2\u027ee"},
+      {u"cabra", u"\u02c8ka\u03b2\u027ea"},
+      {u"octubre", u"ok\u02c8tu\u03b2\u027ee"},
+      {u"obrero", u"o\u02c8\u03b2\u027ee\u027eo"},
+      {u"honra", u"\u02c8onra"},
+      {u"enredo", u"en\u02c8re\u00f0o"},
+      {u"Enrique", u"en\u02c8rike"},
+      {u"alrededor", u"alre\u00f0e\u02c8\u00f0o\u027e"},
+      {u"Israel", u"izra\u02c8el"}  /* s voiced before r */,
+      {u"israel\u00ed", u"izrae\u02c8li"},
+      {u"subrutina", u"su\u03b2ru\u02c8tina"},
+  };
+  ExpectReadings(voice, cases, std::size(cases));
+}
+
+// A written accent on i or u breaks the diphthong (two syllables, the accented one stressed);
+// unaccented i and u beside another vowel are glides. The stress mark stands before the stressed
+// syllable's onset, and an onset of stop or f with l or r stays whole (o.tro, a.tlas).
+TEST(SpanishIpa, HiatusDiphthongsAndTheOnsetOfTheStressedSyllable) {
+  EngineVoice voice("vlmr_es.so", kSpanishClass);
+  const IpaCase cases[] = {
+      {u"r\u00edo", u"\u02c8rio"},
+      {u"t\u00edo", u"\u02c8tio"},
+      {u"o\u00eddo", u"o\u02c8i\u00f0o"},
+      {u"re\u00fane", u"re\u02c8une"},
+      {u"ma\u00edz", u"ma\u02c8is"},
+      {u"ba\u00fal", u"ba\u02c8ul"},
+      {u"le\u00eda", u"le\u02c8ia"},
+      {u"cuidado", u"kwi\u02c8\u00f0a\u00f0o"},
+      {u"ciudad", u"sju\u02c8\u00f0a\u00f0"},
+      {u"piano", u"\u02c8pjano"},
+      {u"bueno", u"\u02c8bweno"},
+      {u"causa", u"\u02c8kawsa"},
+      {u"nosotros", u"no\u02c8sot\u027eos"},
+      {u"ladrillo", u"la\u02c8\u00f0\u027ei\u029do"},
+      {u"cuatro", u"\u02c8kwat\u027eo"},
+      {u"atl\u00e1ntico", u"a\u02c8tlantiko"},
+      {u"aplicar", u"apli\u02c8ka\u027e"},
+      {u"ofrecer", u"of\u027ee\u02c8se\u027e"},
+  };
+  ExpectReadings(voice, cases, std::size(cases));
+}
+
 // Italian: the affricate dz in one piece, no mark for an elided article, the doubled r doubled.
 TEST(ItalianIpa, AffricatesApostrophesAndDoubledR) {
   EngineVoice voice("vlmr_it.so", kItalianClass);

@@ -150,3 +150,122 @@ TEST(ItalianStress, ProparoxytonesAndTheirParoxytoneNeighbours) {
 }
 
 }  // namespace
+
+// Elided forms: the apostrophe joins an unstressed article, preposition or determiner to the word
+// after it, which keeps its own stress.
+TEST(ItalianStress, ElidedFormsStressTheWordAfterTheApostrophe) {
+  const FragmentCase cases[] = {
+      {"dell'acqua", "A1KKWA", ""},   {"l'acqua", "A1KKWA", ""},     {"all'inizio", "I1ttSYO", ""},
+      {"dall'Italia", "A1LYA", ""},   {"nell'anno", "A1NNO", ""},    {"sull'isola", "I1ZOLA", ""},
+      {"un'ora", "O1rRA", ""},        {"quest'anno", "A1NNO", ""},   {"d'accordo", "O1rR", ""},
+      {"l'uomo", "o1MO", ""},         {"dell'estate", "A1TE", ""},   {"un'amica", "I1KA", ""},
+  };
+  ExpectFragments(cases, std::size(cases));
+}
+
+// The stressed vowel of a reading: the symbol before its `1`, 0 for none.
+char StressedVowel(const std::string& reading) {
+  const size_t at = reading.find('1');
+  return at == std::string::npos || at == 0 ? 0 : reading[at - 1];
+}
+
+struct VowelCase {
+  const char* text;
+  char vowel;  // E closed e, a open e, O closed o, o open o
+};
+
+void ExpectStressedVowels(const VowelCase* cases, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const std::string reading = Reading(cases[i].text);
+    EXPECT_EQ(StressedVowel(reading), cases[i].vowel) << cases[i].text << " read " << reading;
+  }
+}
+
+// Stressed e in common suffixes and endings: -ezza, -mente, -mento and the diminutive -etto are
+// closed; -ente, -ento, -enta (not -mento), -ello, -esto, -erto, -erso, -ema and the learned
+// -etto of Latin -ectus are open.
+TEST(ItalianMidVowels, StressedEInSuffixes) {
+  const VowelCase cases[] = {
+      {"bellezza", 'E'},    {"certezza", 'E'},    {"tristezza", 'E'},   {"ricchezza", 'E'},
+      {"altezza", 'E'},     {"dolcezza", 'E'},    {"sicurezza", 'E'},   {"chiarezza", 'E'},
+      {"larghezza", 'E'},   {"grandezza", 'E'},
+      {"finalmente", 'E'},  {"veramente", 'E'},   {"solamente", 'E'},   {"facilmente", 'E'},
+      {"lentamente", 'E'},  {"momento", 'E'},     {"movimento", 'E'},   {"sentimento", 'E'},
+      {"pagamento", 'E'},   {"documento", 'E'},   {"strumento", 'E'},   {"elemento", 'E'},
+      {"vento", 'a'},       {"lento", 'a'},       {"contento", 'a'},    {"attento", 'a'},
+      {"argento", 'a'},     {"accento", 'a'},     {"gente", 'a'},       {"niente", 'a'},
+      {"presente", 'a'},    {"studente", 'a'},    {"parente", 'a'},     {"corrente", 'a'},
+      {"diventa", 'a'},     {"presenta", 'a'},    {"polenta", 'a'},     {"trenta", 'E'},
+      {"venti", 'E'},
+      {"fratello", 'a'},    {"castello", 'a'},    {"coltello", 'a'},    {"ombrello", 'a'},
+      {"cervello", 'a'},    {"modello", 'a'},     {"livello", 'a'},     {"sorella", 'a'},
+      {"cappello", 'a'},    {"quello", 'E'},
+      {"libretto", 'E'},    {"foglietto", 'E'},   {"pacchetto", 'E'},   {"casetta", 'E'},
+      {"maglietta", 'E'},   {"bicicletta", 'E'},  {"forchetta", 'E'},   {"ricetta", 'E'},
+      {"magliette", 'E'},   {"forchette", 'E'},   {"biglietti", 'E'},   {"tetto", 'E'},
+      {"effetto", 'a'},     {"progetto", 'a'},    {"perfetto", 'a'},    {"rispetto", 'a'},
+      {"aspetto", 'a'},     {"diretto", 'a'},     {"corretto", 'a'},    {"oggetto", 'a'},
+      {"soggetto", 'a'},    {"concetto", 'a'},    {"difetto", 'a'},     {"letto", 'a'},
+      {"petto", 'a'},       {"sette", 'a'},       {"effetti", 'a'},     {"progetti", 'a'},
+      {"ventisette", 'a'},  {"diciassette", 'a'},
+      {"festa", 'a'},       {"testa", 'a'},       {"resta", 'a'},       {"presto", 'a'},
+      {"resto", 'a'},       {"onesto", 'a'},      {"richiesta", 'a'},   {"questo", 'E'},
+      {"aperto", 'a'},      {"certo", 'a'},       {"coperta", 'a'},     {"offerta", 'a'},
+      {"concerto", 'a'},    {"deserto", 'a'},     {"verso", 'a'},       {"diverso", 'a'},
+      {"universo", 'a'},    {"problema", 'a'},    {"sistema", 'a'},     {"tema", 'a'},
+      {"schema", 'a'},      {"zero", 'a'},
+  };
+  ExpectStressedVowels(cases, std::size(cases));
+}
+
+// Stressed o: -oso, -osa, -osi and -zione are closed, -orio is open.
+TEST(ItalianMidVowels, StressedOInSuffixes) {
+  const VowelCase cases[] = {
+      {"famoso", 'O'},      {"curioso", 'O'},     {"pericoloso", 'O'},  {"delizioso", 'O'},
+      {"nervoso", 'O'},     {"generoso", 'O'},    {"famosi", 'O'},      {"curiosi", 'O'},
+      {"gelosa", 'O'},      {"preziosi", 'O'},    {"nazione", 'O'},     {"stazione", 'O'},
+      {"colazione", 'O'},   {"lezione", 'O'},     {"azione", 'O'},      {"territorio", 'o'},
+      {"laboratorio", 'o'}, {"osservatorio", 'o'}, {"purgatorio", 'o'},  {"dormitorio", 'o'},
+  };
+  ExpectStressedVowels(cases, std::size(cases));
+}
+
+// More common words stressed on the antepenultimate syllable, with paroxytone participles and
+// verb forms beside them.
+TEST(ItalianStress, CommonProparoxytonesAndTheirNeighbours) {
+  const StressCase cases[] = {
+      {"macchina", 3},  {"pagina", 3},    {"fegato", 3},    {"compito", 3},   {"subito", 3},
+      {"semplice", 3},  {"albero", 3},    {"zucchero", 3},  {"sabato", 3},    {"gomito", 3},
+      {"polvere", 3},   {"cenere", 3},    {"pettine", 3},   {"lampada", 3},   {"popolo", 3},
+      {"secolo", 3},    {"pericolo", 3},  {"articolo", 3},  {"capitolo", 3},  {"angolo", 3},
+      {"isola", 3},     {"favola", 3},    {"scatola", 3},   {"nuvola", 3},    {"ottimo", 3},
+      {"ultimo", 3},    {"anima", 3},     {"valido", 3},    {"stupido", 3},   {"rapido", 3},
+      {"debole", 3},    {"abile", 3},     {"comodo", 3},    {"metodo", 3},    {"periodo", 3},
+      {"sindaco", 3},   {"stomaco", 3},   {"giovane", 3},   {"credito", 3},   {"debito", 3},
+      {"merito", 3},    {"spirito", 3},   {"deposito", 3},  {"esercito", 3},  {"abito", 3},
+      {"femmina", 3},   {"ospite", 3},    {"codice", 3},    {"giudice", 3},   {"telefono", 3},
+      {"credere", 3},   {"chiedere", 3},  {"concedere", 3}, {"scendere", 3},  {"rispondere", 3},
+      {"conoscere", 3}, {"parlano", 3},   {"lavorano", 3},  {"dicono", 3},    {"vengono", 3},
+      {"fecero", 3},    {"vennero", 3},   {"dissero", 3},   {"parlarono", 3},
+      {"capito", 2},    {"finito", 2},    {"partito", 2},   {"vestito", 2},   {"marito", 2},
+      {"felice", 2},    {"infelice", 2},  {"radice", 2},    {"cucina", 2},    {"mattina", 2},
+      {"vedere", 2},    {"possedere", 2}, {"temere", 2},    {"potere", 2},    {"piacere", 2},
+      {"sincero", 2},   {"pensiero", 2},
+  };
+  for (const StressCase& c : cases) {
+    const std::string reading = Reading(c.text);
+    EXPECT_EQ(StressFromEnd(reading), c.position) << c.text << " read " << reading;
+  }
+}
+
+// è after an elided or truncated word carries the stress of the pair and is open; elsewhere the
+// verb stays unstressed, and era after c' keeps its own reading.
+TEST(ItalianStress, VerbAfterAnElidedWordIsStressedAndOpen) {
+  const FragmentCase cases[] = {
+      {"c'\xe8", "ts&a1", ""},           {"dov'\xe8", "&a1", ""},        {"com'\xe8", "&a1", ""},
+      {"cos'\xe8", "&a1", ""},           {"quand'\xe8", "&a1", ""},      {"qual \xe8", "&a1", ""},
+      {"c'\xe8 il sole", "ts&a1", ""},   {"dov'\xe8 la stazione", "&a1", ""},
+      {"lui \xe8 qui", "&E&", "a1"},     {"c'era", "&ErRA", "a1"},
+  };
+  ExpectFragments(cases, std::size(cases));
+}

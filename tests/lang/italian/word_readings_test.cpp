@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
         // s between vowels voiced; a list-1 beginning keeps it voiceless
         ReadingCase{"casa", "&KA1ZA"}, ReadingCase{"risalita", "&@rRISALI1TA"},
         // z: list 2 gives the voiced affricate, else voiceless; a doubled z after a stressed i
-        ReadingCase{"zero", "&qZE1rRO"}, ReadingCase{"zucchero", "&tSU1KKErRO"},
+        ReadingCase{"zero", "&qZa1rRO"}, ReadingCase{"zucchero", "&tSU1KKErRO"},
         ReadingCase{"pizza", "&PI1ttSA"},
         // gl before a vowel is the palatal lateral; before a consonant hard
         ReadingCase{"glielo", "&jELO"}, ReadingCase{"glicine", "&GLI1tsINE"},

@@ -257,7 +257,7 @@ TEST(Clitics, ElidedCiTakesTheClassOfTheCliticPronouns) {
   WordsRun run;
   run.Run("c'\xE8");
   EXPECT_EQ(run.Classes(), "11 14");
-  EXPECT_EQ(run.Phonemes(), "%ts&E");  // the verb, unstressed like every form of essere
+  EXPECT_EQ(run.Phonemes(), "%ts&a1");  // the verb after the elided ci: stressed, open e
 }
 
 }  // namespace

@@ -197,15 +197,19 @@ struct ConditionRun {
   int depth;
 };
 
+// A stem of the prefix-and-stem dictionary: 0x60, or 0xC0 for a stem that takes the stress from
+// a separable-or-not prefix before it (UEBER-SETZEN).
+bool IsStemClass(uint8_t cls) { return cls == 0x60 || cls == 0xC0; }
+
 // Context checks 1 and 2: whether cell `at` (the cell after the match, or with `firstCell` the
 // match's first cell) lies at a syllable division. It does when the cell starts a syllable or a
 // morpheme, or when it and the cells back to the nearest syllable start are all vowels or all
 // consonants with no morpheme start among them. The word's end is a division, but for a match
-// of the prefix-and-stem dictionary only when it is a stem (class 0x60); the word's first cell
+// of the prefix-and-stem dictionary only when it is a stem (class 0x60 or 0xC0); the word's first cell
 // is one for a match's first cell only in that dictionary.
 bool DivisionAt(ConditionRun& r, int at, bool firstCell) {
   const WordCells& w = Cells(r.ctx);
-  if (at >= w.end) return r.cls != MORPH_PREFIX_STEM || r.stressClass == 0x60;
+  if (at >= w.end) return r.cls != MORPH_PREFIX_STEM || IsStemClass(r.stressClass);
   if (at <= FIRST_CELL) return !firstCell || r.cls == MORPH_PREFIX_STEM;
   if (StartsSyllableOrMorpheme(w.cell[at])) return true;
   int s = at;
@@ -242,7 +246,7 @@ bool ContextChecks(ConditionRun& r, uint8_t bits) {
   if ((bits & COND_CTX_SYLLABLE_AFTER) != 0) {
     bool ok;
     if (r.end >= w.end) {
-      ok = r.cls != MORPH_PREFIX_STEM || r.stressClass == 0x60;
+      ok = r.cls != MORPH_PREFIX_STEM || IsStemClass(r.stressClass);
     } else {
       ok = StartsSyllableOrMorpheme(w.cell[r.end]) || (w.end - r.end >= 3 && SyllableRuns(w, r.end, 1));
     }

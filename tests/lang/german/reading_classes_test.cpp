@@ -332,5 +332,66 @@ TEST(GermanReadingClasses, EverydayWordsOutsideTheLexicon) {
   ExpectReadings(cases, std::size(cases));
 }
 
+// UEBER, UNTER, DURCH, WIDER and HINTER before the stem of an inseparable verb are unstressed:
+// the stem takes the stress, in the verb and in its nouns in -UNG and -ER. Separable verbs, the
+// nouns of another stem or vowel, and a bare stem that is a noun keep the stress on the prefix.
+TEST(GermanReadingClasses, InseparableVerbsStressTheirStem) {
+  const WordCase cases[] = {
+      {"\xFC" "bersetzen", "y B @ r Z E1 c S n"},
+      {"\xFC" "bernehmen", "y B @ r N e1 M @ N"},
+      {"\xFC" "berraschen", "y B @ r R A1 s n"},
+      {"\xFC" "berzeugen", "y B @ r c S g1 G n"},
+      {"\xDC" "berraschung", "y B @ r R A1 s U ~"},
+      {"\xDC" "bersetzung", "y B @ r Z E1 c S U ~"},
+      {"\xDC" "berweisung", "y B @ r V d1 Z U ~"},
+      {"\xDC" "bernachtung", "y B @ r N A1 X T U ~"},
+      {"\xFC" "berpr\xFC" "fen", "y B @ r P R y1 F n"},
+      {"\xFC" "berlegen", "y B @ r L e1 G n"},
+      {"\xFC" "bergeben", "y B @ r G e1 B n"},
+      {"\xFC" "berholen", "y B @ r H o1 L @ N"},
+      {"\xFC" "bertreiben", "y B @ r T R d1 B n"},
+      {"unterschreiben", "U N T @ r s R d1 B n"},
+      {"unterhalten", "U N T @ r H A1 L T n"},
+      {"Unterhaltung", "U N T @ r H A1 L T U ~"},
+      {"untersuchen", "U N T @ r Z u1 X @ N"},
+      {"Untersuchung", "U N T @ r Z u1 X U ~"},
+      {"unterbrechen", "U N T @ r B R E1 x @ N"},
+      {"unterst\xFC" "tzen", "U N T @ r s T Y1 c S n"},
+      {"Unterst\xFC" "tzung", "U N T @ r s T Y1 c S U ~"},
+      {"unternehmen", "U N T @ r N e1 M @ N"},
+      {"Unternehmer", "U N T @ r N e1 M @ r"},
+      {"durchsuchen", "D U r x Z u1 X @ N"},
+      {"Durchsuchung", "D U r x Z u1 X U ~"},
+      {"widersprechen", "V i D @ r s P R E1 x @ N"},
+      {"widerlegen", "V i D @ r L e1 G n"},
+      {"hinterlassen", "H I N T @ r L A1 S n"},
+  };
+  ExpectReadings(cases, std::size(cases));
+  const WordCase prefixStressed[] = {
+      {"Widerstand", "V i1 D @ r s T A N T"},
+      {"Unterschrift", "U1 N T @ r s R I F T"},
+      {"Unterricht", "U1 N T @ r R I x T"},
+      {"Unterhalt", "U1 N T @ r H A L T"},
+      {"Unterlage", "U1 N T @ r L a G @"},
+      {"Unterkunft", "U1 N T @ r K U N F T"},
+      {"Untergang", "U1 N T @ r G A ~"},
+      {"\xDC" "berblick", "y1 B @ r B L I K"},
+      {"\xDC" "berfall", "y1 B @ r F A L"},
+      {"\xDC" "bergabe", "y1 B @ r G a B @"},
+      {"\xDC" "bersicht", "y1 B @ r Z I x T"},
+      {"\xDC" "berstunden", "y1 B @ r s T U N D n"},
+      {"Durchfall", "D U1 r x F A L"},
+      {"Durchsage", "D U1 r x Z a G @"},
+      {"durchf\xFC" "hren", "D U1 r x F y R @ N"},
+      {"Widerruf", "V i1 D @ r R u F"},
+      {"Unterw\xE4" "sche", "U1 N T @ r V W s @"},
+      // The stems stay what they were outside these verbs.
+      {"Holland", "H O1 L A N T"},
+      {"Suche", "Z u1 X @"},
+      {"Werkzeug", "V E1 r K c S g K"},
+  };
+  ExpectReadings(prefixStressed, std::size(prefixStressed));
+}
+
 }  // namespace
 }  // namespace de

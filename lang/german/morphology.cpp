@@ -782,6 +782,11 @@ void SplitCompoundPart(EngineContext& ctx, int from, int to) {
         ++joint;
       }
       if (joint >= to) continue;
+      // A part needs a vowel: the consonants left before a suffix are no part of their own
+      // (STRATEG-IE, REPARAT-UR, KOLLEG-E).
+      bool vowelAfter = false;
+      for (int i = joint; i < to && !vowelAfter; ++i) vowelAfter = IsVowelCell(w.cell[i]);
+      if (!vowelAfter) continue;
     }
     // A joint found by a dictionary part starts a plain morpheme; one taken for want of a better
     // keeps what the syllable division made of its letters.

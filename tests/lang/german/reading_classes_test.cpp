@@ -393,5 +393,51 @@ TEST(GermanReadingClasses, InseparableVerbsStressTheirStem) {
   ExpectReadings(prefixStressed, std::size(prefixStressed));
 }
 
+// The syllable (1 the first) whose vowel carries the primary stress; 0 for none.
+int StressedSyllable(const std::string& reading) {
+  static const std::string vowels = "aAeEhWiIoOpCuUyY@dfg";
+  std::istringstream in(reading);
+  std::string token;
+  int n = 0;
+  while (in >> token) {
+    if (vowels.find(token[0]) == std::string::npos) continue;
+    ++n;
+    if (token.size() > 1 && token[1] == '1') return n;
+  }
+  return 0;
+}
+
+// Loanwords stress the syllable their suffix calls for: -ENT, -ANT, -UR, -ELL, -ETT, -EE, -ADE and
+// a stressed -IE on the suffix; -IK on the syllable before it, also inside a longer word
+// (GRAMMATIK, STRATEGIE), but not before -ANT or -ETT (PRAKTIKANT, ETIKETT); an -IE spoken as J@
+// after the stressed syllable (FAMILIE, KOMOEDIE). A consonant left before a suffix is no part of
+// a compound of its own.
+TEST(GermanReadingClasses, LoanwordsStressTheirSuffixSyllable) {
+  const struct {
+    const char* text;
+    int syllable;
+  } cases[] = {
+      {"Student", 2},  {"Prozent", 2},    {"Moment", 2},      {"Talent", 2},     {"Dozent", 2},
+      {"Kontinent", 3}, {"Dokument", 3},  {"Elefant", 3},     {"elegant", 3},    {"Praktikant", 3},
+      {"Lieferant", 3}, {"Natur", 2},     {"Kultur", 2},      {"Figur", 2},      {"Frisur", 2},
+      {"Tastatur", 3}, {"Struktur", 2},   {"Temperatur", 4},  {"Technik", 1},    {"Logik", 1},
+      {"Panik", 1},    {"Klinik", 1},     {"Grammatik", 2},   {"Modell", 2},     {"Karussell", 3},
+      {"Kartell", 2},  {"Pastell", 2},    {"Ballett", 2},     {"Kabinett", 3},   {"Tablett", 2},
+      {"Etikett", 3},  {"Parkett", 2},    {"Quartett", 2},    {"Kassette", 2},   {"Zigarette", 3},
+      {"Allee", 2},    {"Armee", 2},      {"Idee", 2},        {"P\xFC" "ree", 2}, {"Komitee", 3},
+      {"Moschee", 2},  {"Frikassee", 3},  {"Kaffee", 1},      {"Chemie", 2},     {"Theorie", 3},
+      {"Melodie", 3},  {"Batterie", 3},   {"Industrie", 3},   {"Strategie", 3},  {"Kategorie", 4},
+      {"Galerie", 3},  {"Harmonie", 3},   {"Familie", 2},     {"Linie", 1},      {"Lilie", 1},
+      {"Studie", 1},   {"Kom\xF6" "die", 2}, {"Trag\xF6" "die", 2}, {"Kastanie", 2}, {"Geranie", 2},
+      {"Aktie", 1},    {"Bestie", 1},     {"Marmelade", 3},   {"Limonade", 3},   {"Schokolade", 3},
+      {"Promenade", 3}, {"Parade", 2},    {"Fassade", 2},     {"Schublade", 1},  {"Kaufladen", 1},
+      {"Kollege", 2},  {"Termin", 2},     {"B\xFC" "ro", 2}, {"Hotel", 2},      {"Paket", 2},
+      {"Problem", 2},  {"Musik", 2},      {"Politik", 3},     {"Kamel", 2},      {"Juwel", 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StressedSyllable(Reading(c.text)), c.syllable) << c.text << ": " << Reading(c.text);
+  }
+}
+
 }  // namespace
 }  // namespace de

@@ -681,6 +681,13 @@ int PartEnd(const WordCells& w, int at) {
   return i;
 }
 
+// The first cell of the morpheme that ends before `at`.
+int PartStartBefore(const WordCells& w, int at) {
+  int s = at - 1;
+  while (s > FIRST_CELL && (w.cell[s].flags & CELL_MORPHEME_START) == 0) --s;
+  return s;
+}
+
 // Whether the morpheme that ends before `at` is an unstressed prefix (BE, VER, ER, ENT).
 bool AfterUnstressedPrefix(const WordCells& w, int at) {
   int s = at - 1;
@@ -731,6 +738,24 @@ bool ConsonantClosesFirstPart(EngineContext& ctx, int partStart, int j, int to) 
   bool after = false;
   for (int e = w.end; e >= joint + 2 && before && !after; --e) after = IsDictionaryPart(ctx, joint, e);
   if (before && after) return true;
+  // A linking element closes the first part too: the S after its consonant (ORTS-EINGANG,
+  // ARBEITS-AMT, VERKEHRS-UNFALL) or a schwa syllable with N, R or S (AUGEN-ARZT, KINDER-ARZT,
+  // WOCHEN-ENDE). The second part is a dictionary part of three letters or more, or a stressed
+  // two-letter prefix before a consonant (VERKEHRS-UN-FALL; not KONS-UM).
+  const uint8_t link = w.cell[j].letter;
+  int stemEnd = -1;  // where the first part's stem ends, before its linking element
+  if (link == 'S' && j - partStart >= 3 && !IsVowelCell(w.cell[j - 1])) {
+    stemEnd = j;
+  } else if ((link == 'N' || link == 'R' || link == 'S') && j - partStart >= 3 && w.cell[j - 1].letter == 'E' &&
+             !IsVowelCell(w.cell[j - 2])) {
+    stemEnd = j - 1;
+  }
+  bool linked = false;
+  for (int i = partStart; i < stemEnd && !linked; ++i) linked = IsVowelCell(w.cell[i]);
+  for (int e = w.end; e >= joint + 2 && linked && !after; --e) {
+    after = IsDictionaryPart(ctx, joint, e) && (e - joint >= 3 || (e < w.end && !IsVowelCell(w.cell[e])));
+  }
+  if (linked && after) return true;
   w.cell[j].flags = savedJ;
   w.cell[joint].flags = savedJoint;
   return false;
@@ -800,6 +825,37 @@ void SplitCompoundPart(EngineContext& ctx, int from, int to) {
   }
 }
 
+// After a stem of the dictionary, the linking S (ORT-S-EINGANG, ARBEIT-S-AMT), or the N after a
+// stem in E (WOCHE-N-ENDE), belongs to the first part when a second part of the dictionary
+// starts with a vowel right after it; the letter then closes the first part's last syllable.
+bool LinkingLetterAt(EngineContext& ctx, int at, int to) {
+  WordCells& w = Cells(ctx);
+  if (at <= FIRST_CELL || at + 3 > to || !IsVowelCell(w.cell[at + 1]) || IsVowelCell(w.cell[at])) return false;
+  const LetterCell& stem = w.cell[PartStartBefore(w, at)];
+  if ((stem.flags & CELL_CLASS_MASK) != CELL_CLASS_STEM || !IsStemClass(stem.attribute & 0xE0)) return false;
+  const uint8_t c = w.cell[at].letter;
+  if (!(c == 'S' || (c == 'N' && w.cell[at - 1].letter == 'E'))) return false;
+  const uint8_t savedLink = w.cell[at].flags;
+  const uint8_t savedNext = w.cell[at + 1].flags;
+  w.cell[at].flags = static_cast<uint8_t>(savedLink & ~(CELL_SYLLABLE_START | CELL_CLASS_MASK));
+  w.cell[at + 1].flags |= CELL_SYLLABLE_START;
+  bool after = false;
+  for (int e = w.end; e >= at + 3 && !after; --e) {
+    after = IsDictionaryPart(ctx, at + 1, e) && (e - at - 1 >= 3 || (e < w.end && !IsVowelCell(w.cell[e])));
+  }
+  if (after) {
+    // A stem that gave its phonemes has the letter read with it.
+    if ((stem.flags & CELL_FROM_DICTIONARY) != 0) {
+      w.cell[at].phoneme = c;
+      w.cell[at].flags |= CELL_FROM_DICTIONARY;
+    }
+    return true;
+  }
+  w.cell[at].flags = savedLink;
+  w.cell[at + 1].flags = savedNext;
+  return false;
+}
+
 }  // namespace
 
 bool DecomposeWord(EngineContext& ctx) {
@@ -849,6 +905,7 @@ bool DecomposeWord(EngineContext& ctx) {
         const int m = MatchMorpheme(ctx, MORPH_PREFIX_STEM, SEARCH_FORWARD, pos, b);
         if (m == 0) break;
         pos = m;
+        if (LinkingLetterAt(ctx, pos, b)) ++pos;
         // The next morpheme starts where this one ends, also where the syllable division put
         // the prefix's last consonant to the stem's vowel (ER-INNERN, ENT-ERBEN).
         if (pos < b) StartPlainMorpheme(w, pos);

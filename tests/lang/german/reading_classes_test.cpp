@@ -439,5 +439,35 @@ TEST(GermanReadingClasses, LoanwordsStressTheirSuffixSyllable) {
   }
 }
 
+// A compound whose first part ends in a linking element (-S-, -ES-, -EN-, -ER-, -N-) before a
+// second part that starts with a vowel: the linking letter closes the first part, unvoiced, and a
+// glottal stop starts the second. Words without such a joint keep their letters together.
+TEST(GermanReadingClasses, LinkingElementBeforeAVowelInitialPart) {
+  const WordCase cases[] = {
+      {"Augenarzt", "f1 G @ N | a r c S T"},
+      {"Kinderarzt", "K I1 N D @ r | a r c S T"},
+      {"Fr\xFC" "hlingsanfang", "F R y1 L I ~ S | A N F A ~"},
+      {"Verkehrsunfall", "F E r K e1 r S | U N F A L"},
+      {"Ortseingang", "O1 r T S | d N G A ~"},
+      {"Wochenende", "V O1 X @ N | E N D @"},
+      {"Lebensende", "L e1 B @ N S | E N D @"},
+      {"Geburtsort", "G @ B u1 r T S | O r T"},
+      {"Ortsamt", "O1 r T S | A M T"},
+      {"Kriegsende", "K R i1 K S | E N D @"},
+      {"beenden", "B @ | E1 N D n"},
+      // Linking elements before a consonant.
+      {"Sonnenschein", "Z O1 N @ N s d N"},
+      {"Stra\xDF" "enbahn", "s T R a1 S @ N B a N"},
+      {"Arbeitsplatz", "A1 r B d T S P L A c S"},
+      {"Weihnachtsmann", "V d1 N A X T S M A N"},
+      {"Kinderwagen", "K I1 N D @ r V a G n"},
+  };
+  ExpectReadings(cases, std::size(cases));
+  for (const char* word : {"Konsum", "Interesse", "Jugend", "Lehrerin", "Generation", "Legende", "Insel",
+                           "R\xE4tsel", "Erbse", "Kapsel"}) {
+    EXPECT_EQ(Reading(word).find('|'), std::string::npos) << word << ": " << Reading(word);
+  }
+}
+
 }  // namespace
 }  // namespace de

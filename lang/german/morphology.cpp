@@ -605,6 +605,25 @@ int NucleusLength(const WordCells& w, int i, int n) {
   return 1;
 }
 
+bool IsDictionaryPart(EngineContext& ctx, int start, int end);
+
+// A consonant run [i, j) that could close one syllable is still divided where a compound joint
+// falls inside it: a stem of the dictionary ends there and another starts (SCHUL-TASCHE,
+// SCHUL-TAG, not SCHULTER).
+void JointInsideCoda(EngineContext& ctx, int start, int i, int j, int end) {
+  WordCells& w = Cells(ctx);
+  for (int k = i + 1; k < j; ++k) {
+    const uint8_t saved = w.cell[k].flags;
+    w.cell[k].flags |= CELL_SYLLABLE_START;
+    bool before = false;
+    for (int s = start; s + 3 <= k && !before; ++s) before = IsDictionaryPart(ctx, s, k);
+    bool after = false;
+    for (int e = end; e >= k + 3 && before && !after; --e) after = IsDictionaryPart(ctx, k, e);
+    if (before && after) return;
+    w.cell[k].flags = saved;
+  }
+}
+
 }  // namespace
 
 void DivideSyllables(EngineContext& ctx, int start, int end) {
@@ -634,6 +653,7 @@ void DivideSyllables(EngineContext& ctx, int start, int end) {
       int boundary = -1;
       if (n >= 2) {
         if (MatchMorpheme(ctx, MORPH_CODA | MORPH_EXACT, SEARCH_FORWARD, i, j) != 0) {
+          JointInsideCoda(ctx, start, i, j, end);
           i = j;
           continue;
         }
@@ -825,6 +845,26 @@ void SplitCompoundPart(EngineContext& ctx, int from, int to) {
   }
 }
 
+// A stem found from the front ends at `m` before a consonant and a vowel. When that consonant
+// closes a longer stem of the dictionary and a second part of the dictionary starts with the
+// vowel (GAST-ARBEITER, not GAS-TARBEITER), the longer stem is taken. Returns the stem's end.
+int LongerStemBeforeAVowel(EngineContext& ctx, int from, int m, int to) {
+  WordCells& w = Cells(ctx);
+  if (m + 2 > to || IsVowelCell(w.cell[m]) || !IsVowelCell(w.cell[m + 1]) || m - from + 1 > 32) return m;
+  LetterCell saved[33];
+  for (int i = from; i <= m + 1; ++i) saved[i - from] = w.cell[i];
+  if (!ConsonantClosesFirstPart(ctx, from, m, to)) return m;
+  for (int i = from; i <= m; ++i) {
+    LetterCell& c = w.cell[i];
+    c.flags = static_cast<uint8_t>(c.flags & ~(CELL_FROM_DICTIONARY | CELL_CLASS_MASK));
+    c.phoneme = 0;
+    if (i > from) c.attribute = 0;
+  }
+  if (MatchMorpheme(ctx, MORPH_PREFIX_STEM, SEARCH_FORWARD, from, to) == m + 1) return m + 1;
+  for (int i = from; i <= m + 1; ++i) w.cell[i] = saved[i - from];
+  return m;
+}
+
 // After a stem of the dictionary, the linking S (ORT-S-EINGANG, ARBEIT-S-AMT), or the N after a
 // stem in E (WOCHE-N-ENDE), belongs to the first part when a second part of the dictionary
 // starts with a vowel right after it; the letter then closes the first part's last syllable.
@@ -904,7 +944,7 @@ bool DecomposeWord(EngineContext& ctx) {
       while (pos < b) {
         const int m = MatchMorpheme(ctx, MORPH_PREFIX_STEM, SEARCH_FORWARD, pos, b);
         if (m == 0) break;
-        pos = m;
+        pos = LongerStemBeforeAVowel(ctx, pos, m, b);
         if (LinkingLetterAt(ctx, pos, b)) ++pos;
         // The next morpheme starts where this one ends, also where the syllable division put
         // the prefix's last consonant to the stem's vowel (ER-INNERN, ENT-ERBEN).

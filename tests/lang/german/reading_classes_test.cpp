@@ -469,5 +469,26 @@ TEST(GermanReadingClasses, LinkingElementBeforeAVowelInitialPart) {
   }
 }
 
+// A compound joint inside a consonant run that could close one syllable (SCHUL-TASCHE, SCHUL-TAG),
+// and a longer stem that the syllable division would cut before its last consonant
+// (GAST-ARBEITER): the first part keeps its reading. One word with the same letters stays whole.
+TEST(GermanReadingClasses, JointInsideACodaClusterOrAfterALongerStem) {
+  const WordCase cases[] = {
+      {"Schultasche", "s u1 L T A s @"},
+      {"Schultag", "s u1 L T a K"},
+      {"Gastarbeiter", "G A1 S T | A r B d T @ r"},
+      {"Gastgeber", "G A1 S T G e B @ r"},
+      {"Gasthaus", "G A1 S T H f S"},
+      {"Spieltag", "s P i1 L T a K"},
+      {"Wahltag", "V a1 L T a K"},
+      {"Stahlt\xFCr", "s T a1 L T y r"},
+      {"Haust\xFCr", "H f1 S T y r"},
+      {"unterscheiden", "U N T @ r s d1 D n"},
+      {"Schulter", "s U1 L T @ r"},
+      {"Spielzeug", "s P i1 L c S g K"},
+  };
+  ExpectReadings(cases, std::size(cases));
+}
+
 }  // namespace
 }  // namespace de

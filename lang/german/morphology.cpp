@@ -828,7 +828,8 @@ void SplitCompoundPart(EngineContext& ctx, int from, int to) {
       }
       if (joint >= to) continue;
       // A part needs a vowel: the consonants left before a suffix are no part of their own
-      // (STRATEG-IE, REPARAT-UR, KOLLEG-E).
+      // (STRATEG-IE, REPARAT-UR, KOLLEG-E); nor is a single letter (FLAMING-O).
+      if (to - joint < 2) continue;
       bool vowelAfter = false;
       for (int i = joint; i < to && !vowelAfter; ++i) vowelAfter = IsVowelCell(w.cell[i]);
       if (!vowelAfter) continue;

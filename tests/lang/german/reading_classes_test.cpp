@@ -490,5 +490,30 @@ TEST(GermanReadingClasses, JointInsideACodaClusterOrAfterALongerStem) {
   ExpectReadings(cases, std::size(cases));
 }
 
+// Words that begin with the letters AN and G but have no prefix AN read NG as one sound (ANGEL,
+// ANGELN, ANGOLA); the verbs and nouns with AN-GE- keep their prefix. A single letter after NG is
+// no part of a compound (FLAMINGO).
+TEST(GermanReadingClasses, AngWithAndWithoutThePrefixAn) {
+  const WordCase cases[] = {
+      {"Angel", "A1 ~ @ L"},
+      {"Angeln", "A1 ~ @ L N"},
+      {"angelt", "A1 ~ @ L T"},
+      {"Angelrute", "A1 ~ @ L R u T @"},
+      {"Anger", "A1 ~ @ r"},
+      {"Angola", "A ~ G o1 L a"},
+      {"Angora", "A ~ G o1 R a"},
+      {"Flamingo", "F L a M I1 ~ G o"},
+      {"Angst", "A1 ~ S T"},
+      {"Angelegenheit", "A1 N G @ L e G @ N H d T"},
+      {"angerufen", "A1 N G @ R u F n"},
+      {"angeben", "A1 N G e B n"},
+      {"Angebot", "A1 N G @ B o T"},
+      {"angenehm", "A1 N G @ N e M"},
+      {"Angestellte", "A1 N G @ s T E L T @"},
+      {"ungerecht", "U1 N G @ R E x T"},
+  };
+  ExpectReadings(cases, std::size(cases));
+}
+
 }  // namespace
 }  // namespace de

@@ -407,8 +407,8 @@ int StressedSyllable(const std::string& reading) {
   return 0;
 }
 
-// Loanwords stress the syllable their suffix calls for: -ENT, -ANT, -UR, -ELL, -ETT, -EE, -ADE and
-// a stressed -IE on the suffix; -IK on the syllable before it, also inside a longer word
+// Loanwords stress the syllable their suffix calls for: -ENT, -ANT, -UR, -ELL, -ETT, -EE, -ADE, -INE
+// and a stressed -IE on the suffix; -IK on the syllable before it, also inside a longer word
 // (GRAMMATIK, STRATEGIE), but not before -ANT or -ETT (PRAKTIKANT, ETIKETT); an -IE spoken as J@
 // after the stressed syllable (FAMILIE, KOMOEDIE). A consonant left before a suffix is no part of
 // a compound of its own.
@@ -433,6 +433,11 @@ TEST(GermanReadingClasses, LoanwordsStressTheirSuffixSyllable) {
       {"Promenade", 3}, {"Parade", 2},    {"Fassade", 2},     {"Schublade", 1},  {"Kaufladen", 1},
       {"Kollege", 2},  {"Termin", 2},     {"B\xFC" "ro", 2}, {"Hotel", 2},      {"Paket", 2},
       {"Problem", 2},  {"Musik", 2},      {"Politik", 3},     {"Kamel", 2},      {"Juwel", 2},
+      {"Maschine", 2}, {"Kantine", 2},    {"Rosine", 2},      {"Mandarine", 3},  {"Lawine", 2},
+      {"Margarine", 3}, {"Gardine", 2},   {"Kabine", 2},      {"Sardine", 2},    {"Turbine", 2},
+      // The feminine -IN and words in -INE of one syllable before it keep the stem's stress.
+      {"Mine", 1},     {"Biene", 1},      {"Leine", 1},       {"Lehrerin", 1},   {"Freundin", 1},
+      {"K\xF6nigin", 1}, {"Lehrerinnen", 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StressedSyllable(Reading(c.text)), c.syllable) << c.text << ": " << Reading(c.text);

@@ -564,7 +564,7 @@ void AssignWordStress(EngineContext& ctx) {
         stem = x;
         // The stem of an inseparable verb takes the stress from the ÜBER, UNTER, DURCH, WIDER or
         // HINTER right before it (ÜBER-SETZEN, UNTER-HALTUNG); the prefix keeps a weaker one.
-        stemOverPrefix = m.code == CELL_CLASS_STEM && m.cls == 0xC0 && lastPrefix == x - 1 &&
+        stemOverPrefix = m.code == CELL_CLASS_STEM && m.cls == 0xC0 && lastPrefix >= 0 && lastPrefix == x - 1 &&
                          firstPrefix == lastPrefix && ms[lastPrefix].cls == 0x40;
         continue;
       }

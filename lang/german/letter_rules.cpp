@@ -554,13 +554,18 @@ void AssignWordStress(EngineContext& ctx) {
     int pre80 = -1;
     int sfx80 = -1;
     int lastSuffix = -1;
+    bool stemOverPrefix = false;
     int x = k;
     for (; x < count; ++x) {
       Morpheme& m = ms[x];
-      const bool stemLike = m.code == 0 || (m.code == CELL_CLASS_STEM && m.cls == 0x60);
+      const bool stemLike = m.code == 0 || (m.code == CELL_CLASS_STEM && (m.cls == 0x60 || m.cls == 0xC0));
       if (stemLike) {
         if (stem >= 0) break;
         stem = x;
+        // The stem of an inseparable verb takes the stress from the ÜBER, UNTER, DURCH, WIDER or
+        // HINTER right before it (ÜBER-SETZEN, UNTER-HALTUNG); the prefix keeps a weaker one.
+        stemOverPrefix = m.code == CELL_CLASS_STEM && m.cls == 0xC0 && lastPrefix >= 0 && lastPrefix == x - 1 &&
+                         firstPrefix == lastPrefix && ms[lastPrefix].cls == 0x40;
         continue;
       }
       if (m.code == CELL_CLASS_STEM && stem < 0) {
@@ -621,6 +626,9 @@ void AssignWordStress(EngineContext& ctx) {
       }
       if (at > FIRST_CELL && IsVowelCell(w.cell[at - 1]) && w.cell[at - 1].phoneme != 0) --at;
       if (at >= FIRST_CELL) levels[at] = static_cast<uint8_t>(p);
+    } else if (stemOverPrefix && sfx40 < 0) {
+      PlaceStress(w, ms[stem], p, levels);
+      PlaceStress(w, ms[firstPrefix], p + 1, levels);
     } else if (firstPrefix >= 0 && stem >= 0 && sfx40 >= 0) {
       PlaceStress(w, ms[firstPrefix], p, levels);
       PlaceStress(w, ms[stem], p + 2, levels);

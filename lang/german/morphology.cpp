@@ -197,15 +197,19 @@ struct ConditionRun {
   int depth;
 };
 
+// A stem of the prefix-and-stem dictionary: 0x60, or 0xC0 for a stem that takes the stress from
+// a separable-or-not prefix before it (UEBER-SETZEN).
+bool IsStemClass(uint8_t cls) { return cls == 0x60 || cls == 0xC0; }
+
 // Context checks 1 and 2: whether cell `at` (the cell after the match, or with `firstCell` the
 // match's first cell) lies at a syllable division. It does when the cell starts a syllable or a
 // morpheme, or when it and the cells back to the nearest syllable start are all vowels or all
 // consonants with no morpheme start among them. The word's end is a division, but for a match
-// of the prefix-and-stem dictionary only when it is a stem (class 0x60); the word's first cell
+// of the prefix-and-stem dictionary only when it is a stem (class 0x60 or 0xC0); the word's first cell
 // is one for a match's first cell only in that dictionary.
 bool DivisionAt(ConditionRun& r, int at, bool firstCell) {
   const WordCells& w = Cells(r.ctx);
-  if (at >= w.end) return r.cls != MORPH_PREFIX_STEM || r.stressClass == 0x60;
+  if (at >= w.end) return r.cls != MORPH_PREFIX_STEM || IsStemClass(r.stressClass);
   if (at <= FIRST_CELL) return !firstCell || r.cls == MORPH_PREFIX_STEM;
   if (StartsSyllableOrMorpheme(w.cell[at])) return true;
   int s = at;
@@ -242,7 +246,7 @@ bool ContextChecks(ConditionRun& r, uint8_t bits) {
   if ((bits & COND_CTX_SYLLABLE_AFTER) != 0) {
     bool ok;
     if (r.end >= w.end) {
-      ok = r.cls != MORPH_PREFIX_STEM || r.stressClass == 0x60;
+      ok = r.cls != MORPH_PREFIX_STEM || IsStemClass(r.stressClass);
     } else {
       ok = StartsSyllableOrMorpheme(w.cell[r.end]) || (w.end - r.end >= 3 && SyllableRuns(w, r.end, 1));
     }
@@ -601,6 +605,25 @@ int NucleusLength(const WordCells& w, int i, int n) {
   return 1;
 }
 
+bool IsDictionaryPart(EngineContext& ctx, int start, int end);
+
+// A consonant run [i, j) that could close one syllable is still divided where a compound joint
+// falls inside it: a stem of the dictionary ends there and another starts (SCHUL-TASCHE,
+// SCHUL-TAG, not SCHULTER).
+void JointInsideCoda(EngineContext& ctx, int start, int i, int j, int end) {
+  WordCells& w = Cells(ctx);
+  for (int k = i + 1; k < j; ++k) {
+    const uint8_t saved = w.cell[k].flags;
+    w.cell[k].flags |= CELL_SYLLABLE_START;
+    bool before = false;
+    for (int s = start; s + 3 <= k && !before; ++s) before = IsDictionaryPart(ctx, s, k);
+    bool after = false;
+    for (int e = end; e >= k + 3 && before && !after; --e) after = IsDictionaryPart(ctx, k, e);
+    if (before && after) return;
+    w.cell[k].flags = saved;
+  }
+}
+
 }  // namespace
 
 void DivideSyllables(EngineContext& ctx, int start, int end) {
@@ -630,6 +653,7 @@ void DivideSyllables(EngineContext& ctx, int start, int end) {
       int boundary = -1;
       if (n >= 2) {
         if (MatchMorpheme(ctx, MORPH_CODA | MORPH_EXACT, SEARCH_FORWARD, i, j) != 0) {
+          JointInsideCoda(ctx, start, i, j, end);
           i = j;
           continue;
         }
@@ -675,6 +699,13 @@ int PartEnd(const WordCells& w, int at) {
   int i = at + 1;
   while (i < w.end && (w.cell[i].flags & CELL_MORPHEME_START) == 0) ++i;
   return i;
+}
+
+// The first cell of the morpheme that ends before `at`.
+int PartStartBefore(const WordCells& w, int at) {
+  int s = at - 1;
+  while (s > FIRST_CELL && (w.cell[s].flags & CELL_MORPHEME_START) == 0) --s;
+  return s;
 }
 
 // Whether the morpheme that ends before `at` is an unstressed prefix (BE, VER, ER, ENT).
@@ -727,6 +758,24 @@ bool ConsonantClosesFirstPart(EngineContext& ctx, int partStart, int j, int to) 
   bool after = false;
   for (int e = w.end; e >= joint + 2 && before && !after; --e) after = IsDictionaryPart(ctx, joint, e);
   if (before && after) return true;
+  // A linking element closes the first part too: the S after its consonant (ORTS-EINGANG,
+  // ARBEITS-AMT, VERKEHRS-UNFALL) or a schwa syllable with N, R or S (AUGEN-ARZT, KINDER-ARZT,
+  // WOCHEN-ENDE). The second part is a dictionary part of three letters or more, or a stressed
+  // two-letter prefix before a consonant (VERKEHRS-UN-FALL; not KONS-UM).
+  const uint8_t link = w.cell[j].letter;
+  int stemEnd = -1;  // where the first part's stem ends, before its linking element
+  if (link == 'S' && j - partStart >= 3 && !IsVowelCell(w.cell[j - 1])) {
+    stemEnd = j;
+  } else if ((link == 'N' || link == 'R' || link == 'S') && j - partStart >= 3 && w.cell[j - 1].letter == 'E' &&
+             !IsVowelCell(w.cell[j - 2])) {
+    stemEnd = j - 1;
+  }
+  bool linked = false;
+  for (int i = partStart; i < stemEnd && !linked; ++i) linked = IsVowelCell(w.cell[i]);
+  for (int e = w.end; e >= joint + 2 && linked && !after; --e) {
+    after = IsDictionaryPart(ctx, joint, e) && (e - joint >= 3 || (e < w.end && !IsVowelCell(w.cell[e])));
+  }
+  if (linked && after) return true;
   w.cell[j].flags = savedJ;
   w.cell[joint].flags = savedJoint;
   return false;
@@ -778,6 +827,12 @@ void SplitCompoundPart(EngineContext& ctx, int from, int to) {
         ++joint;
       }
       if (joint >= to) continue;
+      // A part needs a vowel: the consonants left before a suffix are no part of their own
+      // (STRATEG-IE, REPARAT-UR, KOLLEG-E); nor is a single letter (FLAMING-O).
+      if (to - joint < 2) continue;
+      bool vowelAfter = false;
+      for (int i = joint; i < to && !vowelAfter; ++i) vowelAfter = IsVowelCell(w.cell[i]);
+      if (!vowelAfter) continue;
     }
     // A joint found by a dictionary part starts a plain morpheme; one taken for want of a better
     // keeps what the syllable division made of its letters.
@@ -789,6 +844,57 @@ void SplitCompoundPart(EngineContext& ctx, int from, int to) {
     partStart = joint;
     j = joint;
   }
+}
+
+// A stem found from the front ends at `m` before a consonant and a vowel. When that consonant
+// closes a longer stem of the dictionary and a second part of the dictionary starts with the
+// vowel (GAST-ARBEITER, not GAS-TARBEITER), the longer stem is taken. Returns the stem's end.
+int LongerStemBeforeAVowel(EngineContext& ctx, int from, int m, int to) {
+  WordCells& w = Cells(ctx);
+  if (m + 2 > to || IsVowelCell(w.cell[m]) || !IsVowelCell(w.cell[m + 1]) || m - from + 1 > 32) return m;
+  LetterCell saved[33];
+  for (int i = from; i <= m + 1; ++i) saved[i - from] = w.cell[i];
+  if (!ConsonantClosesFirstPart(ctx, from, m, to)) return m;
+  for (int i = from; i <= m; ++i) {
+    LetterCell& c = w.cell[i];
+    c.flags = static_cast<uint8_t>(c.flags & ~(CELL_FROM_DICTIONARY | CELL_CLASS_MASK));
+    c.phoneme = 0;
+    if (i > from) c.attribute = 0;
+  }
+  if (MatchMorpheme(ctx, MORPH_PREFIX_STEM, SEARCH_FORWARD, from, to) == m + 1) return m + 1;
+  for (int i = from; i <= m + 1; ++i) w.cell[i] = saved[i - from];
+  return m;
+}
+
+// After a stem of the dictionary, the linking S (ORT-S-EINGANG, ARBEIT-S-AMT), or the N after a
+// stem in E (WOCHE-N-ENDE), belongs to the first part when a second part of the dictionary
+// starts with a vowel right after it; the letter then closes the first part's last syllable.
+bool LinkingLetterAt(EngineContext& ctx, int at, int to) {
+  WordCells& w = Cells(ctx);
+  if (at <= FIRST_CELL || at + 3 > to || !IsVowelCell(w.cell[at + 1]) || IsVowelCell(w.cell[at])) return false;
+  const LetterCell& stem = w.cell[PartStartBefore(w, at)];
+  if ((stem.flags & CELL_CLASS_MASK) != CELL_CLASS_STEM || !IsStemClass(stem.attribute & 0xE0)) return false;
+  const uint8_t c = w.cell[at].letter;
+  if (!(c == 'S' || (c == 'N' && w.cell[at - 1].letter == 'E'))) return false;
+  const uint8_t savedLink = w.cell[at].flags;
+  const uint8_t savedNext = w.cell[at + 1].flags;
+  w.cell[at].flags = static_cast<uint8_t>(savedLink & ~(CELL_SYLLABLE_START | CELL_CLASS_MASK));
+  w.cell[at + 1].flags |= CELL_SYLLABLE_START;
+  bool after = false;
+  for (int e = w.end; e >= at + 3 && !after; --e) {
+    after = IsDictionaryPart(ctx, at + 1, e) && (e - at - 1 >= 3 || (e < w.end && !IsVowelCell(w.cell[e])));
+  }
+  if (after) {
+    // A stem that gave its phonemes has the letter read with it.
+    if ((stem.flags & CELL_FROM_DICTIONARY) != 0) {
+      w.cell[at].phoneme = c;
+      w.cell[at].flags |= CELL_FROM_DICTIONARY;
+    }
+    return true;
+  }
+  w.cell[at].flags = savedLink;
+  w.cell[at + 1].flags = savedNext;
+  return false;
 }
 
 }  // namespace
@@ -839,7 +945,8 @@ bool DecomposeWord(EngineContext& ctx) {
       while (pos < b) {
         const int m = MatchMorpheme(ctx, MORPH_PREFIX_STEM, SEARCH_FORWARD, pos, b);
         if (m == 0) break;
-        pos = m;
+        pos = LongerStemBeforeAVowel(ctx, pos, m, b);
+        if (LinkingLetterAt(ctx, pos, b)) ++pos;
         // The next morpheme starts where this one ends, also where the syllable division put
         // the prefix's last consonant to the stem's vowel (ER-INNERN, ENT-ERBEN).
         if (pos < b) StartPlainMorpheme(w, pos);

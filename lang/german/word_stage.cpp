@@ -139,6 +139,15 @@ void PresegmentCompound(EngineContext& ctx) {
     const int n = static_cast<int>(std::strlen(p));
     if (n < 1 || n >= w.count || std::strncmp(w.letter, p, static_cast<size_t>(n)) != 0) continue;
     if (w.letter[n] == 'S' && w.letter[n + 1] == 'T') continue;
+    // Nor in the words of one stem: ANGEL and ANGER before no vowel (ANGELN, ANGELRUTE; not
+    // AN-GELEGT, AN-GERUFEN), ANGO (ANGOLA, ANGORA); UN-GERN keeps its prefix.
+    if (std::strcmp(p, "ANG") == 0) {
+      if (w.letter[n] == 'E' && (w.letter[n + 1] == 'L' || w.letter[n + 1] == 'R') &&
+          VowelList(w.letter[n + 2]) < 0 && w.letter[n + 2] != 'E') {
+        continue;
+      }
+      if (w.letter[n] == 'O') continue;
+    }
     InsertBoundary(ctx, w.node[n - 1]);
     break;
   }

@@ -332,5 +332,193 @@ TEST(GermanReadingClasses, EverydayWordsOutsideTheLexicon) {
   ExpectReadings(cases, std::size(cases));
 }
 
+// UEBER, UNTER, DURCH, WIDER and HINTER before the stem of an inseparable verb are unstressed:
+// the stem takes the stress, in the verb and in its nouns in -UNG and -ER. Separable verbs, the
+// nouns of another stem or vowel, and a bare stem that is a noun keep the stress on the prefix.
+TEST(GermanReadingClasses, InseparableVerbsStressTheirStem) {
+  const WordCase cases[] = {
+      {"\xFC" "bersetzen", "y B @ r Z E1 c S n"},
+      {"\xFC" "bernehmen", "y B @ r N e1 M @ N"},
+      {"\xFC" "berraschen", "y B @ r R A1 s n"},
+      {"\xFC" "berzeugen", "y B @ r c S g1 G n"},
+      {"\xDC" "berraschung", "y B @ r R A1 s U ~"},
+      {"\xDC" "bersetzung", "y B @ r Z E1 c S U ~"},
+      {"\xDC" "berweisung", "y B @ r V d1 Z U ~"},
+      {"\xDC" "bernachtung", "y B @ r N A1 X T U ~"},
+      {"\xFC" "berpr\xFC" "fen", "y B @ r P R y1 F n"},
+      {"\xFC" "berlegen", "y B @ r L e1 G n"},
+      {"\xFC" "bergeben", "y B @ r G e1 B n"},
+      {"\xFC" "berholen", "y B @ r H o1 L @ N"},
+      {"\xFC" "bertreiben", "y B @ r T R d1 B n"},
+      {"unterschreiben", "U N T @ r s R d1 B n"},
+      {"unterhalten", "U N T @ r H A1 L T n"},
+      {"Unterhaltung", "U N T @ r H A1 L T U ~"},
+      {"untersuchen", "U N T @ r Z u1 X @ N"},
+      {"Untersuchung", "U N T @ r Z u1 X U ~"},
+      {"unterbrechen", "U N T @ r B R E1 x @ N"},
+      {"unterst\xFC" "tzen", "U N T @ r s T Y1 c S n"},
+      {"Unterst\xFC" "tzung", "U N T @ r s T Y1 c S U ~"},
+      {"unternehmen", "U N T @ r N e1 M @ N"},
+      {"Unternehmer", "U N T @ r N e1 M @ r"},
+      {"durchsuchen", "D U r x Z u1 X @ N"},
+      {"Durchsuchung", "D U r x Z u1 X U ~"},
+      {"widersprechen", "V i D @ r s P R E1 x @ N"},
+      {"widerlegen", "V i D @ r L e1 G n"},
+      {"hinterlassen", "H I N T @ r L A1 S n"},
+  };
+  ExpectReadings(cases, std::size(cases));
+  const WordCase prefixStressed[] = {
+      {"Widerstand", "V i1 D @ r s T A N T"},
+      {"Unterschrift", "U1 N T @ r s R I F T"},
+      {"Unterricht", "U1 N T @ r R I x T"},
+      {"Unterhalt", "U1 N T @ r H A L T"},
+      {"Unterlage", "U1 N T @ r L a G @"},
+      {"Unterkunft", "U1 N T @ r K U N F T"},
+      {"Untergang", "U1 N T @ r G A ~"},
+      {"\xDC" "berblick", "y1 B @ r B L I K"},
+      {"\xDC" "berfall", "y1 B @ r F A L"},
+      {"\xDC" "bergabe", "y1 B @ r G a B @"},
+      {"\xDC" "bersicht", "y1 B @ r Z I x T"},
+      {"\xDC" "berstunden", "y1 B @ r s T U N D n"},
+      {"Durchfall", "D U1 r x F A L"},
+      {"Durchsage", "D U1 r x Z a G @"},
+      {"durchf\xFC" "hren", "D U1 r x F y R @ N"},
+      {"Widerruf", "V i1 D @ r R u F"},
+      {"Unterw\xE4" "sche", "U1 N T @ r V W s @"},
+      // The stems stay what they were outside these verbs.
+      {"Holland", "H O1 L A N T"},
+      {"Suche", "Z u1 X @"},
+      {"Werkzeug", "V E1 r K c S g K"},
+  };
+  ExpectReadings(prefixStressed, std::size(prefixStressed));
+}
+
+// The syllable (1 the first) whose vowel carries the primary stress; 0 for none.
+int StressedSyllable(const std::string& reading) {
+  static const std::string vowels = "aAeEhWiIoOpCuUyY@dfg";
+  std::istringstream in(reading);
+  std::string token;
+  int n = 0;
+  while (in >> token) {
+    if (vowels.find(token[0]) == std::string::npos) continue;
+    ++n;
+    if (token.size() > 1 && token[1] == '1') return n;
+  }
+  return 0;
+}
+
+// Loanwords stress the syllable their suffix calls for: -ENT, -ANT, -UR, -ELL, -ETT, -EE, -ADE, -INE
+// and a stressed -IE on the suffix; -IK on the syllable before it, also inside a longer word
+// (GRAMMATIK, STRATEGIE), but not before -ANT or -ETT (PRAKTIKANT, ETIKETT); an -IE spoken as J@
+// after the stressed syllable (FAMILIE, KOMOEDIE). A consonant left before a suffix is no part of
+// a compound of its own.
+TEST(GermanReadingClasses, LoanwordsStressTheirSuffixSyllable) {
+  const struct {
+    const char* text;
+    int syllable;
+  } cases[] = {
+      {"Student", 2},  {"Prozent", 2},    {"Moment", 2},      {"Talent", 2},     {"Dozent", 2},
+      {"Kontinent", 3}, {"Dokument", 3},  {"Elefant", 3},     {"elegant", 3},    {"Praktikant", 3},
+      {"Lieferant", 3}, {"Natur", 2},     {"Kultur", 2},      {"Figur", 2},      {"Frisur", 2},
+      {"Tastatur", 3}, {"Struktur", 2},   {"Temperatur", 4},  {"Technik", 1},    {"Logik", 1},
+      {"Panik", 1},    {"Klinik", 1},     {"Grammatik", 2},   {"Modell", 2},     {"Karussell", 3},
+      {"Kartell", 2},  {"Pastell", 2},    {"Ballett", 2},     {"Kabinett", 3},   {"Tablett", 2},
+      {"Etikett", 3},  {"Parkett", 2},    {"Quartett", 2},    {"Kassette", 2},   {"Zigarette", 3},
+      {"Allee", 2},    {"Armee", 2},      {"Idee", 2},        {"P\xFC" "ree", 2}, {"Komitee", 3},
+      {"Moschee", 2},  {"Frikassee", 3},  {"Kaffee", 1},      {"Chemie", 2},     {"Theorie", 3},
+      {"Melodie", 3},  {"Batterie", 3},   {"Industrie", 3},   {"Strategie", 3},  {"Kategorie", 4},
+      {"Galerie", 3},  {"Harmonie", 3},   {"Familie", 2},     {"Linie", 1},      {"Lilie", 1},
+      {"Studie", 1},   {"Kom\xF6" "die", 2}, {"Trag\xF6" "die", 2}, {"Kastanie", 2}, {"Geranie", 2},
+      {"Aktie", 1},    {"Bestie", 1},     {"Marmelade", 3},   {"Limonade", 3},   {"Schokolade", 3},
+      {"Promenade", 3}, {"Parade", 2},    {"Fassade", 2},     {"Schublade", 1},  {"Kaufladen", 1},
+      {"Kollege", 2},  {"Termin", 2},     {"B\xFC" "ro", 2}, {"Hotel", 2},      {"Paket", 2},
+      {"Problem", 2},  {"Musik", 2},      {"Politik", 3},     {"Kamel", 2},      {"Juwel", 2},
+      {"Maschine", 2}, {"Kantine", 2},    {"Rosine", 2},      {"Mandarine", 3},  {"Lawine", 2},
+      {"Margarine", 3}, {"Gardine", 2},   {"Kabine", 2},      {"Sardine", 2},    {"Turbine", 2},
+      // The feminine -IN and words in -INE of one syllable before it keep the stem's stress.
+      {"Mine", 1},     {"Biene", 1},      {"Leine", 1},       {"Lehrerin", 1},   {"Freundin", 1},
+      {"K\xF6nigin", 1}, {"Lehrerinnen", 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StressedSyllable(Reading(c.text)), c.syllable) << c.text << ": " << Reading(c.text);
+  }
+}
+
+// A compound whose first part ends in a linking element (-S-, -ES-, -EN-, -ER-, -N-) before a
+// second part that starts with a vowel: the linking letter closes the first part, unvoiced, and a
+// glottal stop starts the second. Words without such a joint keep their letters together.
+TEST(GermanReadingClasses, LinkingElementBeforeAVowelInitialPart) {
+  const WordCase cases[] = {
+      {"Augenarzt", "f1 G @ N | a r c S T"},
+      {"Kinderarzt", "K I1 N D @ r | a r c S T"},
+      {"Fr\xFC" "hlingsanfang", "F R y1 L I ~ S | A N F A ~"},
+      {"Verkehrsunfall", "F E r K e1 r S | U N F A L"},
+      {"Ortseingang", "O1 r T S | d N G A ~"},
+      {"Wochenende", "V O1 X @ N | E N D @"},
+      {"Lebensende", "L e1 B @ N S | E N D @"},
+      {"Geburtsort", "G @ B u1 r T S | O r T"},
+      {"Ortsamt", "O1 r T S | A M T"},
+      {"Kriegsende", "K R i1 K S | E N D @"},
+      {"beenden", "B @ | E1 N D n"},
+      // Linking elements before a consonant.
+      {"Sonnenschein", "Z O1 N @ N s d N"},
+      {"Stra\xDF" "enbahn", "s T R a1 S @ N B a N"},
+      {"Arbeitsplatz", "A1 r B d T S P L A c S"},
+      {"Weihnachtsmann", "V d1 N A X T S M A N"},
+      {"Kinderwagen", "K I1 N D @ r V a G n"},
+  };
+  ExpectReadings(cases, std::size(cases));
+  for (const char* word : {"Konsum", "Interesse", "Jugend", "Lehrerin", "Generation", "Legende", "Insel",
+                           "R\xE4tsel", "Erbse", "Kapsel"}) {
+    EXPECT_EQ(Reading(word).find('|'), std::string::npos) << word << ": " << Reading(word);
+  }
+}
+
+// A compound joint inside a consonant run that could close one syllable (SCHUL-TASCHE, SCHUL-TAG),
+// and a longer stem that the syllable division would cut before its last consonant
+// (GAST-ARBEITER): the first part keeps its reading. One word with the same letters stays whole.
+TEST(GermanReadingClasses, JointInsideACodaClusterOrAfterALongerStem) {
+  const WordCase cases[] = {
+      {"Schultasche", "s u1 L T A s @"},
+      {"Schultag", "s u1 L T a K"},
+      {"Gastarbeiter", "G A1 S T | A r B d T @ r"},
+      {"Gastgeber", "G A1 S T G e B @ r"},
+      {"Gasthaus", "G A1 S T H f S"},
+      {"Spieltag", "s P i1 L T a K"},
+      {"Wahltag", "V a1 L T a K"},
+      {"Stahlt\xFCr", "s T a1 L T y r"},
+      {"Haust\xFCr", "H f1 S T y r"},
+      {"unterscheiden", "U N T @ r s d1 D n"},
+      {"Schulter", "s U1 L T @ r"},
+      {"Spielzeug", "s P i1 L c S g K"},
+  };
+  ExpectReadings(cases, std::size(cases));
+}
+
+// Words that begin with the letters AN and G but have no prefix AN read NG as one sound (ANGEL,
+// ANGELN, ANGOLA); the verbs and nouns with AN-GE- keep their prefix. A single letter after NG is
+// no part of a compound (FLAMINGO).
+TEST(GermanReadingClasses, AngWithAndWithoutThePrefixAn) {
+  const WordCase cases[] = {
+      {"Angel", "A1 ~ @ L"},
+      {"Angeln", "A1 ~ @ L N"},
+      {"angelt", "A1 ~ @ L T"},
+      {"Angelrute", "A1 ~ @ L R u T @"},
+      {"Anger", "A1 ~ @ r"},
+      {"Angola", "A ~ G o1 L a"},
+      {"Angora", "A ~ G o1 R a"},
+      {"Flamingo", "F L a M I1 ~ G o"},
+      {"Angst", "A1 ~ S T"},
+      {"Angelegenheit", "A1 N G @ L e G @ N H d T"},
+      {"angerufen", "A1 N G @ R u F n"},
+      {"angeben", "A1 N G e B n"},
+      {"Angebot", "A1 N G @ B o T"},
+      {"angenehm", "A1 N G @ N e M"},
+      {"Angestellte", "A1 N G @ s T E L T @"},
+      {"ungerecht", "U1 N G @ R E x T"},
+  };
+  ExpectReadings(cases, std::size(cases));
+}
+
 }  // namespace
 }  // namespace de

@@ -73,5 +73,15 @@ TEST(SpanishNormEngine, NumbersAfterNumeroAndRomanNumeralsAfterNames) {
   ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
 }
 
+TEST(SpanishNormEngine, RomanNumeralsAfterWomensNamesAreFeminine) {
+  const Case cases[] = {
+      {"Isabel I fue reina.", "Isabel primera fue reina."},
+      {"Juana II de Navarra.", "Juana segunda de Navarra."},
+      {"Leonor V lleg\xF3.", "Leonor quinta lleg\xF3."},
+      {"Carlos V fue rey.", "Carlos quinto fue rey."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace es

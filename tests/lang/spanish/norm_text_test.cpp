@@ -312,5 +312,28 @@ TEST(SpanishNormText, RomanNumeralsAfterNames) {
   ExpectReadings(std::begin(cases), std::end(cases));
 }
 
+// After a woman's name the ordinal is feminine: a feminine name of the dictionary, or a name in
+// -a that is no masculine one (Borja).
+TEST(SpanishNormText, RomanNumeralsAfterWomensNames) {
+  const Reading cases[] = {
+      {"Isabel I fue reina de Castilla.", "Isabel primera fue reina de Castilla."},
+      {"Isabel II rein\xF3 en Espa\xF1" "a.", "Isabel segunda rein\xF3 en Espa\xF1" "a."},
+      {"Juana I de Castilla.", "Juana primera de Castilla."},
+      {"Urraca I de Le\xF3n.", "Urraca primera de Le\xF3n."},
+      {"Mar\xED" "a I de Portugal.", "Mar\xED" "a primera de Portugal."},
+      {"Leonor II gobern\xF3.", "Leonor segunda gobern\xF3."},
+      {"Beatriz III lleg\xF3.", "Beatriz tercera lleg\xF3."},
+      {"Catalina IV rein\xF3.", "Catalina cuarta rein\xF3."},
+      {"Cristina X gan\xF3.", "Cristina d\xE9" "cima gan\xF3."},
+      // Masculine: a man's name, a man's name in -a, a numeral above ten.
+      {"Borja II lleg\xF3.", "Borja segundo lleg\xF3."},
+      {"Felipe III rein\xF3.", "Felipe tercero rein\xF3."},
+      {"Juan Pablo II viaj\xF3.", "Juan Pablo segundo viaj\xF3."},
+      {"Isabel XII lleg\xF3.", "Isabel doce lleg\xF3."},
+      {"Tome vitamina C cada d\xED" "a.", "Tome vitamina C cada d\xED" "a."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace es

@@ -207,7 +207,7 @@ program 17
    reg == 111; delim `.`; vocab 26 "número"; home; count => OK
 5. back skip 1; reg = length; reg == 2; reg = first char; reg == 78; reg = last char; reg == 111; delim `.`;
    vocab 26 "número"; home; spell out; set class 65 => OK
-6. near any 44 within 4; delim `.`; not(and(fwd 1, has 20)); home; spell out; set class 65 => OK
+6. or(near any 44 within 4, back any 65 within 1); delim `.`; not(and(fwd 1, has 20)); home; spell out; set class 65 => OK
 7. near any 44 within 4; spell out; set class 65 => NEXT; or(delim `-`, delim `.`); set delim blank => OK
 8. reg = first char; reg == 48; spell out; set class 65 => OK
 9. back 1; reg = first char; reg == 40; home; spell out; set class 65 => OK
@@ -236,7 +236,9 @@ program 19
 7. entry "-"; not(fwd any 72 within 1); delete => OK
 8. entry "/"; back any 9 within 1; fwd any 9 within 1; vocab 4 "por"; set class 48 => OK
 
-# Class 20: digit tokens; 17 rules. After número or No. see class 17.
+# Class 20: digit tokens; 17 rules. After número or No. see class 17. A telephone number (near a
+# telephone word, or its first group led by 0) is spelled digit by digit, each of its groups in
+# turn (91 234 56 78 is no thousands group); a short lone number near such a word is a number.
 program 20
 1. fwd 1; entry "ª"; delete; home; set class 74; ordinal => OK
 2. fwd 1; entry "º"; delete; home; ordinal => OK
@@ -247,8 +249,9 @@ program 20
 5. back skip 1; reg = length; reg == 2; reg = first char; reg == 78; reg = last char; reg == 111; delim `.`;
    vocab 26 "número"; home; spell out; set class 65 => OK
 6. has 50; cardinal; set delim blank; fwd 1; fraction; home => NEXT; back any 20 within 1; insert 9 "y" before => OK
-7. or(near any 44 within 4, back any 65 within 1, and(reg = first char, reg == 48)); spell out; set class 65 => NEXT;
-   delim `-`; set delim blank => OK
+7. or(and(near any 44 within 4, or(and(reg = length, reg > 3), and(delim blank, fwd any 20 within 1))), back any 65 within 1,
+      and(reg = first char, reg == 48, reg = length, reg > 1));
+   spell out; set class 65 => NEXT; or(not(delim `-`), set delim blank) => OK
 8. back 1; reg = first char; or(reg == 40, reg == 43); home; reg = length; reg < 4; fwd any 20 within 2; spell out;
    set delim `,`; set class 65 => OK
 9. delim `/`; reg = value; reg > 0; not(has 53); fwd 1; not(delim `/`); reg = value; reg > 1; not(has 53); fraction;

@@ -175,6 +175,21 @@ TEST(GermanNormText, TelephoneNumbersAreSpelled) {
   EXPECT_EQ(Read("Tel. 4711"), "Telefon Vier Sieben Eins Eins");
 }
 
+// After the country code (+49) the groups of a telephone number are spelled; a plus between
+// numbers is the sum.
+TEST(GermanNormText, InternationalTelephoneNumbers) {
+  const Reading cases[] = {
+      {"Die Nummer lautet +49 30 12345678.",
+       "Die Nummer lautet plus neunundvierzig Drei Null Eins Zwei Drei Vier Fuenf Sechs Sieben Acht ."},
+      {"Ruf an unter +49 171 2345678 heute.",
+       "Ruf an unter plus neunundvierzig Eins Sieben Eins Zwei Drei Vier Fuenf Sechs Sieben Acht heute."},
+      {"Tel. 030 123 456 78", "Telefon Null Drei Null Eins Zwei Drei Vier Fuenf Sechs Sieben Acht"},
+      {"Es sind 3 + 4 Birnen.", "Es sind drei plus vier Birnen."},
+      {"Es sind 12 345 Leute.", "Es sind zwoelf tausend drei hundert fuenfundvierzig Leute."},
+  };
+  for (const Reading& c : cases) EXPECT_EQ(Read(c.text), c.expected) << c.text;
+}
+
 TEST(GermanNormText, StreetWordsCapitalWordsAndRepetitions) {
   const Reading cases[] = {
       {"Hauptstr. 5", "Hauptstrasse fuenf"},

@@ -335,5 +335,24 @@ TEST(SpanishNormText, RomanNumeralsAfterWomensNames) {
   ExpectReadings(std::begin(cases), std::end(cases));
 }
 
+// A telephone number written in groups (near a telephone word, or led by 0) is spelled group by
+// group, never joined into thousands; grouped thousands and short numbers near such a word stay
+// numbers.
+TEST(SpanishNormText, TelephoneNumbersInGroups) {
+  const Reading cases[] = {
+      {"Llama al 91 234 56 78 hoy.", "Llama al nueve uno dos tres cuatro cinco seis siete ocho hoy."},
+      {"Mi tel\xE9" "fono es 91 234 56 78.", "Mi tel\xE9" "fono es nueve uno dos tres cuatro cinco seis siete ocho ."},
+      {"Tel. 600 12 34 56 hoy.", "tel\xE9" "fono seis Cero Cero uno dos tres cuatro cinco seis hoy."},
+      {"Tel. 93 456 78 90 hoy.", "tel\xE9" "fono nueve tres cuatro cinco seis siete ocho nueve Cero hoy."},
+      {"Marque el 091 234 ahora.", "Marque el Cero nueve uno dos tres cuatro ahora."},
+      {"Llama a 20 personas.", "Llama a veinte personas."},
+      {"Se llama Ana y tiene 25 a\xF1os.", "Se llama Ana y tiene veinticinco a\xF1os."},
+      {"Son 12 345 personas.", "Son doce mil trescientas cuarenta y cinco personas."},
+      {"Hay 1.000 personas.", "Hay mil personas."},
+      {"Pesa 0 kg hoy.", "Pesa cero kilogramos hoy."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace es

@@ -50,7 +50,8 @@ TEST(GermanNormEngine, PeriodNumbersZerosAndUnitsReadAsWrittenOut) {
   }
 }
 
-// S. beside a number is the page; after a country code the telephone groups are spelled.
+// S. beside a number is the page; after a country code the telephone groups are spelled; a 1
+// before a feminine unit is eine.
 TEST(GermanNormEngine, PagesAndTelephoneNumbersReadAsWrittenOut) {
   struct Case {
     const char* text;
@@ -60,6 +61,7 @@ TEST(GermanNormEngine, PagesAndTelephoneNumbersReadAsWrittenOut) {
       {"Das steht in Z. 7 oben.", "Das steht in Zeile sieben oben."},
       {"Es kostet 100 S in Wien.", "Es kostet hundert Schilling in Wien."},
       {"Ruf +49 30 1234 an.", "Ruf plus neunundvierzig drei null eins zwei drei vier an."},
+      {"Es dauert 1 Std. und mehr.", "Es dauert eine Stunde und mehr."},
   };
   for (const Case& c : cases) {
     const std::string spoken = Phonemes(c.text, true);

@@ -155,6 +155,7 @@ TEST(GermanNormText, AbbreviationsBeforeANumber) {
       {"Lies S. 120 bis S. 130 nach.", "Lies Seite hundert zwanzig bis Seite hundert dreissig nach."},
       {"vgl. S. 3 oben", "vergleiche Seite drei oben"},
       {"Das Heft hat 48 S. und kostet 5 Euro.", "Das Heft hat achtundvierzig Seiten und kostet fuenf Euro."},
+      {"nur 1 S. lang", "nur eine Seite lang"},
       {"Es kostet 100 S in Wien.", "Es kostet hundert Schilling in Wien."},
       {"In Z. 7 fehlt ein Wort.", "In Zeile sieben fehlt ein Wort."},
       {"Nach Art. 3 gilt das.", "Nach Artikel drei gilt das."},
@@ -166,6 +167,21 @@ TEST(GermanNormText, AbbreviationsBeforeANumber) {
       // Neither a lone Z nor the word Art is an abbreviation.
       {"Von A bis Z lesen", "Von A bis Z lesen"},
       {"Diese Art von Buch", "Diese Art von Buch"},
+  };
+  for (const Reading& c : cases) EXPECT_EQ(Read(c.text), c.expected) << c.text;
+}
+
+// A lone 1 before a unit abbreviation takes the unit word's gender: eine Stunde, ein Kilometer.
+TEST(GermanNormText, OneBeforeAUnitAgreesWithItsWord) {
+  const Reading cases[] = {
+      {"Es dauert 1 Std. und mehr", "Es dauert eine Stunde und mehr"},
+      {"Nur 1 min warten", "Nur eine Minute warten"},
+      {"Nur 1 s warten", "Nur eine Sekunde warten"},
+      {"Das wiegt 1 t mehr", "Das wiegt eine Tonne mehr"},
+      {"Es kostet 1 Euro mehr", "Es kostet ein Euro mehr"},
+      {"Er lief 1 km weit", "Er lief ein Kilometer weit"},
+      {"Es sind 11 min", "Es sind elf Minuten"},
+      {"Es ist 1 Uhr", "Es ist ein Uhr"},
   };
   for (const Reading& c : cases) EXPECT_EQ(Read(c.text), c.expected) << c.text;
 }

@@ -287,8 +287,30 @@ int32_t ReadOrdinalAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
   return 1;
 }
 
+namespace {
+
+bool EndsWith(const char* word, const char* end) {
+  const size_t n = std::strlen(word), e = std::strlen(end);
+  return n >= e && std::strcmp(word + n - e, end) == 0;
+}
+
+// A lone 1 before a unit abbreviation whose word is feminine (1 Std., eine Stunde; 1 S., eine
+// Seite): the unit words of the dictionary in -e and the nouns in -ung are feminine.
+bool FeminineUnitFollows(const TextFrontEnd& fe, const TextToken* token) {
+  if (token->delimiter != ' ' && token->delimiter != 0) return false;
+  const TextToken* next = NextWithText(fe, token);
+  if (next == nullptr || next->reading != nullptr || next->entry == nullptr) return false;
+  if (next->length == 1 && next->text[0] == 'S' && next->delimiter == '.') return true;  // the page
+  const uint32_t own = next->entry->OwnListId();
+  if (own != LIST_UNITS && own != LIST_CURRENCIES) return false;
+  const char* word = next->entry->Expansion();
+  if (std::strchr(word, ' ') != nullptr) return false;
+  return EndsWith(word, "e") || EndsWith(word, "ung");
+}
+
+}  // namespace
+
 int32_t AdjustNumberEnding(TextFrontEnd& fe, const char* digits, char* words, int32_t variant, TextToken* token) {
-  (void)digits;
   (void)variant;
   if (words == nullptr || !IsListToken(fe, token)) return 1;
   const size_t n = std::strlen(words);
@@ -303,7 +325,11 @@ int32_t AdjustNumberEnding(TextFrontEnd& fe, const char* digits, char* words, in
   const bool punctuation = d == '.' || d == ',' || d == '!' || d == '?' || d == ';' || d == ':' || d == ')';
   const TextToken* after = NextWithText(fe, token);
   const bool end = after == nullptr || static_cast<uint8_t>(after->text[0]) < ' ';
-  if (decimalPart || punctuation || end) Append(words, vlmr::NUMBER_WORDS_SIZE, InflectionEndings[0]);  // eins
+  if (decimalPart || punctuation || end) {
+    Append(words, vlmr::NUMBER_WORDS_SIZE, InflectionEndings[0]);  // eins
+  } else if (digits != nullptr && std::strcmp(digits, "1") == 0 && FeminineUnitFollows(fe, token)) {
+    Append(words, vlmr::NUMBER_WORDS_SIZE, InflectionEndings[3]);  // eine
+  }
   return 1;
 }
 

@@ -11,7 +11,7 @@ const char* const VocabularyTable[kVocabularyCount] = {
     "Uhr",       "Stunde",  "bis",        "Pfennig",         "komma",             "Schweizer Franc",
     "Schweizer Franken",    "Monate",     "pro",             "plus",              "mal",     "sternchen",
     "gleich",    "in",      "im",         "Halb",            "Drittel",           "Viertel", "Prozent",
-    "ein",       " "};
+    "ein",       " ",       "Seite",      "Seiten"};
 
 const std::array<const char*, 256> CharNameTable = {
     "",  // 0

@@ -10,7 +10,7 @@
 
 namespace de {
 
-inline constexpr uint32_t kVocabularyCount = 28;
+inline constexpr uint32_t kVocabularyCount = 30;
 extern const char* const VocabularyTable[kVocabularyCount];
 // The vocabulary word komma, read between a number and its decimals.
 inline constexpr uint32_t DECIMAL_WORD = 11;

@@ -12,6 +12,7 @@ inline constexpr int32_t CLASS_TIME_PART = 9;       // hour or minutes of a time
 inline constexpr int32_t CLASS_FIVE_DIGITS = 10;    // a digit token of exactly five digits
 inline constexpr int32_t CLASS_CURRENCY = 11;
 inline constexpr int32_t CLASS_DECIMAL = 12;        // a digit token followed by a comma
+inline constexpr int32_t CLASS_UNIT = 15;           // a unit of measure or counted noun
 inline constexpr int32_t CLASS_ROMAN = 13;
 inline constexpr int32_t CLASS_BEFORE_PERIOD = 16;  // a digit token followed by a period
 inline constexpr int32_t CLASS_BEFORE_COMMA = 17;   // a digit token followed by a comma

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <iterator>
 
+#include "lang/italian/norm_classes.h"
 #include "lang/italian/norm_number_words.h"
 
 #include "lang/italian/norm_hooks.h"
+#include "pipeline/norm_lexicon.h"
 #include "pipeline/reading_actions.h"
 
 namespace it {
@@ -125,15 +127,27 @@ int32_t ReadCountAction(vlmr::TextFrontEnd& fe, vlmr::TextToken* token, uint32_t
   if (!uno && !una) return r;
   const vlmr::TextToken* next = token->next;
   if (next == nullptr || next == &fe.head || next->text == nullptr || next->length == 0) return r;
-  if (!IsLetter(static_cast<uint8_t>(next->text[0]))) return r;
-  // A word the rules read already (a unit, a currency): its reading is the noun.
-  const char* source = next->reading != nullptr ? next->reading : next->text;
-  const size_t n = next->reading != nullptr ? std::strlen(next->reading) : next->length;
+  // A word the rules read already (a currency after its amount), or an abbreviation the rules
+  // will expand (a unit, a currency: 1 h, un'ora; 1 km, un chilometro): its reading or its
+  // expansion is the noun, and an abbreviation's gender is its record's.
+  const char* source = next->text;
+  size_t n = next->length;
+  bool abbreviation = false;
+  if (next->reading != nullptr) {
+    source = next->reading;
+    n = std::strlen(next->reading);
+  } else if (next->entry != nullptr && next->entry->Expansion()[0] != 0 &&
+             (vlmr::HasClass(CLASS_UNIT, &next->classes) || vlmr::HasClass(CLASS_CURRENCY, &next->classes))) {
+    source = next->entry->Expansion();
+    n = std::strlen(source);
+    abbreviation = true;
+  }
+  if (!abbreviation && !IsLetter(static_cast<uint8_t>(source[0]))) return r;
   char word[32];
   LowerWord(source, n, word, sizeof word);
   if (char* blank = std::strchr(word, ' ')) *blank = 0;
   if (word[0] == 0 || InList(word, kNotCountedWords, std::size(kNotCountedWords))) return r;
-  const bool feminine = una || FeminineNoun(word);
+  const bool feminine = abbreviation ? vlmr::HasClass(CLASS_FEMININE, &next->classes) : (una || FeminineNoun(word));
   const char* form = feminine ? (IsVowel(static_cast<uint8_t>(word[0])) ? NumberUnits[1] : NumberSingleWords[3])
                               : (TakesUno(word) ? NumberSingleWords[2] : NumberUnits[1]);
   return vlmr::SetTokenReading(fe, token, form, listId) ? 1 : -1;

@@ -6,58 +6,58 @@
 .build es
 
 # Dictionary records the rules name (ids of lang/spanish/norm_dictionary.txt; a test checks them).
-.entry "US" 455
-.entry "USA" 456
-.entry "próximo" 383
-.entry "pasado" 370
-.entry "el" 149
-.entry "del" 113
-.entry "las" 260
-.entry "María" 297
-.entry "esc" 155
-.entry "ej" 148
-.entry "fa" 176
-.entry "mar" 287
+.entry "US" 482
+.entry "USA" 483
+.entry "próximo" 404
+.entry "pasado" 389
+.entry "el" 156
+.entry "del" 120
+.entry "las" 270
+.entry "María" 310
+.entry "esc" 162
+.entry "ej" 155
+.entry "fa" 185
+.entry "mar" 299
 .entry "a" 29
-.entry "los" 275
-.entry "min" 312
-.entry "fig" 188
-.entry "art" 49
-.entry "pag" 364
-.entry "pp" 379
-.entry "edic" 144
-.entry "la" 259
+.entry "los" 286
+.entry "min" 326
+.entry "fig" 197
+.entry "art" 51
+.entry "pag" 382
+.entry "pp" 398
+.entry "edic" 151
+.entry "la" 269
 .entry "$" 1
-.entry "U" 449
-.entry "S" 400
-.entry "D" 107
-.entry "N" 339
+.entry "U" 476
+.entry "S" 424
+.entry "D" 114
+.entry "N" 354
 .entry "-" 9
 .entry "--" 10
-.entry "V" 459
-.entry "ª" 493
-.entry "º" 500
+.entry "V" 486
+.entry "ª" 520
+.entry "º" 527
 .entry "/" 11
 .entry "@" 27
-.entry "p" 360
-.entry "C" 77
-.entry "por" 378
-.entry "Cia" 89
-.entry "Cía" 105
-.entry "Avda" 54
-.entry "Blvd" 70
-.entry "Ave" 55
-.entry "EE" 145
-.entry "UU" 458
-.entry "FF" 187
-.entry "CC" 86
-.entry "de" 111
+.entry "p" 378
+.entry "C" 83
+.entry "por" 397
+.entry "Cia" 95
+.entry "Cía" 112
+.entry "Avda" 56
+.entry "Blvd" 75
+.entry "Ave" 57
+.entry "EE" 152
+.entry "UU" 485
+.entry "FF" 196
+.entry "CC" 92
+.entry "de" 118
 .entry "(" 4
-.entry "número" 350
-.entry "Nro" 344
-.entry "núm" 349
-.entry "nº" 347
-.entry "n°" 346
+.entry "número" 368
+.entry "Nro" 362
+.entry "núm" 367
+.entry "nº" 365
+.entry "n°" 364
 
 # Class 2: a long run of symbols; 1 rule.
 program 2
@@ -165,22 +165,26 @@ program 14
 2. fwd 1; or(entry "-", entry "--"); near any 13 within 2; move by reg; unlink; home; cardinal; set delim blank;
    fwd 1; reinsert before; fwd 1; delete => OK
 
-# Class 15: Roman numerals; 8 rules. After a name (Carlos V, Alfonso XIII) the numeral is an
-# ordinal up to ten (primero ... décimo), a cardinal above. Cardinals are read as counts, so that
+# Class 15: Roman numerals; 9 rules. After a name (Carlos V, Alfonso XIII) the numeral is an
+# ordinal up to ten (primero ... décimo), a cardinal above; after a woman's name (a feminine first
+# name of the dictionary, or a name in -a that is not a masculine one) the ordinal is feminine
+# (Isabel I, primera). Cardinals are read as counts, so that
 # the numeral at the end is uno (el capítulo XXI. -> veintiuno); the letters C, D, L and M alone
 # are no such numeral (vitamina C).
 program 15
 1. has 15; or(and(back any 27 within 1, reg = value, reg == 1), fwd any 30 within 1, near any 31 within 2);
    set class 49 => FAIL
 2. not(has 15); fwd 1; has 30; delete; home; set class 49 => FAIL
-3. has 15; reg = value; reg in 1..10; back any 67 within 1; set class 49; value => OK
-4. has 15; reg = value; reg in 11..39; back any 67 within 1; count => OK
-5. has 15; reg = length; reg == 1; reg = value; reg < 20; or(near any 45 29 within 2, back any 27 within 1);
+3. has 15; reg = value; reg in 1..10; back any 67 within 1; back 1; or(has 36, and(reg = last char, reg == 97, not(has 37)));
+   home; set class 49; set class 74; value => OK
+4. has 15; reg = value; reg in 1..10; back any 67 within 1; set class 49; value => OK
+5. has 15; reg = value; reg in 11..39; back any 67 within 1; count => OK
+6. has 15; reg = length; reg == 1; reg = value; reg < 20; or(near any 45 29 within 2, back any 27 within 1);
    count => OK
-6. has all 15 70; reg = length; reg == 2; reg = value; reg < 20; or(near any 45 29 within 2, back any 27 within 1);
+7. has all 15 70; reg = length; reg == 2; reg = value; reg < 20; or(near any 45 29 within 2, back any 27 within 1);
    count => OK
-7. has 15; reg = value; reg < 39; reg = length; or(reg > 2, and(reg == 2, has 25)); count => OK
-8. clear class 20 => FAIL
+8. has 15; reg = value; reg < 39; reg = length; or(reg > 2, and(reg == 2, has 25)); count => OK
+9. clear class 20 => FAIL
 
 # Class 16: product and system names, and the numbers after them; 3 rules.
 program 16
@@ -203,7 +207,7 @@ program 17
    reg == 111; delim `.`; vocab 26 "número"; home; count => OK
 5. back skip 1; reg = length; reg == 2; reg = first char; reg == 78; reg = last char; reg == 111; delim `.`;
    vocab 26 "número"; home; spell out; set class 65 => OK
-6. near any 44 within 4; delim `.`; not(and(fwd 1, has 20)); home; spell out; set class 65 => OK
+6. or(near any 44 within 4, back any 65 within 1); delim `.`; not(and(fwd 1, has 20)); home; spell out; set class 65 => OK
 7. near any 44 within 4; spell out; set class 65 => NEXT; or(delim `-`, delim `.`); set delim blank => OK
 8. reg = first char; reg == 48; spell out; set class 65 => OK
 9. back 1; reg = first char; reg == 40; home; spell out; set class 65 => OK
@@ -232,7 +236,9 @@ program 19
 7. entry "-"; not(fwd any 72 within 1); delete => OK
 8. entry "/"; back any 9 within 1; fwd any 9 within 1; vocab 4 "por"; set class 48 => OK
 
-# Class 20: digit tokens; 17 rules. After número or No. see class 17.
+# Class 20: digit tokens; 17 rules. After número or No. see class 17. A telephone number (near a
+# telephone word, or its first group led by 0) is spelled digit by digit, each of its groups in
+# turn (91 234 56 78 is no thousands group); a short lone number near such a word is a number.
 program 20
 1. fwd 1; entry "ª"; delete; home; set class 74; ordinal => OK
 2. fwd 1; entry "º"; delete; home; ordinal => OK
@@ -243,8 +249,9 @@ program 20
 5. back skip 1; reg = length; reg == 2; reg = first char; reg == 78; reg = last char; reg == 111; delim `.`;
    vocab 26 "número"; home; spell out; set class 65 => OK
 6. has 50; cardinal; set delim blank; fwd 1; fraction; home => NEXT; back any 20 within 1; insert 9 "y" before => OK
-7. or(near any 44 within 4, back any 65 within 1, and(reg = first char, reg == 48)); spell out; set class 65 => NEXT;
-   delim `-`; set delim blank => OK
+7. or(and(near any 44 within 4, or(and(reg = length, reg > 3), and(delim blank, fwd any 20 within 1))), back any 65 within 1,
+      and(reg = first char, reg == 48, reg = length, reg > 1));
+   spell out; set class 65 => NEXT; or(not(delim `-`), set delim blank) => OK
 8. back 1; reg = first char; or(reg == 40, reg == 43); home; reg = length; reg < 4; fwd any 20 within 2; spell out;
    set delim `,`; set class 65 => OK
 9. delim `/`; reg = value; reg > 0; not(has 53); fwd 1; not(delim `/`); reg = value; reg > 1; not(has 53); fraction;

@@ -28,9 +28,9 @@ int RuleCount(const vlmr::NormRuleProgram* p) {
 }
 
 TEST(GermanNormPrograms, EveryProgramHasItsRules) {
-  const std::map<int, int> expected = {{2, 1},   {3, 4},   {5, 8},   {6, 9},   {9, 13},  {11, 5},  {12, 6},
+  const std::map<int, int> expected = {{2, 1},   {3, 4},   {5, 8},   {6, 9},   {9, 16},  {11, 5},  {12, 6},
                                        {13, 4},  {14, 4},  {15, 3},  {16, 9},  {17, 4},  {18, 1},  {19, 16},
-                                       {20, 11}, {21, 2},  {22, 4},  {23, 16}, {24, 1},  {26, 1}};
+                                       {20, 12}, {21, 2},  {22, 4},  {23, 17}, {24, 1},  {26, 1}};
   int total = 0;
   for (int c = 0; c < 96; ++c) {
     const auto it = expected.find(c);
@@ -43,7 +43,7 @@ TEST(GermanNormPrograms, EveryProgramHasItsRules) {
       total += it->second;
     }
   }
-  EXPECT_EQ(total, 122);
+  EXPECT_EQ(total, 127);
 }
 
 TEST(GermanNormDictionary, IdsFollowTheOrderAndSkipTheRuleIds) {
@@ -162,11 +162,13 @@ TEST(GermanNormTables, CharacterNamesAndVocabulary) {
                         {0xDF, "Eszett"}, {0xF7, "geteilt durch"}, {0xC4, "ae"}, {0xFC, "ue"}, {0xE9, "E  "},
                         {10, ""}};
   for (const Name& n : names) EXPECT_STREQ(CharNameTable[static_cast<size_t>(n.c)], n.name) << n.c;
-  ASSERT_EQ(kVocabularyCount, 28u);
+  ASSERT_EQ(kVocabularyCount, 30u);
   EXPECT_STREQ(VocabularyTable[3], "Punkt");
   EXPECT_STREQ(VocabularyTable[7], "Uhr");
   EXPECT_STREQ(VocabularyTable[11], "komma");
   EXPECT_STREQ(VocabularyTable[27], " ");
+  EXPECT_STREQ(VocabularyTable[28], "Seite");
+  EXPECT_STREQ(VocabularyTable[29], "Seiten");
 }
 
 TEST(GermanNormTables, OrdinalIndicatorsAreSignsForTheTokeniser) {

@@ -50,5 +50,25 @@ TEST(GermanNormEngine, PeriodNumbersZerosAndUnitsReadAsWrittenOut) {
   }
 }
 
+// S. beside a number is the page; after a country code the telephone groups are spelled; a 1
+// before a feminine unit is eine.
+TEST(GermanNormEngine, PagesAndTelephoneNumbersReadAsWrittenOut) {
+  struct Case {
+    const char* text;
+    const char* written;
+  } const cases[] = {
+      {"Siehe S. 5 unten.", "Siehe Seite fuenf unten."},
+      {"Das steht in Z. 7 oben.", "Das steht in Zeile sieben oben."},
+      {"Es kostet 100 S in Wien.", "Es kostet hundert Schilling in Wien."},
+      {"Ruf +49 30 1234 an.", "Ruf plus neunundvierzig drei null eins zwei drei vier an."},
+      {"Es dauert 1 Std. und mehr.", "Es dauert eine Stunde und mehr."},
+  };
+  for (const Case& c : cases) {
+    const std::string spoken = Phonemes(c.text, true);
+    EXPECT_FALSE(spoken.empty()) << c.text;
+    EXPECT_EQ(spoken, Phonemes(c.written, false)) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace de

@@ -146,9 +146,64 @@ TEST(GermanNormText, UnitsCurrenciesAndAbbreviations) {
   for (const Reading& c : cases) EXPECT_EQ(Read(c.text), c.expected) << c.text;
 }
 
+// S. with its point beside a number is the page, S alone after an amount the Schilling; the
+// abbreviations of book parts before a number are read out.
+TEST(GermanNormText, AbbreviationsBeforeANumber) {
+  const Reading cases[] = {
+      {"Siehe S. 5 unten.", "Siehe Seite fuenf unten."},
+      {"Das steht auf S. 12.", "Das steht auf Seite zwoelf."},
+      {"Lies S. 120 bis S. 130 nach.", "Lies Seite hundert zwanzig bis Seite hundert dreissig nach."},
+      {"vgl. S. 3 oben", "vergleiche Seite drei oben"},
+      {"Das Heft hat 48 S. und kostet 5 Euro.", "Das Heft hat achtundvierzig Seiten und kostet fuenf Euro."},
+      {"nur 1 S. lang", "nur eine Seite lang"},
+      {"Es kostet 100 S in Wien.", "Es kostet hundert Schilling in Wien."},
+      {"In Z. 7 fehlt ein Wort.", "In Zeile sieben fehlt ein Wort."},
+      {"Nach Art. 3 gilt das.", "Nach Artikel drei gilt das."},
+      {"Siehe Nr. 5 im Katalog.", "Siehe Nummer fuenf im Katalog."},
+      {"In Bd. 3 steht es.", "In Band drei steht es."},
+      {"Lies Kap. 4 genau.", "Lies Kapitel vier genau."},
+      {"Nach Abs. 2 gilt das.", "Nach Absatz zwei gilt das."},
+      {"Siehe Abb. 3 und Tab. 2.", "Siehe Abbildung drei und Tabelle zwei."},
+      // Neither a lone Z nor the word Art is an abbreviation.
+      {"Von A bis Z lesen", "Von A bis Z lesen"},
+      {"Diese Art von Buch", "Diese Art von Buch"},
+  };
+  for (const Reading& c : cases) EXPECT_EQ(Read(c.text), c.expected) << c.text;
+}
+
+// A lone 1 before a unit abbreviation takes the unit word's gender: eine Stunde, ein Kilometer.
+TEST(GermanNormText, OneBeforeAUnitAgreesWithItsWord) {
+  const Reading cases[] = {
+      {"Es dauert 1 Std. und mehr", "Es dauert eine Stunde und mehr"},
+      {"Nur 1 min warten", "Nur eine Minute warten"},
+      {"Nur 1 s warten", "Nur eine Sekunde warten"},
+      {"Das wiegt 1 t mehr", "Das wiegt eine Tonne mehr"},
+      {"Es kostet 1 Euro mehr", "Es kostet ein Euro mehr"},
+      {"Er lief 1 km weit", "Er lief ein Kilometer weit"},
+      {"Es sind 11 min", "Es sind elf Minuten"},
+      {"Es ist 1 Uhr", "Es ist ein Uhr"},
+  };
+  for (const Reading& c : cases) EXPECT_EQ(Read(c.text), c.expected) << c.text;
+}
+
 TEST(GermanNormText, TelephoneNumbersAreSpelled) {
   EXPECT_EQ(Read("Fax 4711"), "Fax Vier Sieben Eins Eins");
   EXPECT_EQ(Read("Tel. 4711"), "Telefon Vier Sieben Eins Eins");
+}
+
+// After the country code (+49) the groups of a telephone number are spelled; a plus between
+// numbers is the sum.
+TEST(GermanNormText, InternationalTelephoneNumbers) {
+  const Reading cases[] = {
+      {"Die Nummer lautet +49 30 12345678.",
+       "Die Nummer lautet plus neunundvierzig Drei Null Eins Zwei Drei Vier Fuenf Sechs Sieben Acht ."},
+      {"Ruf an unter +49 171 2345678 heute.",
+       "Ruf an unter plus neunundvierzig Eins Sieben Eins Zwei Drei Vier Fuenf Sechs Sieben Acht heute."},
+      {"Tel. 030 123 456 78", "Telefon Null Drei Null Eins Zwei Drei Vier Fuenf Sechs Sieben Acht"},
+      {"Es sind 3 + 4 Birnen.", "Es sind drei plus vier Birnen."},
+      {"Es sind 12 345 Leute.", "Es sind zwoelf tausend drei hundert fuenfundvierzig Leute."},
+  };
+  for (const Reading& c : cases) EXPECT_EQ(Read(c.text), c.expected) << c.text;
 }
 
 TEST(GermanNormText, StreetWordsCapitalWordsAndRepetitions) {

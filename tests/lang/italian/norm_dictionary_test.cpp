@@ -168,9 +168,9 @@ TEST(ItalianNormPrograms, EveryClassWithAProgramHasOne) {
   EXPECT_EQ(present, 21);
   for (int c : classes) EXPECT_NE(kItalianNormPrograms[c], nullptr) << c;
   EXPECT_EQ(kItalianNormPrograms[25]->size, 1u);  // no rules
-  // The rules as written come to 1968 words; the currency class that the digit program's
+  // The rules as written come to 1992 words; the currency class that the digit program's
   // cardinal rule also looks for adds one, the telephone rules' optional hyphen two each.
-  EXPECT_EQ(words, 1973u);
+  EXPECT_EQ(words, 1997u);
 }
 
 }  // namespace

@@ -71,5 +71,15 @@ TEST(ItalianNormEngine, ARomanNumeralAfterANameIsAnOrdinal) {
   ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
 }
 
+TEST(ItalianNormEngine, OneBeforeAUnitAgreesWithTheUnitsWord) {
+  const Case cases[] = {
+      {"Ci vuole 1 h di viaggio.", "Ci vuole un'ora di viaggio."},
+      {"Dista 1 km da qui.", "Dista un chilometro da qui."},
+      {"Ho bevuto 2 l di latte.", "Ho bevuto due litri di latte."},
+      {"Servono 1 dozz di uova.", "Servono una dozzina di uova."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace it

@@ -88,7 +88,7 @@ TEST(ItalianNormText, UnitsTakeTheEndingOfTheirCount) {
       {"0 km", "Zero chilometri"},  // a leading zero is spelled
       {"2,5 km", "due virgola cinque chilometri"},
       {"2 h", "due ore"},
-      {"1 h", "una ora"},
+      {"1 h", "un ora"},  // un'ora: the elided article is read un
       {"3 kg", "tre chilogrammi"},
       {"10 mq", "dieci metri quadrati"},
       // A unit's period at the end of the text is the sentence's: it stays.
@@ -245,6 +245,28 @@ TEST(ItalianNormText, SurvivesHostileText) {
     const std::string out = n.Normalise(text);
     EXPECT_FALSE(out.empty()) << text;
   }
+}
+
+// A 1 before an abbreviated unit or a currency takes the article's form before the unit's word
+// (un'ora read un ora, un chilometro), and a one-letter unit after a number is read.
+TEST(ItalianNormText, OneBeforeAUnitAgreesWithTheUnitsWord) {
+  const Reading cases[] = {
+      {"Ci vuole 1 h di viaggio.", "Ci vuole un ora di viaggio."},
+      {"Dista 1 km da qui.", "Dista un chilometro da qui."},
+      {"Pesa 1 kg esatto.", "Pesa un chilogrammo esatto."},
+      {"Ho bevuto 1 l di latte.", "Ho bevuto un litro di latte."},
+      {"Ho bevuto 2 l di latte.", "Ho bevuto due litri di latte."},
+      {"Dura 1 s appena.", "Dura un secondo appena."},
+      {"Ne ho 1 g.", "Ne ho un grammo."},
+      {"Compra 1 m di stoffa.", "Compra un metro di stoffa."},
+      {"Servono 1 dozz di uova.", "Servono una dozzina di uova."},
+      {"Costa 1 \x80 al chilo.", "Costa un euro al chilo."},
+      {"Aspetta 1 min per favore.", "Aspetta un minuto per favore."},
+      {"Sono 21 h di volo.", "Sono ventun ore di volo."},
+      {"Manca 1 ora.", "Manca un ora."},
+      {"Ho 1 gatto.", "Ho un gatto."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
 }
 
 }  // namespace

@@ -73,5 +73,24 @@ TEST(SpanishNormEngine, NumbersAfterNumeroAndRomanNumeralsAfterNames) {
   ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
 }
 
+TEST(SpanishNormEngine, RomanNumeralsAfterWomensNamesAreFeminine) {
+  const Case cases[] = {
+      {"Isabel I fue reina.", "Isabel primera fue reina."},
+      {"Juana II de Navarra.", "Juana segunda de Navarra."},
+      {"Leonor V lleg\xF3.", "Leonor quinta lleg\xF3."},
+      {"Carlos V fue rey.", "Carlos quinto fue rey."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormEngine, TelephoneNumbersInGroupsAreSpelled) {
+  const Case cases[] = {
+      {"Llama al 91 234 56 78 hoy.", "Llama al nueve uno dos tres cuatro cinco seis siete ocho hoy."},
+      {"Tel. 600 12 34 56 hoy.", "Tel\xE9" "fono seis cero cero uno dos tres cuatro cinco seis hoy."},
+      {"Son 12 345 personas.", "Son doce mil trescientas cuarenta y cinco personas."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace es

@@ -312,5 +312,47 @@ TEST(SpanishNormText, RomanNumeralsAfterNames) {
   ExpectReadings(std::begin(cases), std::end(cases));
 }
 
+// After a woman's name the ordinal is feminine: a feminine name of the dictionary, or a name in
+// -a that is no masculine one (Borja).
+TEST(SpanishNormText, RomanNumeralsAfterWomensNames) {
+  const Reading cases[] = {
+      {"Isabel I fue reina de Castilla.", "Isabel primera fue reina de Castilla."},
+      {"Isabel II rein\xF3 en Espa\xF1" "a.", "Isabel segunda rein\xF3 en Espa\xF1" "a."},
+      {"Juana I de Castilla.", "Juana primera de Castilla."},
+      {"Urraca I de Le\xF3n.", "Urraca primera de Le\xF3n."},
+      {"Mar\xED" "a I de Portugal.", "Mar\xED" "a primera de Portugal."},
+      {"Leonor II gobern\xF3.", "Leonor segunda gobern\xF3."},
+      {"Beatriz III lleg\xF3.", "Beatriz tercera lleg\xF3."},
+      {"Catalina IV rein\xF3.", "Catalina cuarta rein\xF3."},
+      {"Cristina X gan\xF3.", "Cristina d\xE9" "cima gan\xF3."},
+      // Masculine: a man's name, a man's name in -a, a numeral above ten.
+      {"Borja II lleg\xF3.", "Borja segundo lleg\xF3."},
+      {"Felipe III rein\xF3.", "Felipe tercero rein\xF3."},
+      {"Juan Pablo II viaj\xF3.", "Juan Pablo segundo viaj\xF3."},
+      {"Isabel XII lleg\xF3.", "Isabel doce lleg\xF3."},
+      {"Tome vitamina C cada d\xED" "a.", "Tome vitamina C cada d\xED" "a."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
+// A telephone number written in groups (near a telephone word, or led by 0) is spelled group by
+// group, never joined into thousands; grouped thousands and short numbers near such a word stay
+// numbers.
+TEST(SpanishNormText, TelephoneNumbersInGroups) {
+  const Reading cases[] = {
+      {"Llama al 91 234 56 78 hoy.", "Llama al nueve uno dos tres cuatro cinco seis siete ocho hoy."},
+      {"Mi tel\xE9" "fono es 91 234 56 78.", "Mi tel\xE9" "fono es nueve uno dos tres cuatro cinco seis siete ocho ."},
+      {"Tel. 600 12 34 56 hoy.", "tel\xE9" "fono seis Cero Cero uno dos tres cuatro cinco seis hoy."},
+      {"Tel. 93 456 78 90 hoy.", "tel\xE9" "fono nueve tres cuatro cinco seis siete ocho nueve Cero hoy."},
+      {"Marque el 091 234 ahora.", "Marque el Cero nueve uno dos tres cuatro ahora."},
+      {"Llama a 20 personas.", "Llama a veinte personas."},
+      {"Se llama Ana y tiene 25 a\xF1os.", "Se llama Ana y tiene veinticinco a\xF1os."},
+      {"Son 12 345 personas.", "Son doce mil trescientas cuarenta y cinco personas."},
+      {"Hay 1.000 personas.", "Hay mil personas."},
+      {"Pesa 0 kg hoy.", "Pesa cero kilogramos hoy."},
+  };
+  ExpectReadings(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace es

@@ -115,12 +115,18 @@ int32_t RenderLoop(EngineContext& ctx) {
   return audioReady ? STEP_AUDIO_READY : STEP_NOTHING;
 }
 
+// Whether rendering can still free nodes for a stage that lacks them: only frames stage 4 has
+// written and not yet rendered free nodes (through the retire stage). Nodes are freed only by
+// rendering, so a hold that keeps the pool full is released.
+bool RenderingFreesNodes(EngineContext& ctx) {
+  ctx.hold = 0;
+  return FramesRemain(ctx);
+}
+
 // A stage could not run for lack of free nodes: rendering what stage 4 has written is then the
 // only way to free nodes, so do that instead of waiting.
 int32_t Refused(EngineContext& ctx) {
-  // Nodes are freed only by rendering: a hold that keeps the pool full is released.
-  ctx.hold = 0;
-  if (FramesRemain(ctx)) return RenderLoop(ctx);
+  if (RenderingFreesNodes(ctx)) return RenderLoop(ctx);
   return STEP_NOTHING;
 }
 
@@ -150,7 +156,13 @@ int32_t StepPipeline(EngineContext& ctx) {
 
   const int32_t freeCount = ctx.pool.freeCount;
   if (ctx.stage3Pending) {
-    if (freeCount < STAGE3_MIN_FREE) return Refused(ctx);
+    // Short of free nodes, stage 3 waits while rendering frees some. With nothing left to render
+    // every used node is upstream of stage 4: the words stage 2 holds and the group stage 3 has
+    // scanned or is part-way through (its own insertions may be what took the pool under the
+    // threshold). Waiting would then free nothing ever, so stage 3 runs on the nodes that are
+    // free: each insertion it makes is skipped when the pool is empty, and the group it hands to
+    // stage 4 is rendered and frees the pool.
+    if (freeCount < STAGE3_MIN_FREE && RenderingFreesNodes(ctx)) return RenderLoop(ctx);
     if (lang.RunProsodyStage(ctx)) {
       ctx.stage4Pending = 1;
     } else {

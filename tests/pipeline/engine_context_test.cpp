@@ -181,7 +181,11 @@ TEST_P(Threshold, AStageRunsOnlyWithEnoughFreeNodes) {
   if (tc.stage == 0) PushText(ctx, "a");
   if (tc.stage == 1) ctx.stage1Pending = 1;
   if (tc.stage == 2) ctx.stage2Pending = 1;
-  if (tc.stage == 3) ctx.stage3Pending = 1;
+  if (tc.stage == 3) {
+    ctx.stage3Pending = 1;
+    // A converted frame waits: rendering can free nodes, so a stage 3 short of them waits.
+    ctx.frameReady = 1;
+  }
 
   EXPECT_EQ(StepPipeline(ctx), STEP_NOTHING);
   const bool pendingBefore = true;
@@ -215,6 +219,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, Threshold,
                                            ThresholdCase{1, 55, false}, ThresholdCase{1, 56, true},
                                            ThresholdCase{2, 55, false}, ThresholdCase{2, 56, true},
                                            ThresholdCase{3, 105, false}, ThresholdCase{3, 106, true}));
+
+// With no frame left to render nothing would ever free a node: stage 3 runs short of free nodes
+// rather than wait for ever, and hands its group to stage 4.
+class StageThreeWithNothingToRender : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(StageThreeWithNothingToRender, RunsOnWhatIsFree) {
+  static const LanguageModule lang = CountingModule();
+  EngineContext ctx(lang);
+  SetEngineDefaults(ctx);
+  for (int& n : gStageCalls) n = 0;
+  gRingHasRoom = true;
+  LeaveFree(ctx, GetParam());
+  ctx.noInput = 0;
+  ctx.stage3Pending = 1;
+  ctx.stage2Pending = 1;
+  EXPECT_EQ(StepPipeline(ctx), STEP_NOTHING);
+  EXPECT_EQ(gStageCalls[3], 1);
+  EXPECT_EQ(gStageCalls[2], 0);
+  EXPECT_EQ(ctx.stage3Pending, 0);  // the counting stage hands nothing on
+  EXPECT_EQ(ctx.stage2Pending, 1);
+  EXPECT_EQ(ctx.pool.freeCount, GetParam());
+}
+INSTANTIATE_TEST_SUITE_P(Cases, StageThreeWithNothingToRender, ::testing::Values(105, 78, 1, 0));
+
+TEST(Scheduler, HeldFramesAreNotLeftBehindWhenStageThreeLacksNodes) {
+  static const LanguageModule lang = CountingModule();
+  EngineContext ctx(lang);
+  SetEngineDefaults(ctx);
+  for (int& n : gStageCalls) n = 0;
+  gRingHasRoom = true;
+  LeaveFree(ctx, 105);
+  ctx.noInput = 0;
+  ctx.stage3Pending = 1;
+  ctx.frameReady = 1;
+  ctx.hold = 1;
+  // The held frame is released and rendered instead of running stage 3.
+  EXPECT_EQ(StepPipeline(ctx), STEP_NOTHING);
+  EXPECT_EQ(ctx.hold, 0);
+  EXPECT_EQ(ctx.frameReady, 0);
+  EXPECT_EQ(gStageCalls[3], 0);
+  EXPECT_EQ(ctx.stage3Pending, 1);
+}
 
 TEST(Scheduler, FullRingSkipsStageFourAndLetsAnEarlierStageRun) {
   static const LanguageModule lang = CountingModule();

@@ -37,6 +37,20 @@ TEST_P(ItalianVoiceSound, PausesAndTheEndAreDigitalSilence) {
   EXPECT_GE(m.pauseZeroShare, 0.9);
 }
 
+// Every reading ends in at least 250 ms of exact zeros, whatever its last sound and whether
+// or not punctuation closes it: final stops (released into the closing pause), a nasal, a
+// vowel, a liquid.
+TEST_P(ItalianVoiceSound, EveryTextEndsInAQuarterSecondOfSilence) {
+  const int voice = GetParam();
+  for (const char* text : {"Ho comprato un tablet!", "Stasera guardiamo lo sport!", "Questo e un robot",
+                           "Ci vediamo al pub!", "Mi piace il rock", "Andiamo al bar!",
+                           "Viene domani.", "Domani parte per Zagabria"}) {
+    SCOPED_TRACE(text);
+    const SoundMeasures m = vlmr::test::MeasureSound(vlmr::test::SpeakInVoice(Module(), text, voice), 11025);
+    EXPECT_GE(m.trailingZeroSeconds, 0.25);
+  }
+}
+
 // Loud voices reach their peaks on a close, narrow first formant; no sample may be cut at full
 // scale.
 TEST_P(ItalianVoiceSound, NoSampleReachesFullScale) {

@@ -16,6 +16,15 @@ using vlmr::test::SoundMeasures;
 
 const SoundMeasures& Measured(int voice) { return vlmr::test::MeasuredInVoice(Module(), test::kParagraph, voice); }
 
+// A vowel's spectrum falls by some 40 dB from its first formant to 4-4.5 kHz; a fixed sharp
+// resonance near 4.4 kHz in every voiced frame lifts that band into an audible buzz (about 33
+// dB under the first formant's band). The common voice keeps it at least 37 dB under.
+TEST(ItalianVowelSound, VowelsCarryLittleEnergyNearFourAndAHalfKilohertz) {
+  const SoundMeasures& m = Measured(0);
+  ASSERT_GT(m.vowelFrames, 1000);
+  EXPECT_LE(m.vowelHighBandDb, -37.0);
+}
+
 class ItalianVoiceSound : public ::testing::TestWithParam<int> {};
 
 // In speech the loudest fricative frames lie 8-17 dB under the loudest vowel frames; the hiss

@@ -425,6 +425,7 @@ struct FrameWords {
   int32_t aspirationGain, voiceGain;
   uint32_t inA2, inB2, inC;
   uint32_t cascadeGain2, r5B2, r5C, r5A2, f4B2, f4C, f4A2, npB2, npC;
+  uint32_t cascadeR5B2, cascadeR5C;  // resonator 5 in the cascade
   int32_t nzC;
   uint32_t r6B2, r6C;
   uint32_t g6, g5, g4, g3, g2;
@@ -453,6 +454,8 @@ FrameWords ReadFrameWords(const SynthFrame& frame, bool rate8000) {
   k.cascadeGain2 = TwoTimes(w[SW_CASCADE_GAIN]);
   k.r5B2 = TwoTimes(sw(SW_R5_B));
   k.r5C = Negated(w[SW_R5_C]);
+  k.cascadeR5B2 = k.r5B2;
+  k.cascadeR5C = k.r5C;
   k.r5A2 = TwoTimes(w[SW_R5_A]);
   k.f4B2 = TwoTimes(sw(SW_F4_B));
   k.f4C = Negated(w[SW_F4_C]);
@@ -610,7 +613,7 @@ void RunCascade(const FrameWords& k, const SyncCoefficients& before, int32_t swi
     const SyncCoefficients& c = t < switchAt ? before : k.sync;
     int32_t x = Resonate<kTowardZero>(in1, in2, k.inA2, k.inB2, k.inC, e[t]);
     if (!k.rate8000) {
-      x = Resonate<kTowardZero>(r51, r52, k.cascadeGain2, k.r5B2, k.r5C, x);
+      x = Resonate<kTowardZero>(r51, r52, k.cascadeGain2, k.cascadeR5B2, k.cascadeR5C, x);
       x = Resonate<kTowardZero>(f41, f42, k.r5A2, k.f4B2, k.f4C, x);
     } else {
       x = Resonate<kTowardZero>(f41, f42, k.cascadeGain2, k.f4B2, k.f4C, x);
@@ -659,9 +662,9 @@ __attribute__((target("avx2"))) void RunCascadeVector(const FrameWords& k,
   const Lanes aBefore = {i32(k.inA2), r8000 ? passA : i32(k.cascadeGain2),
                          i32(r8000 ? k.cascadeGain2 : k.r5A2), i32(k.f4A2), i32(before.f3A2),
                          i32(before.f2A2), 0, i32(before.nasalGain2)};
-  const Lanes bBefore = {i32(k.inB2), r8000 ? 0 : i32(k.r5B2), i32(k.f4B2), i32(before.f3B2),
+  const Lanes bBefore = {i32(k.inB2), r8000 ? 0 : i32(k.cascadeR5B2), i32(k.f4B2), i32(before.f3B2),
                          i32(before.f2B2), i32(k.npB2), 0, i32(before.f1B2)};
-  const Lanes cBefore = {i32(k.inC), r8000 ? 0 : i32(k.r5C), i32(k.f4C), i32(before.f3Cn),
+  const Lanes cBefore = {i32(k.inC), r8000 ? 0 : i32(k.cascadeR5C), i32(k.f4C), i32(before.f3Cn),
                          i32(before.f2Cn), i32(k.npC), 0, i32(before.f1Cn)};
   const Lanes aAfter = {aBefore[0], aBefore[1], aBefore[2], aBefore[3], i32(after.f3A2),
                         i32(after.f2A2), 0, i32(after.nasalGain2)};
@@ -948,7 +951,14 @@ void RenderFrame(EngineContext& ctx, int sampleRate, const SynthFrame& frame) {
   int32_t n = sampleRate / 100;
   if (n < 0) n = 0;
   if (n > MAX_SAMPLES_PER_FRAME) n = MAX_SAMPLES_PER_FRAME;
-  const FrameWords k = ReadFrameWords(frame, sampleRate == 8000);
+  FrameWords k = ReadFrameWords(frame, sampleRate == 8000);
+  // A language may widen the fixed pole of the cascade (at 8000 samples/s it is not in it).
+  const SynthData* data = ctx.lang != nullptr ? ctx.lang->synth : nullptr;
+  if (!k.rate8000 && data != nullptr && data->cascadePoleC != 0) {
+    k.cascadeR5B2 = TwoTimes(data->cascadePoleB);
+    k.cascadeR5C = Negated(data->cascadePoleC);
+    k.cascadeGain2 = TwoTimes(data->cascadePoleGain);
+  }
 
   // Work on a local copy: the output bytes would otherwise alias the state.
   SynthState s = ctx.synth;

@@ -33,6 +33,12 @@ struct SynthData {
   // dB taken off the frication amplitude in the high parallel levels (A5, A6); 0 keeps
   // the levels as the frame asks.
   int32_t fricationAttenuation;
+  // The fixed cascade pole near 4.4 kHz at 11025 samples/s, in the cascade only (the parallel
+  // branch of resonator 5 keeps the standard pole): B and C as in the frame words and the cascade
+  // gain in front of it. All 0 keeps the standard pole.
+  int32_t cascadePoleB = 0;
+  int32_t cascadePoleC = 0;
+  int32_t cascadePoleGain = 0;
 };
 
 // Words of the SynthFrame.

@@ -34,7 +34,9 @@ const vlmr::SynthData& SynthTables() {
   static const vlmr::SynthData data = {
       tracks::NeutralFrame, de::TrackLimits.data(), VoiceQualityRows().data(), VoiceSourceGain.data(),
       /*raiseLowAmplitudes=*/true, /*noiseControlInWord0=*/false,
-      /*fricationAttenuation=*/tracks::kFricationAttenuation};
+      /*fricationAttenuation=*/tracks::kFricationAttenuation,
+      /*cascadePoleB=*/tracks::kCascadePoleB, /*cascadePoleC=*/tracks::kCascadePoleC,
+      /*cascadePoleGain=*/tracks::kCascadePoleGain};
   return data;
 }
 

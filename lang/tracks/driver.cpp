@@ -22,6 +22,11 @@ constexpr uint8_t NO_CURRENT_PITCH = 50;
 constexpr uint8_t WHISPER = 1;
 constexpr int32_t WHISPER_F0 = 100;
 constexpr uint32_t FAST_LEADS_BIT = 0x2000;
+// A text ends in at least 250 ms of exact zeros. The synthesiser renders two frames after the
+// last sounding one (the resonators ring out) before its output falls to zero, and the third
+// may still begin with the end of a glottal period.
+constexpr int32_t END_SILENCE_FRAMES = 25;
+constexpr int32_t RING_OUT_FRAMES = 3;
 
 int32_t Ahead(EngineContext& ctx) {
   const TrackState& S = StateOf(ctx);
@@ -78,6 +83,37 @@ void HoldTracksUntil(EngineContext& ctx, int32_t until) {
   }
   S.writtenFrame = std::max(S.writtenFrame, until);
   S.highFrame = std::max(S.highFrame, until);
+}
+
+bool SoundingFrame(const FrameRing& ring, int32_t frame) {
+  const int i = frame & (RING_FRAMES - 1);
+  return (ring.tracks[P_AV][i] | ring.tracks[P_AF][i] | ring.tracks[P_AH][i]) != 0;
+}
+
+// The end of a text: the pauses that close it are played only up to the look-ahead, and a
+// final stop draws its release and aspiration into them, so after "Tag!" (a short pause) only
+// about 100 ms stay silent. The silence the text closes with is held on until the played end
+// lies END_SILENCE_FRAMES of exact zeros after the last sounding frame.
+void HoldEndSilence(EngineContext& ctx) {
+  TrackState& S = StateOf(ctx);
+  const FrameRing& ring = ctx.frameRing;
+  // Held frames repeat the last written one: only silence may be held on.
+  if (SoundingFrame(ring, S.writtenFrame - 1)) return;
+  const int32_t end = S.writtenFrame - S.lead;  // the first frame that is not played
+  // Only the frames that could shorten the silence are looked at (a ring holds far more, played
+  // or not, so they are all still there).
+  const int32_t span = RING_OUT_FRAMES + END_SILENCE_FRAMES;
+  int32_t wanted = end;
+  for (int32_t f = end - 1; f >= end - span; --f) {
+    if (SoundingFrame(ring, f)) {
+      wanted = f + 1 + span;
+      break;
+    }
+  }
+  // Never past what the ring can hold ahead of the frame being played.
+  const int32_t most = ring.readCounter + RING_FRAMES - 1 - S.secondLead;
+  const int32_t until = std::min(wanted, most - S.lead) + S.lead;
+  if (until > S.writtenFrame) HoldTracksUntil(ctx, until);
 }
 
 // The text's last segment counts as done when the last frame before the look-ahead is played.
@@ -367,6 +403,7 @@ int32_t RunSynthesisByRule(EngineContext& ctx) {
   }
   FreeNode(ctx, now, NODE_AFTER);
   cursor.boundary = cursor.scan = cursor.firstMasked = nullptr;
+  HoldEndSilence(ctx);
   MoveEndMark(ctx);
   FrameRingControl(ctx, RING_COMMIT, 0);
   return Finish(ctx);

@@ -31,6 +31,7 @@ double Percentile(std::vector<double> v, double p) {
 struct Bands {
   double low = 0;   // 80-1000 Hz
   double high = 0;  // 3 kHz and up
+  double band4k = 0;  // 4-4.5 kHz (part of high)
 };
 
 // Energy of the Hann-windowed frame in the two bands, from its spectrum. The window and the
@@ -42,6 +43,7 @@ Bands BandEnergy(const int16_t* x, int n, int rate) {
     std::vector<double> window;
     std::vector<int> bins;         // the bins in either band
     std::vector<char> lowBin;      // per entry of bins: in the low band
+    std::vector<char> band4kBin;   // per entry of bins: in 4-4.5 kHz
     std::vector<double> cosines;   // bins x n
     std::vector<double> sines;
   };
@@ -57,6 +59,7 @@ Bands BandEnergy(const int16_t* x, int n, int rate) {
       if (!low && hz < 3000) continue;
       basis.bins.push_back(k);
       basis.lowBin.push_back(low ? 1 : 0);
+      basis.band4kBin.push_back(hz >= 4000 && hz < 4500 ? 1 : 0);
       for (int i = 0; i < n; ++i) {
         basis.cosines.push_back(std::cos(2 * M_PI * k * i / kFft));
         basis.sines.push_back(std::sin(2 * M_PI * k * i / kFft));
@@ -76,6 +79,7 @@ Bands BandEnergy(const int16_t* x, int n, int rate) {
       im += w[i] * sn[i];
     }
     (basis.lowBin[j] ? b.low : b.high) += re * re + im * im;
+    if (basis.band4kBin[j]) b.band4k += re * re + im * im;
   }
   b.low += 1e-9;
   b.high += 1e-9;
@@ -116,6 +120,8 @@ SoundMeasures MeasureSound(const std::vector<int16_t>& s, int rate) {
   std::vector<double> fricative;
   std::vector<double> vowel;
   std::vector<char> isVowel(static_cast<size_t>(frames), 0);
+  double vowelLow = 1e-9;
+  double vowelBand4k = 1e-9;
   for (int f = 0; f < frames; ++f) {
     const int16_t* x = s.data() + static_cast<size_t>(f) * n;
     double e = 0;
@@ -128,12 +134,15 @@ SoundMeasures MeasureSound(const std::vector<int16_t>& s, int rate) {
     if (tilt <= -15) {
       vowel.push_back(level[f]);
       isVowel[f] = 1;
+      vowelLow += b.low;
+      vowelBand4k += b.band4k;
     }
   }
   m.fricativeFrames = static_cast<int>(fricative.size());
   m.vowelFrames = static_cast<int>(vowel.size());
   m.fricativeP90 = Percentile(fricative, 90);
   m.vowelP90 = Percentile(vowel, 90);
+  m.vowelHighBandDb = 10 * std::log10(vowelBand4k / vowelLow);
 
   size_t pauseSamples = 0;
   size_t pauseZeros = 0;

@@ -18,6 +18,8 @@ struct SoundMeasures {
   double vowelP90 = 0;
   int fricativeFrames = 0;
   int vowelFrames = 0;
+  // Energy of the vowel frames in 4-4.5 kHz against their energy in 80-1000 Hz, in dB.
+  double vowelHighBandDb = 0;
   // Share of exact-zero samples in the pauses (runs of 20 or more frames below -55 dBFS) and in
   // the last 250 ms.
   double pauseZeroShare = 1;

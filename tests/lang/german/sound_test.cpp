@@ -62,14 +62,28 @@ TEST_P(GermanVoiceSound, FricativesStayWellUnderTheVowels) {
       << "fricatives " << m.fricativeP90 << " dBFS, vowels " << m.vowelP90 << " dBFS";
 }
 
-// The paragraph ends in "Tag!": the release of a final stop takes the first 100-150 ms of the
-// end pause, so here the reading ends in at least 100 ms of exact zeros (a text that ends in a
-// vowel ends in 250 ms and more).
+// The paragraph ends in "Tag!", a final stop before the short pause of an exclamation: its
+// release and aspiration must not eat into the silence the reading ends with.
 TEST_P(GermanVoiceSound, PausesAndTheEndAreDigitalSilence) {
   const SoundMeasures& m = Measured(GetParam());
   ASSERT_GT(m.pauseSeconds, 2.0);  // the paragraph has its sentence pauses
-  EXPECT_GE(m.trailingZeroSeconds, 0.1);
+  EXPECT_GE(m.trailingZeroSeconds, 0.25);
   EXPECT_GE(m.pauseZeroShare, 0.9);
+}
+
+// Every reading ends in at least 250 ms of exact zeros, whatever its last sound and whether
+// or not punctuation closes it: final stops (released into the closing pause), a fricative,
+// a vowel.
+TEST_P(GermanVoiceSound, EveryTextEndsInAQuarterSecondOfSilence) {
+  const int voice = GetParam();
+  for (const char* text : {"Heute ist ein sch\xF6ner Tag!", "Wir treffen uns am Markt!",
+                           "Das Radio ist kaputt!", "Komm mit!", "Das ist gut",
+                           "Ich habe Hunger und Durst", "Er wartet am Bahnhof.", "Gib mir das Brot.",
+                           "Wo ist der Hund?", "Das Essen ist fertig!", "Wir sehen uns morgen"}) {
+    SCOPED_TRACE(text);
+    const SoundMeasures m = vlmr::test::MeasureSound(vlmr::test::SpeakInVoice(Module(), text, voice), 11025);
+    EXPECT_GE(m.trailingZeroSeconds, 0.25);
+  }
 }
 
 // Loud voices reach their peaks on a close, narrow first formant; no sample may be cut at full

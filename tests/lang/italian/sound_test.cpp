@@ -16,6 +16,15 @@ using vlmr::test::SoundMeasures;
 
 const SoundMeasures& Measured(int voice) { return vlmr::test::MeasuredInVoice(Module(), test::kParagraph, voice); }
 
+// A vowel's spectrum falls by some 40 dB from its first formant to 4-4.5 kHz; a fixed sharp
+// resonance near 4.4 kHz in every voiced frame lifts that band into an audible buzz (about 33
+// dB under the first formant's band). The common voice keeps it at least 37 dB under.
+TEST(ItalianVowelSound, VowelsCarryLittleEnergyNearFourAndAHalfKilohertz) {
+  const SoundMeasures& m = Measured(0);
+  ASSERT_GT(m.vowelFrames, 1000);
+  EXPECT_LE(m.vowelHighBandDb, -37.0);
+}
+
 class ItalianVoiceSound : public ::testing::TestWithParam<int> {};
 
 // In speech the loudest fricative frames lie 8-17 dB under the loudest vowel frames; the hiss
@@ -35,6 +44,20 @@ TEST_P(ItalianVoiceSound, PausesAndTheEndAreDigitalSilence) {
   ASSERT_GT(m.pauseSeconds, 2.0);  // the paragraph has its sentence pauses
   EXPECT_EQ(m.tailZeroShare, 1.0);
   EXPECT_GE(m.pauseZeroShare, 0.9);
+}
+
+// Every reading ends in at least 250 ms of exact zeros, whatever its last sound and whether
+// or not punctuation closes it: final stops (released into the closing pause), a nasal, a
+// vowel, a liquid.
+TEST_P(ItalianVoiceSound, EveryTextEndsInAQuarterSecondOfSilence) {
+  const int voice = GetParam();
+  for (const char* text : {"Ho comprato un tablet!", "Stasera guardiamo lo sport!", "Questo e un robot",
+                           "Ci vediamo al pub!", "Mi piace il rock", "Andiamo al bar!",
+                           "Viene domani.", "Domani parte per Zagabria"}) {
+    SCOPED_TRACE(text);
+    const SoundMeasures m = vlmr::test::MeasureSound(vlmr::test::SpeakInVoice(Module(), text, voice), 11025);
+    EXPECT_GE(m.trailingZeroSeconds, 0.25);
+  }
 }
 
 // Loud voices reach their peaks on a close, narrow first formant; no sample may be cut at full

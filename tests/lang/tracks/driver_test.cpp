@@ -176,6 +176,11 @@ TEST(StartHold, FarAheadReleasesOnlyInTheGermanBuild) {
 // ------------------------------------------------------------------------------------------
 // Utterance ends.
 
+// A text's played end lies 28 frames after its last sounding frame at the least: the
+// synthesiser's ring-out (up to three frames) and 250 ms of silence. The closing pause is held
+// on (every track repeating the pause's last frame) until it does.
+constexpr int32_t kEndAfterLastSound = 3 + 25;
+
 TEST(UtteranceEnd, TextWithoutXFreesTheEndPauseAndMarksTheFrameALeadBeforeTheEnd) {
   for (Variant v : kVariants) {
     TrackContext t(v);
@@ -184,13 +189,16 @@ TEST(UtteranceEnd, TextWithoutXFreesTheEndPauseAndMarksTheFrameALeadBeforeTheEnd
     t.Command('C');
     EXPECT_EQ(t.StepUntilSettled(), STAGE4_DONE);
     const char* name = VariantName(v);
-    // a 12-21, a 22-31, the 15-frame boundary pause 32-46; its mark moves from 46 to 47 - 12 - 1.
-    EXPECT_EQ(t.state().writtenFrame, 47) << name;
-    EXPECT_EQ(Marks(t, 0, 60), (std::vector<int32_t>{21, 31, 34})) << name;
-    EXPECT_EQ(t.ring().endFrame, 35) << name;
+    // a 12-21, a 22-31, the 15-frame boundary pause 32-46, held on so that the played end
+    // (written - 12) lies 28 frames after 31; the mark moves to the frame before that end.
+    const int32_t end = 32 + kEndAfterLastSound;
+    EXPECT_EQ(t.state().writtenFrame, end + 12) << name;
+    EXPECT_EQ(Marks(t, 0, 80), (std::vector<int32_t>{21, 31, end - 1})) << name;
+    EXPECT_EQ(t.ring().endFrame, end) << name;
     EXPECT_EQ(t.cursor().first, nullptr) << name;  // everything went on downstream
     EXPECT_EQ(t.ctx().pool.freeCount, NODE_POOL_SIZE - 4) << name;  // a, a, C and the boundary pause
-    EXPECT_EQ(t.Play(), 35) << name;
+    EXPECT_EQ(t.Play(), end) << name;
+    for (int32_t f = 32; f < end; ++f) EXPECT_EQ(t.ring().tracks[P_AV][f & 255], 0) << name << f;
     EXPECT_EQ(t.ring().playedSegments, 3) << name;
     EXPECT_EQ(t.ring().drained, 1) << name;
   }
@@ -202,10 +210,11 @@ TEST(UtteranceEnd, XEndsWithALongerBoundaryPauseMarkedOnTheCommand) {
   SegmentNode* x = t.Command('x');
   EXPECT_EQ(t.StepUntilSettled(), STAGE4_DONE);
   EXPECT_NE(x->flags & NODE_MARK_20, 0u);
-  // a 12-21, then lead + second lead + 10 = 37 frames of pause: 22-58.
-  EXPECT_EQ(t.state().writtenFrame, 59);
-  EXPECT_EQ(Marks(t, 0, 70), (std::vector<int32_t>{21, 46}));
-  EXPECT_EQ(t.ring().endFrame, 47);
+  // a 12-21, then lead + second lead + 10 = 37 frames of pause: 22-58, of which 22-46 would be
+  // played; held on until the played end lies 28 frames after 21.
+  EXPECT_EQ(t.state().writtenFrame, 22 + kEndAfterLastSound + 12);
+  EXPECT_EQ(Marks(t, 0, 80), (std::vector<int32_t>{21, 22 + kEndAfterLastSound - 1}));
+  EXPECT_EQ(t.ring().endFrame, 22 + kEndAfterLastSound);
 }
 
 TEST(UtteranceEnd, ABookmarkEndsTheTextOnlyWhileAResetIsRequested) {
@@ -228,9 +237,10 @@ TEST(UtteranceEnd, SpeechAfterTheEndPauseDrawsTheEndPauseAsAShortPause) {
   t.Segment('o', 10);
   t.Command('C');
   EXPECT_EQ(t.StepUntilSettled(), STAGE4_DONE);
-  // a, 15, 4, o, 15 frames; the last mark moves to 12 + 54 - 12 - 1.
-  EXPECT_EQ(t.state().writtenFrame, 12 + 54);
-  EXPECT_EQ(Marks(t, 0, 80), (std::vector<int32_t>{21, 36, 40, 50, 53}));
+  // a, 15, 4, o (41-50), 15 frames; held on until the played end lies 28 frames after 50, the
+  // last mark on the frame before it.
+  EXPECT_EQ(t.state().writtenFrame, 51 + kEndAfterLastSound + 12);
+  EXPECT_EQ(Marks(t, 0, 100), (std::vector<int32_t>{21, 36, 40, 50, 51 + kEndAfterLastSound - 1}));
 }
 
 TEST(UtteranceEnd, TenNodesWithoutASegmentCloseTheUtterance) {
@@ -239,7 +249,8 @@ TEST(UtteranceEnd, TenNodesWithoutASegmentCloseTheUtterance) {
   for (int k = 0; k < 10; ++k) t.Command('i', 100 + k);
   EXPECT_EQ(t.StepUntilSettled(), STAGE4_DONE);
   EXPECT_EQ(t.cursor().first, nullptr);
-  EXPECT_EQ(t.state().writtenFrame, 12 + 10 + 37);
+  // a 12-21, the 37-frame pause, held on until the played end lies 28 frames after 21.
+  EXPECT_EQ(t.state().writtenFrame, 22 + kEndAfterLastSound + 12);
 }
 
 TEST(UtteranceEnd, FewerThanTenNodesWaitForMore) {
@@ -303,9 +314,10 @@ TEST(FrameCommandAhead, GermanDrawsUpToTheCommandItalianAndSpanishPauseBeforeIt)
     const bool pauses = v != Variant::German;
     EXPECT_EQ(t.Span(), pauses ? "a__so" : "aso") << VariantName(v);
     EXPECT_EQ(t.StepUntilSettled(), STAGE4_DONE) << VariantName(v);
-    // a, a, (the 37-frame boundary pause), 5 silent frames, o, the 15-frame clause pause.
+    // a, a, (the 37-frame boundary pause), 5 silent frames, o, the 15-frame clause pause, held
+    // on until the played end lies 28 frames after o.
     const int32_t commandAt = 32 + (pauses ? 37 : 0);
-    EXPECT_EQ(t.state().writtenFrame, commandAt + 5 + 10 + 15) << VariantName(v);
+    EXPECT_EQ(t.state().writtenFrame, commandAt + 5 + 10 + kEndAfterLastSound + 12) << VariantName(v);
     for (int32_t f = commandAt; f < commandAt + 5; ++f) {
       EXPECT_EQ(t.ring().tracks[P_AV][f & 255], 0) << VariantName(v) << f;
       EXPECT_EQ(t.ring().tracks[P_F2][f & 255], 112) << VariantName(v) << f;

@@ -267,7 +267,7 @@ TEST(GermanDictionarySources, EveryLexiconWordIsFoundWithItsPhonemesOrAttribute)
   }
 }
 
-TEST(GermanDictionarySources, CompoundListsHoldThePrintedKeys) {
+TEST(GermanDictionarySources, CompoundListsHoldTheGPrefixesReversedStemsAndContinuations) {
   const CompoundSplitLists& c = BuiltInDictionaries().compounds;
   const char* const gPrefixes[] = {"ANG", "EING", "HERANG", "HEREING", "HING",
                                    "HINEING", "UNG", "UMHING", "VORANG", "WOHING"};

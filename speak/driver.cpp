@@ -191,7 +191,7 @@ std::string UsageText(const std::string& folder) {
     if (!codes.empty()) {
         text += std::string("  -l chooses the language (default ") + kEngineTable[kDefaultRow].code + ").\n";
     }
-    text += "  -o writes the audio to a WAV file instead of playing it live.\n";
+    text += "  -o writes the audio to a WAV file instead of playing it live (-o - to standard output).\n";
     text += "  -h, --help print this text.\n";
     text += "Languages available:";
     if (codes.empty()) text += " none (no engine library lies beside speak)";

@@ -147,7 +147,7 @@ TEST_F(EngineFolder, UsageListsTheEnginesFoundBesideTheProgram) {
     EXPECT_EQ(UsageText(dir_),
               "usage: speak [-l fr|it] [-o out.wav] \"text to speak\"\n"
               "  -l chooses the language (default fr).\n"
-              "  -o writes the audio to a WAV file instead of playing it live.\n"
+              "  -o writes the audio to a WAV file instead of playing it live (-o - to standard output).\n"
               "  -h, --help print this text.\n"
               "Languages available: fr (French Vocantra), it (Italian Vocantra)\n");
 }
@@ -155,7 +155,7 @@ TEST_F(EngineFolder, UsageListsTheEnginesFoundBesideTheProgram) {
 TEST_F(EngineFolder, UsageWithoutEnginesSaysSo) {
     EXPECT_EQ(UsageText(dir_),
               "usage: speak [-o out.wav] \"text to speak\"\n"
-              "  -o writes the audio to a WAV file instead of playing it live.\n"
+              "  -o writes the audio to a WAV file instead of playing it live (-o - to standard output).\n"
               "  -h, --help print this text.\n"
               "Languages available: none (no engine library lies beside speak)\n");
 }

@@ -194,7 +194,7 @@ protected:
 const char kUsage[] =
     "usage: speak [-l fr] [-o out.wav] \"text to speak\"\n"
     "  -l chooses the language (default fr).\n"
-    "  -o writes the audio to a WAV file instead of playing it live.\n"
+    "  -o writes the audio to a WAV file instead of playing it live (-o - to standard output).\n"
     "  -h, --help print this text.\n"
     "Languages available: fr (French Vocantra)\n";
 

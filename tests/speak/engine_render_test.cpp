@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_bytes.h"
+
 #include "lang/french/french_module.h"
 #include "lang/german/german_module.h"
 #include "lang/italian/italian_module.h"
@@ -21,19 +23,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using speak_test::ReadFile;
+using speak_test::U16;
+using speak_test::U32;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-uint32_t U32(const std::string& b, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[at + i]);
-    return v;
-}
 
 // A word for the shell, in single quotes.
 std::string Quote(const std::string& word) {

@@ -10,27 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include "file_bytes.h"
+
 #include "tests/lang/french/french_texts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-uint32_t U32(const std::string& b, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[at + i]);
-    return v;
-}
-uint16_t U16(const std::string& b, size_t at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
-}
+using speak_test::ReadFile;
+using speak_test::U16;
+using speak_test::U32;
 
 class FrenchEngine : public ::testing::Test {
 protected:

@@ -23,28 +23,16 @@
 
 #include <gtest/gtest.h>
 
+#include "file_bytes.h"
+
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-uint32_t U32(const std::string& b, size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24);
-}
-uint16_t U16(const std::string& b, size_t at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
-}
+using speak_test::ReadFile;
+using speak_test::U16;
+using speak_test::U32;
 
 // The stand-in engine's PCM: sample k of a run, 16-bit little-endian.
 std::string ExpectedPcm(size_t bytes) {

@@ -32,7 +32,9 @@ const vlmr::SynthData& SynthTables() {
   static const vlmr::SynthData data = {
       tracks::NeutralFrame, TrackLimits.data(), VoiceQualityRows.data(), VoiceSourceGain.data(),
       /*raiseLowAmplitudes=*/false, /*noiseControlInWord0=*/true,
-      /*fricationAttenuation=*/tracks::kFricationAttenuation};
+      /*fricationAttenuation=*/tracks::kFricationAttenuation,
+      /*cascadePoleB=*/tracks::kCascadePoleB, /*cascadePoleC=*/tracks::kCascadePoleC,
+      /*cascadePoleGain=*/tracks::kCascadePoleGain};
   return data;
 }
 

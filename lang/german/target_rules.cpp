@@ -476,7 +476,9 @@ void AspirationRule(vlmr::EngineContext& ctx) {
   } else if (In(r.prev, "TK") && r.cur == 'R') {
     held = 3;
     heldLevel = 56;
-  } else if (r.prev == 'K' && r.cur == 'L') {
+  } else if (In(r.prev, "TK") && r.cur == 'L') {
+    // In /tl/ and /kl/ the lateral's voicing sets in under the release noise (Händler,
+    // deutlich, Klasse), before the aspiration has died away.
     held = 2;
     heldLevel = 56;
   }

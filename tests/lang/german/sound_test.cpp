@@ -48,6 +48,15 @@ TEST(GermanVowelSound, CloseFrontVowelsHaveAHighSecondFormant) {
   }
 }
 
+// A vowel's spectrum falls by some 40 dB from its first formant to 4-4.5 kHz; a fixed sharp
+// resonance near 4.4 kHz in every voiced frame lifts that band into an audible buzz (about 35
+// dB under the first formant's band). The common voice keeps it at least 37 dB under.
+TEST(GermanVowelSound, VowelsCarryLittleEnergyNearFourAndAHalfKilohertz) {
+  const SoundMeasures& m = Measured(0);
+  ASSERT_GT(m.vowelFrames, 1000);
+  EXPECT_LE(m.vowelHighBandDb, -37.0) << "4-4.5 kHz band " << m.vowelHighBandDb << " dB";
+}
+
 class GermanVoiceSound : public ::testing::TestWithParam<int> {};
 
 // In speech the loudest fricative frames lie 8-17 dB under the loudest vowel frames; the hiss

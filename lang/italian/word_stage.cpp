@@ -300,6 +300,25 @@ bool IsVerbAfterElidedWord(const SegmentNode* first, const SegmentNode* last) {
   return p->symbol == 's' && t != nullptr && t->symbol == 't' && t->prev != nullptr && t->prev->symbol == '%';
 }
 
+// Whether the word from `first` to `last` ends in an accented e that is open. Accent folding
+// leaves è and é alike, so the closed ones are told by the word: -ché (perché, poiché), -tré
+// (ventitré) and the monosyllables né, sé, fé; every other final accented e is open (tè, cioè,
+// caffè, bebè, canapè). Words against this rule are in the dictionary.
+bool EndsInOpenAccentedE(const SegmentNode* first, const SegmentNode* last) {
+  if (first == nullptr || last == nullptr || last->symbol != kGraveMark) return false;
+  const SegmentNode* e = last->prev;
+  if (e == nullptr || e->Kind() != NodeKind::Letter || e->symbol != 'E') return false;
+  if (e == first) return true;  // è
+  const SegmentNode* c = e->prev;
+  if (c == nullptr || c->Kind() != NodeKind::Letter) return true;
+  if (c == first) return c->symbol != 'N' && c->symbol != 'S' && c->symbol != 'F';
+  const SegmentNode* b = c->prev;
+  if (b == nullptr || b->Kind() != NodeKind::Letter) return true;
+  if (c->symbol == 'H' && b->symbol == 'C') return false;
+  if (c->symbol == 'R' && b->symbol == 'T') return false;
+  return true;
+}
+
 bool LookUpWord(EngineContext& ctx) {
   ItalianWordStage& st = WordStageState(ctx);
   vlmr::WordStageShared& w = st.shared;
@@ -448,6 +467,7 @@ bool PhonetiseWord(EngineContext& ctx) {
   w.curLast = last;
 
   const bool verbAfterElision = IsVerbAfterElidedWord(p, last);
+  const bool openFinalE = EndsInOpenAccentedE(p, last);
   const bool known = LookUpWord(ctx);
   if (st.found != 0) {
     StoreClass(n, st.wordClass);
@@ -468,6 +488,20 @@ bool PhonetiseWord(EngineContext& ctx) {
          x = x->next, ++k) {
       if (x->symbol == 'E') x->symbol = 'a';
     }
+  }
+  if (openFinalE) {
+    // the word's last e is the accented one; an unstressed function word (the verb è inside a
+    // phrase) keeps its closed e
+    SegmentNode* lastE = nullptr;
+    bool stressed = false;
+    for (SegmentNode* x = n->next; x != nullptr && x->Kind() == NodeKind::Phonetic && x->symbol != '&' &&
+                                   x->symbol != '%';
+         x = x->next) {
+      if (x->symbol == '1') stressed = true;
+      if (x->symbol == 'E') lastE = x;
+      if (x == w.curLast) break;
+    }
+    if (lastE != nullptr && stressed) lastE->symbol = 'a';
   }
   StoreClass(n, st.wordClass);
   ApplyStressMarks(ctx);

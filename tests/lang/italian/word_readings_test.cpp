@@ -57,6 +57,33 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"il", "&IL@"}, ReadingCase{"di", "&DI"}, ReadingCase{"che", "&KE"},
         ReadingCase{"la", "&LA"}));
 
+// Towns and provinces: the stressed vowel (and its open quality where the name has it), from the
+// standard pronouncing dictionaries; the rules alone would miss every one.
+INSTANTIATE_TEST_SUITE_P(
+    PlaceNames, RuleReadings,
+    ::testing::Values(
+        ReadingCase{"Modena", "&Mo1DENA"}, ReadingCase{"Trapani", "&T@rRA1PANI"},
+        ReadingCase{"Chiavari", "&KYA1VArRI"}, ReadingCase{"Matera", "&MATa1rRA"},
+        ReadingCase{"Brindisi", "&B@rRI1NDIZI"}, ReadingCase{"Teramo", "&Ta1rRAMO"},
+        ReadingCase{"Sassari", "&SA1SSArRI"}, ReadingCase{"Rovigo", "&@rROVI1GO"},
+        ReadingCase{"Bolzano", "&BOLtSA1NO"}, ReadingCase{"Pavia", "&PAVI1A"},
+        ReadingCase{"Olbia", "&o1LBYA"}, ReadingCase{"Imperia", "&IMPa1rRYA"},
+        ReadingCase{"Monopoli", "&MONo1POLI"}, ReadingCase{"Modica", "&Mo1DIKA"},
+        ReadingCase{"Empoli", "&a1MPOLI"}, ReadingCase{"Oristano", "&OrRISTA1NO"}));
+
+// A final accented e: open (tè, caffè, the verb è) except in -ché, -tré and né, sé; the folding
+// of the accents leaves the written è and é alike.
+INSTANTIATE_TEST_SUITE_P(
+    FinalAccentedE, RuleReadings,
+    ::testing::Values(
+        ReadingCase{"t\xE8", "&Ta1"}, ReadingCase{"cio\xE8", "&tsOa1"},
+        ReadingCase{"beb\xE8", "&BEBa1"}, ReadingCase{"bid\xE8", "&BIDa1"},
+        ReadingCase{"pur\xE8", "&PUrRa1"}, ReadingCase{"canap\xE8", "&KANAPa1"},
+        ReadingCase{"gil\xE8", "&JzILa1"}, ReadingCase{"ahim\xE8", "&AIMa1"},
+        ReadingCase{"lacch\xE8", "&LAKKa1"},
+        ReadingCase{"ventitr\xE9", "&VENTIT@rRE1"}, ReadingCase{"merc\xE9", "&MErR@tsE1"},
+        ReadingCase{"s\xE9", "&SE1"}, ReadingCase{"vicer\xE9", "&VItsErRE1"}));
+
 TEST(WordClasses, FunctionWordsTakeTheirClass) {
   WordsRun run;
   run.Run("il gatto di Marco che la vede");

@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"zero", "&qZa1rRO"}, ReadingCase{"zucchero", "&tSU1KKErRO"},
         ReadingCase{"pizza", "&PI1ttSA"},
         // gl before a vowel is the palatal lateral; before a consonant hard
-        ReadingCase{"glielo", "&jELO"}, ReadingCase{"glicine", "&GLI1tsINE"},
+        ReadingCase{"glielo", "&jE1LO"}, ReadingCase{"glicine", "&GLI1tsINE"},
         // a final consonant takes the transition vowel; the trill after a consonant too
         ReadingCase{"sport", "&SPO1rR@T@"}, ReadingCase{"tre", "&T@rRE1"},
         // a written accent keeps its stress
@@ -53,9 +53,25 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"amico", "&AMI1KO"}, ReadingCase{"autobus", "&A1UTOBUS@"},
         // telefonano: the entry also opens its stressed e (telèfonano)
         ReadingCase{"telefonano", "&TELa1FONANO"},
-        // function words without stress (a final consonant keeps its transition vowel)
-        ReadingCase{"il", "&IL@"}, ReadingCase{"di", "&DI"}, ReadingCase{"che", "&KE"},
-        ReadingCase{"la", "&LA"}));
+        // function words without stress in a phrase (a final consonant keeps its transition
+        // vowel)
+        ReadingCase{"il cane", "&IL@&KA1NE"}, ReadingCase{"di Roma", "&DI&@rRO1MA"},
+        ReadingCase{"che fai", "&KE&FA1I"}, ReadingCase{"la casa", "&LA&KA1ZA"}));
+
+// A word said alone is stressed, function words too (il [ˈil], quando [ˈkwando], perché
+// [perˈke]); in a phrase they stay unstressed.
+INSTANTIATE_TEST_SUITE_P(
+    SaidAlone, RuleReadings,
+    ::testing::Values(
+        ReadingCase{"il", "&I1L@"}, ReadingCase{"di", "&DI1"}, ReadingCase{"che", "&KE1"},
+        ReadingCase{"la", "&LA1"}, ReadingCase{"quando", "&KWA1NDO"},
+        ReadingCase{"Quando?", "&KWA1NDO"}, ReadingCase{"perch\xE9", "&PErR@KE1"},
+        ReadingCase{"come", "&KO1ME"}, ReadingCase{"dove", "&DO1VE"},
+        ReadingCase{"mentre", "&ME1NT@rRE"}, ReadingCase{"sul", "&SU1L@"},
+        ReadingCase{"non", "&NO1N@"}, ReadingCase{"ma", "&MA1"}, ReadingCase{"\xE8", "&a1"},
+        ReadingCase{"Vieni. Quando?", "&VYa1NI&KWA1NDO"},
+        // in a phrase
+        ReadingCase{"e quando", "%E&KWANDO"}, ReadingCase{"quando vieni", "&KWANDO&VYa1NI"}));
 
 // Towns and provinces: the stressed vowel (and its open quality where the name has it), from the
 // standard pronouncing dictionaries; the rules alone would miss every one.
@@ -93,7 +109,7 @@ TEST(WordClasses, FunctionWordsTakeTheirClass) {
 }
 
 TEST(Trills, PerAtAPhraseEndAndBeforeRoma) {
-  EXPECT_EQ(Reading("per."), "&PErR@");
+  EXPECT_EQ(Reading("per."), "&PE1rR@");  // said alone, the word is stressed
   EXPECT_EQ(Reading("per Roma"), "&PErR&@rRO1MA");
 }
 

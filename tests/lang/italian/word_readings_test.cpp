@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"Bolzano", "&BOLtSA1NO"}, ReadingCase{"Pavia", "&PAVI1A"},
         ReadingCase{"Olbia", "&o1LBYA"}, ReadingCase{"Imperia", "&IMPa1rRYA"},
         ReadingCase{"Monopoli", "&MONo1POLI"}, ReadingCase{"Modica", "&Mo1DIKA"},
-        ReadingCase{"Empoli", "&a1MPOLI"}, ReadingCase{"Oristano", "&OrRISTA1NO"}));
+        ReadingCase{"Empoli", "&a1MPOLI"}, ReadingCase{"Oristano", "&OrRISTA1NO"},
+        ReadingCase{"Cagliari", "&KA1jjArRI"}));
 
 // A final accented e: open (tè, caffè, the verb è) except in -ché, -tré and né, sé; the folding
 // of the accents leaves the written è and é alike.

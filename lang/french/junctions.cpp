@@ -243,6 +243,12 @@ SegmentNode* ApplyLiaisonRules(EngineContext& ctx, SegmentNode* n) {
     }();
     if (Is(l1, kVowel)) {
       del(n);
+    } else if (Is(l1, kConsonant) && Is(l2, kVowel) && Is(r1, kConsonant) &&
+               (Is(r2, kVowel) || (Is(r2, kGlide) && r1 != 'L' && r1 != 'R'))) {
+      // Inside a word, a schwa after one consonant that follows a vowel goes before a consonant
+      // and a vowel (épicerie, samedi, heureusement, développement); before a liquid and a glide
+      // it stays (atelier, chapelier).
+      del(n);
     } else if (ctx.Cursor(vlmr::STAGE_2).rateLevel >= 19 &&
                (Is(r1, kBoundary) || Is(r1, kBreak)) &&
                ((Is(l2, kStop) && Is(l1, kLiquidOrGlide)) || (Is(l2, kFricative) && l1 == 'R')) &&

@@ -703,6 +703,45 @@ void ApplyStressMarks(EngineContext& ctx) {
   }
 }
 
+// Word endings whose stressed mid vowel the letter rules open although it is close: -ome after
+// a consonant other than n (atome, tome, chrome, axiome, syndrome; -nome keeps the open o of
+// économe, autonome) and -eute, -eutre (meute, émeute, feutre, neutre, thérapeute).
+enum class CloseMidEnding : uint8_t { kNone, kO, kEu };
+
+CloseMidEnding FindCloseMidEnding(EngineContext& ctx, SegmentNode* first, SegmentNode* last) {
+  uint8_t back[6] = {};
+  int count = 0;
+  for (SegmentNode* x = last; x != nullptr && count < 6; x = vlmr::PrevNode(ctx, x)) {
+    if (x->Kind() != NodeKind::Letter) return CloseMidEnding::kNone;
+    back[count++] = x->symbol;
+    if (x == first) break;
+  }
+  int i = count > 0 && back[0] == 'S' ? 1 : 0;  // a plural s
+  if (i >= count || back[i] != 'E') return CloseMidEnding::kNone;
+  ++i;
+  auto at = [&](int k) -> uint8_t { return k < count ? back[k] : 0; };
+  if (at(i) == 'M' && at(i + 1) == 'O' && at(i + 2) != 0 && at(i + 2) != 'N' && at(i + 2) != 'M' &&
+      IsWordLetter(at(i + 2))) {
+    return CloseMidEnding::kO;
+  }
+  if (at(i) == 'R') ++i;
+  if (at(i) == 'T' && at(i + 1) == 'U' && at(i + 2) == 'E') return CloseMidEnding::kEu;
+  return CloseMidEnding::kNone;
+}
+
+// Closes the word's last full vowel (o -> O, q -> Q) for an ending found by FindCloseMidEnding.
+void CloseLastMidVowel(EngineContext& ctx, CloseMidEnding ending) {
+  vlmr::WordStageShared& w = WordStageState(ctx).shared;
+  const uint8_t open = ending == CloseMidEnding::kO ? 'o' : 'q';
+  for (SegmentNode* x = w.curLast; x != nullptr && x != w.curBoundary; x = vlmr::PrevNode(ctx, x)) {
+    if (x->Kind() != NodeKind::Phonetic) continue;
+    const uint8_t s = x->symbol;
+    if (s == '@' || std::strchr("AEIOQUabcdeioquw", s) == nullptr || s == 0) continue;
+    if (s == open) x->symbol = ending == CloseMidEnding::kO ? 'O' : 'Q';
+    return;
+  }
+}
+
 bool PhonetiseWord(EngineContext& ctx) {
   StageCursor& cur = Stage2(ctx);
   FrenchWordStage& st = WordStageState(ctx);
@@ -768,6 +807,7 @@ bool PhonetiseWord(EngineContext& ctx) {
   if (IsEuphonicT(ctx, p, last)) p->next->flags &= ~LETTER_AFTER_HYPHEN;
   if (!afterHyphen && IsFeminineNoun(ctx, p, last)) n->flags |= BOUNDARY_FEMININE;
   const bool plainVerbEnding = EndsInVerbPlural(ctx, p, last);
+  const CloseMidEnding closeMid = FindCloseMidEnding(ctx, p, last);
 
   const bool whole = AnalyseMorphology(ctx);
   if (!whole || st.dictionaryFlags != 0) {
@@ -787,6 +827,7 @@ bool PhonetiseWord(EngineContext& ctx) {
       }
     }
     ApplyLetterToSound(ctx);
+    if (closeMid != CloseMidEnding::kNone && w.fromUserLexicon == 0) CloseLastMidVowel(ctx, closeMid);
   }
   // A word with nothing left after its boundary has lost its last node.
   if (w.curLast == nullptr || w.curLast == w.curBoundary) st.lastNodeFreed = 1;

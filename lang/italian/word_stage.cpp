@@ -300,6 +300,83 @@ bool IsVerbAfterElidedWord(const SegmentNode* first, const SegmentNode* last) {
   return p->symbol == 's' && t != nullptr && t->symbol == 't' && t->prev != nullptr && t->prev->symbol == '%';
 }
 
+// Whether the word from `first` to `last` ends in an accented e that is open. Accent folding
+// leaves è and é alike, so the closed ones are told by the word: -ché (perché, poiché), -tré
+// (ventitré) and the monosyllables né, sé, fé; every other final accented e is open (tè, cioè,
+// caffè, bebè, canapè). Words against this rule are in the dictionary.
+bool EndsInOpenAccentedE(const SegmentNode* first, const SegmentNode* last) {
+  if (first == nullptr || last == nullptr || last->symbol != kGraveMark) return false;
+  const SegmentNode* e = last->prev;
+  if (e == nullptr || e->Kind() != NodeKind::Letter || e->symbol != 'E') return false;
+  if (e == first) return true;  // è
+  const SegmentNode* c = e->prev;
+  if (c == nullptr || c->Kind() != NodeKind::Letter) return true;
+  if (c == first) return c->symbol != 'N' && c->symbol != 'S' && c->symbol != 'F';
+  const SegmentNode* b = c->prev;
+  if (b == nullptr || b->Kind() != NodeKind::Letter) return true;
+  if (c->symbol == 'H' && b->symbol == 'C') return false;
+  if (c->symbol == 'R' && b->symbol == 'T') return false;
+  return true;
+}
+
+// Whether the word from the boundary `b` to `last` is said alone: no word before it in its
+// sentence (the list's start, or a sentence's closing mark), and nothing after it but blanks,
+// punctuation and the end of the text. A word whose following text has not come in yet is not
+// taken as alone.
+bool IsSaidAlone(const SegmentNode* b, const SegmentNode* last) {
+  const auto endsSentence = [](uint8_t c) { return c == '.' || c == '?' || c == '!'; };
+  const SegmentNode* x = b->prev;
+  while (x != nullptr && x->Kind() == NodeKind::Command) x = x->prev;
+  if (x != nullptr && x->Kind() != NodeKind::Sentinel &&
+      !(x->Kind() == NodeKind::Phonetic && endsSentence(x->symbol))) {
+    return false;
+  }
+  for (x = last->next; x != nullptr; x = x->next) {
+    switch (x->Kind()) {
+      case NodeKind::Command:
+        if (x->symbol == 'i' && x->value == 0) return true;  // the end of the text
+        break;
+      case NodeKind::RawChar:
+        if ((x->symbol >= '0' && x->symbol <= '9') || ((x->symbol | 0x20) >= 'a' && (x->symbol | 0x20) <= 'z') ||
+            x->symbol >= 0xC0) {
+          return false;
+        }
+        if (endsSentence(x->symbol)) return true;
+        break;
+      case NodeKind::Phonetic:
+        if (endsSentence(x->symbol)) return true;
+        if (x->symbol == '&' || x->symbol == '%') return false;
+        break;
+      case NodeKind::Letter:
+        return false;
+      default:
+        return false;
+    }
+  }
+  return false;
+}
+
+// Marks the stress after the read word from the boundary `b`: on its second vowel from the end,
+// or on its only one.
+void StressPhonemeVowel(EngineContext& ctx, SegmentNode* b) {
+  vlmr::WordStageShared& w = WordStageState(ctx).shared;
+  SegmentNode* vowels[2] = {};
+  for (SegmentNode* x = b->next; x != nullptr && x->Kind() == NodeKind::Phonetic && x->symbol != '&' &&
+                                 x->symbol != '%';
+       x = x->next) {
+    if (x->symbol == 'A' || x->symbol == 'E' || x->symbol == 'a' || x->symbol == 'I' || x->symbol == 'O' ||
+        x->symbol == 'o' || x->symbol == 'U') {
+      vowels[0] = vowels[1];
+      vowels[1] = x;
+    }
+    if (x == w.curLast) break;
+  }
+  SegmentNode* v = vowels[0] != nullptr ? vowels[0] : vowels[1];
+  if (v == nullptr) return;
+  SegmentNode* mark = vlmr::AllocNode(ctx, v, vlmr::NODE_AFTER, NodeKind::Phonetic, '1');
+  if (mark != nullptr && v == w.curLast) w.curLast = mark;
+}
+
 bool LookUpWord(EngineContext& ctx) {
   ItalianWordStage& st = WordStageState(ctx);
   vlmr::WordStageShared& w = st.shared;
@@ -448,18 +525,27 @@ bool PhonetiseWord(EngineContext& ctx) {
   w.curLast = last;
 
   const bool verbAfterElision = IsVerbAfterElidedWord(p, last);
+  const bool openFinalE = EndsInOpenAccentedE(p, last);
   const bool known = LookUpWord(ctx);
   if (st.found != 0) {
     StoreClass(n, st.wordClass);
     ApplyStressMarks(ctx);
     return true;
   }
+  // A word read without stress in a phrase is stressed when it is said alone. The stress rules
+  // count the silent i of gli- as a vowel (and gl before a stressed i is hard), so the clitics
+  // gli, glielo, gliene take their stress after the letters are read, on the second vowel
+  // from the end.
+  const bool alone = known && st.stressPosition == 0 && st.found == 0 && IsSaidAlone(n, last);
+  const bool cliticGli = alone && p->symbol == 'G' && p->next != nullptr && p->next->symbol == 'L' &&
+                         p->next->next != nullptr && p->next->next->symbol == 'I';
   if (known) {
-    if (st.stressPosition != 0) PlaceStress(ctx);
+    if (st.stressPosition != 0 || (alone && !cliticGli)) PlaceStress(ctx);
   } else if (!StressFromWordTable(ctx, st.firstLetter)) {
     PlaceStress(ctx);
   }
   RunLetterToSound(ctx);
+  if (cliticGli) StressPhonemeVowel(ctx, n);
   if (verbAfterElision) {
     // the stressed è is open (the accent folding leaves è and é alike)
     int k = 0;
@@ -468,6 +554,20 @@ bool PhonetiseWord(EngineContext& ctx) {
          x = x->next, ++k) {
       if (x->symbol == 'E') x->symbol = 'a';
     }
+  }
+  if (openFinalE) {
+    // the word's last e is the accented one; an unstressed function word (the verb è inside a
+    // phrase) keeps its closed e
+    SegmentNode* lastE = nullptr;
+    bool stressed = false;
+    for (SegmentNode* x = n->next; x != nullptr && x->Kind() == NodeKind::Phonetic && x->symbol != '&' &&
+                                   x->symbol != '%';
+         x = x->next) {
+      if (x->symbol == '1') stressed = true;
+      if (x->symbol == 'E') lastE = x;
+      if (x == w.curLast) break;
+    }
+    if (lastE != nullptr && stressed) lastE->symbol = 'a';
   }
   StoreClass(n, st.wordClass);
   ApplyStressMarks(ctx);

@@ -36,19 +36,48 @@ uint8_t PrevSymbol(const SegmentNode* n) {
   return p != nullptr && p->Kind() != NodeKind::Sentinel ? p->symbol : 0;
 }
 
-// Whether `n` (an r) opens the stem after the prefix sub- at the word's start (subrayar,
-// subrogar, subregión): the prefix's b ends its syllable, so the r is word-initial in its stem.
-bool AfterPrefixSub(const SegmentNode* n) {
-  const char want[] = {'b', 'U', 'S'};
+// The symbol before `p`, stress digits passed over; nullptr at the word's start.
+const SegmentNode* BackOverDigits(const SegmentNode* p) {
+  while (p != nullptr && p->Kind() != NodeKind::Sentinel && (p->symbol == '1' || p->symbol == '2')) p = p->prev;
+  return p == nullptr || p->Kind() == NodeKind::Sentinel ? nullptr : p;
+}
+
+// Whether the letters (or phonemes) before `n` spell `prefix` from the word's start; the b of
+// the prefix may already be the soft b.
+bool WordStartsWith(const SegmentNode* n, const char* prefix, size_t length) {
   const SegmentNode* p = n->prev;
-  for (char c : want) {
-    while (p != nullptr && p->Kind() != NodeKind::Sentinel && (p->symbol == '1' || p->symbol == '2')) p = p->prev;
-    if (p == nullptr || p->Kind() == NodeKind::Sentinel) return false;
+  for (size_t k = length; k-- > 0;) {
+    p = BackOverDigits(p);
+    if (p == nullptr) return false;
     const uint8_t s = p->symbol;
-    if (c == 'b' ? (s != 'b' && s != 'B') : s != static_cast<uint8_t>(c)) return false;
+    if (prefix[k] == 'B' ? (s != 'b' && s != 'B') : s != static_cast<uint8_t>(prefix[k])) return false;
     p = p->prev;
   }
-  return p == nullptr || p->Kind() == NodeKind::Sentinel || IsBoundary(p->symbol) || p->symbol == ' ';
+  p = BackOverDigits(p);
+  return p == nullptr || IsBoundary(p->symbol) || p->symbol == ' ';
+}
+
+// Whether the letters after `n` begin with `stem`.
+bool LettersAfter(EngineContext& ctx, SegmentNode* n, const char* stem) {
+  SegmentNode* p = n;
+  for (const char* c = stem; *c != 0; ++c) {
+    do {
+      p = vlmr::NextNode(ctx, p);
+    } while (p != nullptr && (p->symbol == '1' || p->symbol == '2'));
+    if (!IsWordLetter(p) || p->symbol != static_cast<uint8_t>(*c)) return false;
+  }
+  return true;
+}
+
+// Whether `n` (an r) opens a stem after a Latin prefix ending in b: the b closes the prefix's
+// syllable and the r is word-initial in its stem, so it is trilled. After sub- always
+// (subrayar, subrogar, subregión, subrepticio); after ab- and ob- only in the words built on
+// such a stem (ab-rogar, ab-rupto, ob-repción): abrir, abrazo, obrero keep the tap of br.
+bool AfterPrefixBeforeStem(EngineContext& ctx, SegmentNode* n) {
+  if (WordStartsWith(n, "SUB", 3)) return true;
+  if (WordStartsWith(n, "AB", 2)) return LettersAfter(ctx, n, "OG") || LettersAfter(ctx, n, "UPT");
+  if (WordStartsWith(n, "OB", 2)) return LettersAfter(ctx, n, "EP");
+  return false;
 }
 
 struct Follow {
@@ -288,7 +317,7 @@ bool ApplyLetterRule(EngineContext& ctx) {
         if (!dropNext()) return true;
         trill = true;
       } else if (!inside || before == 'L' || before == 'N' || before == 'S' || before == 'Z' ||
-                 AfterPrefixSub(n)) {
+                 AfterPrefixBeforeStem(ctx, n)) {
         trill = true;
       }
       m = 'r';

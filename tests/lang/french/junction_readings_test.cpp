@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       JunctionCase{"LeMoment", "le moment", "%L@2&MoMb2"},
                       JunctionCase{"Souvent", "souvent", "&SuVb2"},
                       JunctionCase{"QuiSouvent", "qui souvent", "%KI2&SuVb2"},
-                      JunctionCase{"QuiLentement", "qui lentement", "%KI2&LbT@Mb2"},
+                      JunctionCase{"QuiLentement", "qui lentement", "%KI2&LbTMb2"},
                       JunctionCase{"QuiVraiment", "qui vraiment", "%KI2&VReMb2"},
                       JunctionCase{"LesParents", "les parents", "%LE2&PARb2"}),
     CaseName);
@@ -221,4 +221,33 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 }  // namespace
+// Inside a word, the schwa after a single consonant that follows a vowel is dropped before a
+// consonant and a vowel (standard épicerie [episʁi], heureusement [œʁøzmɑ̃]); after two
+// consonants, at a word's start and before a liquid and a glide it stays.
+INSTANTIATE_TEST_SUITE_P(
+    WordInternalSchwa, FrenchJunction,
+    ::testing::Values(
+        JunctionCase{"Epicerie", "\xE9picerie", "&EPISRI2"},
+        JunctionCase{"Lingerie", "lingerie", "&LiJRI2"},
+        JunctionCase{"Heureusement", "heureusement", "&qRQZMb2"},
+        JunctionCase{"Samedi", "samedi", "&SAMDI2"},
+        JunctionCase{"Acheter", "acheter", "&ACTE2"},
+        JunctionCase{"Boulangerie", "boulangerie", "&BuLbJRI2"},
+        JunctionCase{"Medecin", "m\xE9" "decin", "&MEDSi2"},
+        JunctionCase{"Tellement", "tellement", "&TeLMb2"},
+        JunctionCase{"Facilement", "facilement", "&FASILMb2"},
+        JunctionCase{"Rapidement", "rapidement", "&RAPIDMb2"},
+        JunctionCase{"Developpement", "d\xE9veloppement", "&DEVLoPMb2"},
+        JunctionCase{"Souvenir", "souvenir", "&SuVNI2R"},
+        JunctionCase{"Omelette", "omelette", "&oMLe2T"},
+        JunctionCase{"Surement", "s\xFBrement", "&SURMb2"},
+        JunctionCase{"Mademoiselle", "mademoiselle", "&MADMWAZe2L"},
+        // The schwa stays.
+        JunctionCase{"Justement", "justement", "&JUST@Mb2"},
+        JunctionCase{"Appartement", "appartement", "&APART@Mb2"},
+        JunctionCase{"Vendredi", "vendredi", "&VbDR@DI2"},
+        JunctionCase{"Atelier", "atelier", "&AT@LYE2"},
+        JunctionCase{"Chemise", "chemise", "&C@MI2Z"}),
+    CaseName);
+
 }  // namespace fr

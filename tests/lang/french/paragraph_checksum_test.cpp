@@ -56,9 +56,9 @@ struct ParagraphCase {
 
 TEST(FrenchParagraph, PcmChecksumsHold) {
   const ParagraphCase cases[] = {
-      {11025, 0, 8976, 0x18a9ec2efd2adeb4ull, 0x8dd5b8446ff09987ull},
-      {8000, 0, 8976, 0x18a9ec2efd2adeb4ull, 0x19893d6f575543eeull},
-      {11025, 3, 8976, 0xf3c8c8defb86c60dull, 0x770b7ce90eeb3f1eull},  // a voice whose pauses decay rather than being silenced
+      {11025, 0, 8957, 0x2d6c33fd01d153baull, 0x1b379cac6ef42e56ull},
+      {8000, 0, 8957, 0x2d6c33fd01d153baull, 0xe493197979a07981ull},
+      {11025, 3, 8957, 0xcea3fb31ce903921ull, 0xc287e87c9a25bd38ull},  // a voice whose pauses decay rather than being silenced
   };
   for (const ParagraphCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.rate << " Hz, voice " << c.voice);

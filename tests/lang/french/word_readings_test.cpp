@@ -45,6 +45,33 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"DixHuitLinks", "dix huit", "&DI2&ZhI2T"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Close mid vowels where the letter rules alone would open them (standard atome [atom], meute
+// [møt], zone [zon], fosse [fos], jeûne [ʒøn]); the open neighbours stay open (économe [ekɔnɔm],
+// homme [ɔm], meurtre [mœʁtʁ]). O = close o, o = open o, Q = close eu, q = open eu.
+INSTANTIATE_TEST_SUITE_P(
+    CloseMidVowels, FrenchReading,
+    ::testing::Values(
+        ReadingCase{"Atome", "atome", "&ATO2M"},
+        ReadingCase{"Atomes", "atomes", "&ATO2M"},
+        ReadingCase{"Tome", "tome", "&TO2M"},
+        ReadingCase{"Chrome", "chrome", "&KRO2M"},
+        ReadingCase{"Syndrome", "syndrome", "&SiDRO2M"},
+        ReadingCase{"Hippodrome", "hippodrome", "&IPoDRO2M"},
+        ReadingCase{"Meute", "meute", "&MQ2T"},
+        ReadingCase{"Emeute", "\xE9meute", "&EMQ2T"},
+        ReadingCase{"Feutre", "feutre", "&FQ2TR"},
+        ReadingCase{"Neutre", "neutre", "&NQ2TR"},
+        ReadingCase{"Therapeute", "th\xE9rapeute", "&TERAPQ2T"},
+        ReadingCase{"Zone", "zone", "&ZO2N"},
+        ReadingCase{"Fosse", "fosse", "&FO2S"},
+        ReadingCase{"Grosse", "grosse", "&GRO2S"},
+        ReadingCase{"Jeune", "je\xFBne", "&JQ2N"},
+        ReadingCase{"Econome", "\xE9" "conome", "&EKoNo2M"},
+        ReadingCase{"Homme", "homme", "&o2M"},
+        ReadingCase{"Meurtre", "meurtre", "&Mq2RTR"},
+        ReadingCase{"Brosse", "brosse", "&BRo2S"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Emphasis on a word that is found in the dictionary only after its plural s is taken off.
 class EmphasisOnAStem : public test::FrenchWordFixture {};
 

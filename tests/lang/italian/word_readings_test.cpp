@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"zero", "&qZa1rRO"}, ReadingCase{"zucchero", "&tSU1KKErRO"},
         ReadingCase{"pizza", "&PI1ttSA"},
         // gl before a vowel is the palatal lateral; before a consonant hard
-        ReadingCase{"glielo", "&jELO"}, ReadingCase{"glicine", "&GLI1tsINE"},
+        ReadingCase{"glielo", "&jE1LO"}, ReadingCase{"glicine", "&GLI1tsINE"},
         // a final consonant takes the transition vowel; the trill after a consonant too
         ReadingCase{"sport", "&SPO1rR@T@"}, ReadingCase{"tre", "&T@rRE1"},
         // a written accent keeps its stress
@@ -53,9 +53,53 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"amico", "&AMI1KO"}, ReadingCase{"autobus", "&A1UTOBUS@"},
         // telefonano: the entry also opens its stressed e (telèfonano)
         ReadingCase{"telefonano", "&TELa1FONANO"},
-        // function words without stress (a final consonant keeps its transition vowel)
-        ReadingCase{"il", "&IL@"}, ReadingCase{"di", "&DI"}, ReadingCase{"che", "&KE"},
-        ReadingCase{"la", "&LA"}));
+        // function words without stress in a phrase (a final consonant keeps its transition
+        // vowel)
+        ReadingCase{"il cane", "&IL@&KA1NE"}, ReadingCase{"di Roma", "&DI&@rRO1MA"},
+        ReadingCase{"che fai", "&KE&FA1I"}, ReadingCase{"la casa", "&LA&KA1ZA"}));
+
+// A word said alone is stressed, function words too (il [ˈil], quando [ˈkwando], perché
+// [perˈke]); in a phrase they stay unstressed.
+INSTANTIATE_TEST_SUITE_P(
+    SaidAlone, RuleReadings,
+    ::testing::Values(
+        ReadingCase{"il", "&I1L@"}, ReadingCase{"di", "&DI1"}, ReadingCase{"che", "&KE1"},
+        ReadingCase{"la", "&LA1"}, ReadingCase{"quando", "&KWA1NDO"},
+        ReadingCase{"Quando?", "&KWA1NDO"}, ReadingCase{"perch\xE9", "&PErR@KE1"},
+        ReadingCase{"come", "&KO1ME"}, ReadingCase{"dove", "&DO1VE"},
+        ReadingCase{"mentre", "&ME1NT@rRE"}, ReadingCase{"sul", "&SU1L@"},
+        ReadingCase{"non", "&NO1N@"}, ReadingCase{"ma", "&MA1"}, ReadingCase{"\xE8", "&a1"},
+        ReadingCase{"Vieni. Quando?", "&VYa1NI&KWA1NDO"},
+        // in a phrase
+        ReadingCase{"e quando", "%E&KWANDO"}, ReadingCase{"quando vieni", "&KWANDO&VYa1NI"}));
+
+// Towns and provinces: the stressed vowel (and its open quality where the name has it), from the
+// standard pronouncing dictionaries; the rules alone would miss every one.
+INSTANTIATE_TEST_SUITE_P(
+    PlaceNames, RuleReadings,
+    ::testing::Values(
+        ReadingCase{"Modena", "&Mo1DENA"}, ReadingCase{"Trapani", "&T@rRA1PANI"},
+        ReadingCase{"Chiavari", "&KYA1VArRI"}, ReadingCase{"Matera", "&MATa1rRA"},
+        ReadingCase{"Brindisi", "&B@rRI1NDIZI"}, ReadingCase{"Teramo", "&Ta1rRAMO"},
+        ReadingCase{"Sassari", "&SA1SSArRI"}, ReadingCase{"Rovigo", "&@rROVI1GO"},
+        ReadingCase{"Bolzano", "&BOLtSA1NO"}, ReadingCase{"Pavia", "&PAVI1A"},
+        ReadingCase{"Olbia", "&o1LBYA"}, ReadingCase{"Imperia", "&IMPa1rRYA"},
+        ReadingCase{"Monopoli", "&MONo1POLI"}, ReadingCase{"Modica", "&Mo1DIKA"},
+        ReadingCase{"Empoli", "&a1MPOLI"}, ReadingCase{"Oristano", "&OrRISTA1NO"},
+        ReadingCase{"Cagliari", "&KA1jjArRI"}));
+
+// A final accented e: open (tè, caffè, the verb è) except in -ché, -tré and né, sé; the folding
+// of the accents leaves the written è and é alike.
+INSTANTIATE_TEST_SUITE_P(
+    FinalAccentedE, RuleReadings,
+    ::testing::Values(
+        ReadingCase{"t\xE8", "&Ta1"}, ReadingCase{"cio\xE8", "&tsOa1"},
+        ReadingCase{"beb\xE8", "&BEBa1"}, ReadingCase{"bid\xE8", "&BIDa1"},
+        ReadingCase{"pur\xE8", "&PUrRa1"}, ReadingCase{"canap\xE8", "&KANAPa1"},
+        ReadingCase{"gil\xE8", "&JzILa1"}, ReadingCase{"ahim\xE8", "&AIMa1"},
+        ReadingCase{"lacch\xE8", "&LAKKa1"},
+        ReadingCase{"ventitr\xE9", "&VENTIT@rRE1"}, ReadingCase{"merc\xE9", "&MErR@tsE1"},
+        ReadingCase{"s\xE9", "&SE1"}, ReadingCase{"vicer\xE9", "&VItsErRE1"}));
 
 TEST(WordClasses, FunctionWordsTakeTheirClass) {
   WordsRun run;
@@ -66,7 +110,7 @@ TEST(WordClasses, FunctionWordsTakeTheirClass) {
 }
 
 TEST(Trills, PerAtAPhraseEndAndBeforeRoma) {
-  EXPECT_EQ(Reading("per."), "&PErR@");
+  EXPECT_EQ(Reading("per."), "&PE1rR@");  // said alone, the word is stressed
   EXPECT_EQ(Reading("per Roma"), "&PErR&@rRO1MA");
 }
 

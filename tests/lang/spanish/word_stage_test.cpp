@@ -257,6 +257,34 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"chef show", "C E F C u", kNotChecked},
         WordCase{"jeep y blues", "C I P I B L U S", kNotChecked}));
 
+// A Latin prefix ending in b before a stem starting with r: the b closes the prefix and the r
+// opens its stem, so it is trilled (ab-rogar, ab-rupto, ob-repción, sub-rayar); where b and r
+// belong to one syllable the r is a tap (a-brir, o-bre-ro, a-br\xF3-ta-no).
+INSTANTIATE_TEST_SUITE_P(
+    PrefixBeforeR, SpanishWords,
+    ::testing::Values(
+        WordCase{"abrogar", "A b r R r R r O g A r R R r", 9},
+        WordCase{"abrogaci\xF3n", "A b r R r R r O g A S I O N", 12},
+        WordCase{"abrogado", "A b r R r R r O g A d O", 9},
+        WordCase{"abrupto", "A b r R r R r U P T O", 7},
+        WordCase{"abruptamente", "A b r R r R r U P T A M E N T E", kNotChecked},
+        WordCase{"abrupta", "A b r R r R r U P T A", 7},
+        WordCase{"obrepci\xF3n", "O b r R r R r E P S I O N", 11},
+        WordCase{"obrepticio", "O b r R r R r E P T I S I O", kNotChecked},
+        WordCase{"subrepticio", "S U b r R r R r E P T I S I O", kNotChecked},
+        WordCase{"subrogado", "S U b r R r R r O g A d O", kNotChecked},
+        WordCase{"la abrogaron", "L A A b r R r R r O g A r O N", kNotChecked},
+        // b and r in one onset: a tap.
+        WordCase{"abrir", "A b r I r R R r", kNotChecked},
+        WordCase{"abrazo", "A b r A S O", 3},
+        WordCase{"abril", "A b r I L", 3},
+        WordCase{"obrero", "O b r E r O", 3},
+        WordCase{"obra", "O b r A", 0},
+        WordCase{"abr\xF3tano", "A b r O T A N O", 3},
+        WordCase{"abrojo", "A b r O X O", 3},
+        WordCase{"sobre", "S O b r E", kNone},
+        WordCase{"cobre", "K O b r E", 1}));
+
 // A word of 41 letters is never looked up: its letters are read by the rules.
 TEST(SpanishLoanwords, LongWordIsReadLetterByLetter) {
   std::string word;

@@ -411,6 +411,18 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
   }
   const int32_t r = SetReading(fe, token, reading, listId);
   if (r < 0) return r;
+  {
+    // A currency said between the whole amount and its cents (3,50 \x80. drei Euro fuenfzig.)
+    // hands its punctuation on to the cents, which end the amount and were read with the whole.
+    const TextToken* before = token->prev;
+    TextToken* cents = token->next;
+    if (listId == LIST_CURRENCIES && token->delimiter != 0 && std::strchr(".,;:!?", token->delimiter) != nullptr &&
+        IsListToken(fe, before) && before->isNumber && cents != nullptr && cents->length == 2 && cents->reading != nullptr &&
+        cents->isNumber && (cents->delimiter == ' ' || cents->delimiter == 0)) {
+      cents->delimiter = token->delimiter;
+      token->delimiter = ' ';
+    }
+  }
   if (token->delimiter == '.' && !TokenHas(token, CLASS_KEEP_PERIOD)) {
     // The period after an abbreviation is its own, except at the end of the text, and after a
     // unit or a currency, which are written without one, before a capital (Es sind 5 kg. Dann).
@@ -419,10 +431,11 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
     const bool sign = listId == LIST_UNITS || listId == LIST_CURRENCIES;
     if (!(first < ' ' || (sign && IsCapitalLetter(first)))) token->delimiter = ' ';
   }
-  const bool sentencePeriod = token->delimiter == '.';
+  // The punctuation after the word stays with it (Es kostet 10 $! Das sind 5 \x80, nicht mehr).
+  const bool punctuation = token->delimiter != 0 && std::strchr(".,;:!?", token->delimiter) != nullptr;
   TextToken* prev = token->prev;
   if (IsListToken(fe, prev) && prev->delimiter == 0) prev->delimiter = ' ';
-  if (!sentencePeriod) SupplyBlank(token);
+  if (!punctuation) SupplyBlank(token);
   return 1;
 }
 

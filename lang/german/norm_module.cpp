@@ -3,6 +3,7 @@
 #include "lang/german/norm_module.h"
 
 #include "lang/french/fold_lookup.h"
+#include "lang/french/norm_hooks.h"
 #include "lang/german/norm_classes.h"
 #include "lang/german/norm_hooks.h"
 #include "lang/german/norm_number_words.h"
@@ -73,7 +74,7 @@ namespace {
 
 vlmr::FrontEndOps MakeFrontEnd() {
   vlmr::FrontEndOps ops{};
-  ops.ReadToken = nullptr;  // the shared tokeniser
+  ops.ReadToken = fr::ReadToken;  // keeps a sign apart from the punctuation after it (3 \x80.)
   ops.ClassifyToken = ClassifyToken;
   ops.ClassifyNumberToken = ClassifyNumberToken;
   ops.FoldForLookup = FoldForLookup;

@@ -3,7 +3,6 @@
 #include "lang/german/norm_module.h"
 
 #include "lang/french/fold_lookup.h"
-#include "lang/french/norm_hooks.h"
 #include "lang/german/norm_classes.h"
 #include "lang/german/norm_hooks.h"
 #include "lang/german/norm_number_words.h"
@@ -74,7 +73,7 @@ namespace {
 
 vlmr::FrontEndOps MakeFrontEnd() {
   vlmr::FrontEndOps ops{};
-  ops.ReadToken = fr::ReadToken;  // keeps a sign apart from the punctuation after it (3 \x80.)
+  ops.ReadToken = ReadToken;
   ops.ClassifyToken = ClassifyToken;
   ops.ClassifyNumberToken = ClassifyNumberToken;
   ops.FoldForLookup = FoldForLookup;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "lang/french/alphabet.h"
@@ -33,6 +34,37 @@ TEST(FrenchNormEngine, FahrenheitIsSaidWithAj) {
   const std::string degrees = Phonemes("Il fait 98 \xB0" "F.", true);
   EXPECT_EQ(degrees, Phonemes("Il fait quatre vingt dix huit degr\xE9s Fahrenheit.", false));
   EXPECT_NE(degrees.find("NAYT"), std::string::npos) << degrees;
+}
+
+using vlmr::test::ExpectSpokenAsWritten;
+using vlmr::test::WrittenCase;
+
+// Square and cubic units written with the superscript keep their square and cube.
+TEST(FrenchNormEngine, SquareAndCubicUnitsReadInFull) {
+  const WrittenCase cases[] = {
+      {"La chambre fait 20 m\xB2.", "La chambre fait vingt m\xE8tres carr\xE9s."},
+      {"La for\xEAt couvre 300 km\xB2 au nord.", "La for\xEAt couvre trois cents kilom\xE8tres carr\xE9s au nord."},
+      {"La cuve contient 4 m\xB3 d'eau.", "La cuve contient quatre m\xE8tres cubes d'eau."},
+      {"Une puce de 6 mm\xB2 suffit.", "Une puce de six millim\xE8tres carr\xE9s suffit."},
+      {"Le moteur fait 50 cm\xB3.", "Le moteur fait cinquante centim\xE8tres cubes."},
+      {"Il reste 1 m\xB2 libre.", "Il reste un m\xE8tre carr\xE9 libre."},
+  };
+  ExpectSpokenAsWritten(&Phonemes, std::begin(cases), std::end(cases));
+}
+
+// M. before et and a second title is Monsieur; av. and bd before a street name are the street
+// words.
+TEST(FrenchNormEngine, TitlesAndStreetAbbreviationsReadAsWords) {
+  const WrittenCase cases[] = {
+      {"Voici M. et Mme Bernard.", "Voici Monsieur et Madame Bernard."},
+      {"M. et Mme Petit arrivent.", "Monsieur et Madame Petit arrivent."},
+      {"MM. Bernard et Petit arrivent.", "Messieurs Bernard et Petit arrivent."},
+      {"Elle vit 8 av. Mozart.", "Elle vit huit avenue Mozart."},
+      {"Elle vit 3 av. de la Gare.", "Elle vit trois avenue de la Gare."},
+      {"Il vit 14 bd Carnot.", "Il vit quatorze boulevard Carnot."},
+      {"On passe par le bd Raspail.", "On passe par le boulevard Raspail."},
+  };
+  ExpectSpokenAsWritten(&Phonemes, std::begin(cases), std::end(cases));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "lang/german/alphabet.h"
@@ -68,6 +69,57 @@ TEST(GermanNormEngine, PagesAndTelephoneNumbersReadAsWrittenOut) {
     EXPECT_FALSE(spoken.empty()) << c.text;
     EXPECT_EQ(spoken, Phonemes(c.written, false)) << c.text;
   }
+}
+
+using vlmr::test::ExpectSpokenAsWritten;
+using vlmr::test::WrittenCase;
+
+// A currency sign before punctuation or at the end of the text is said, and the punctuation after
+// it stays; cents are said after the currency and keep the sentence's end.
+TEST(GermanNormEngine, CurrencySignsBeforePunctuationAreSaid) {
+  const WrittenCase cases[] = {
+      {"Der Kaffee kostet 3 \x80.", "Der Kaffee kostet drei Euro."},
+      {"Es bleibt bei 7 \x80, nicht mehr.", "Es bleibt bei sieben Euro, nicht mehr."},
+      {"Das macht 5 \xA3.", "Das macht fuenf Pfund."},
+      {"Er will 10 $!", "Er will zehn Dollar!"},
+      {"Reichen 4 \xA5?", "Reichen vier Yen?"},
+      {"Es sind 9 \x80; dann ist Schluss.", "Es sind neun Euro; dann ist Schluss."},
+      {"Der Preis ist 12 \x80", "Der Preis ist zwoelf Euro"},
+      {"Sie zahlt 3,50 \x80.", "Sie zahlt drei Euro fuenfzig."},
+      {"Er zahlt 5 \x80, 10 Stifte kosten mehr.", "Er zahlt fuenf Euro, zehn Stifte kosten mehr."},
+  };
+  ExpectSpokenAsWritten(&Phonemes, std::begin(cases), std::end(cases));
+}
+
+// Square and cubic units keep their square and cube; degrees say their scale, with or without a
+// blank before the degree sign.
+TEST(GermanNormEngine, SquareCubicUnitsAndDegreesReadInFull) {
+  const WrittenCase cases[] = {
+      {"Das Zimmer hat 20 m\xB2.", "Das Zimmer hat zwanzig Quadratmeter."},
+      {"Der Wald hat 300 km\xB2 Fl\xE4" "che.", "Der Wald hat drei hundert Quadratkilometer Fl\xE4" "che."},
+      {"Das Becken fasst 4 m\xB3 Wasser.", "Das Becken fasst vier Kubikmeter Wasser."},
+      {"Die Karte hat 6 cm\xB2 Platz.", "Die Karte hat sechs Quadratzentimeter Platz."},
+      {"Der Motor hat 50 cm\xB3.", "Der Motor hat fuenfzig Kubikzentimeter."},
+      {"Es hat 25 \xB0" "C heute.", "Es hat fuenfundzwanzig Grad Celsius heute."},
+      {"Es hat 25\xB0" "C heute.", "Es hat fuenfundzwanzig Grad Celsius heute."},
+      {"In Texas sind es 90 \xB0" "F im Schatten.", "In Texas sind es neunzig Grad Fahrenheit im Schatten."},
+      {"Drau\xDF" "en sind 12 \xB0" "C.", "Drau\xDF" "en sind zwoelf Grad Celsius."},
+  };
+  ExpectSpokenAsWritten(&Phonemes, std::begin(cases), std::end(cases));
+}
+
+// Abbreviations written with their usual blanks read as they do without them.
+TEST(GermanNormEngine, AbbreviationsWithBlanksReadAsWords) {
+  const WrittenCase cases[] = {
+      {"Nimm z. B. den Bus.", "Nimm zum Beispiel den Bus."},
+      {"Er ist krank, d. h. er bleibt daheim.", "Er ist krank, das heisst er bleibt daheim."},
+      {"Dort sind u. a. zwei Katzen.", "Dort sind unter anderem zwei Katzen."},
+      {"Das stimmt z. T. nicht.", "Das stimmt zum Teil nicht."},
+      {"Wir reden v. a. \xFC" "ber Geld.", "Wir reden vor allem \xFC" "ber Geld."},
+      {"Das gilt i. d. R. immer.", "Das gilt in der Regel immer."},
+      {"Rom wurde 753 v. Chr. gegr\xFC" "ndet.", "Rom wurde sieben hundert dreiundfuenfzig vor Christus gegr\xFC" "ndet."},
+  };
+  ExpectSpokenAsWritten(&Phonemes, std::begin(cases), std::end(cases));
 }
 
 }  // namespace

@@ -375,6 +375,15 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
       token->delimiter = prev->delimiter;
       prev->delimiter = ' ';
     }
+    // A currency said between the whole amount and its cents (3,50 \x80. trois euros cinquante.)
+    // hands its punctuation on to the cents, which end the amount and were read with the whole.
+    TextToken* cents = token->next;
+    if (token->delimiter != 0 && std::strchr(".,;:!?", token->delimiter) != nullptr && IsListToken(fe, prev) &&
+        IsDigitString(prev) && IsListToken(fe, cents) && IsDigitString(cents) && cents->length == 2 &&
+        cents->reading != nullptr && (cents->delimiter == ' ' || cents->delimiter == 0)) {
+      cents->delimiter = token->delimiter;
+      token->delimiter = ' ';
+    }
     // The period after a unit or a sign is the sentence's (12 h. Les ...) unless a word in small
     // letters goes on after it.
     const TextToken* next = token->next;

@@ -73,7 +73,7 @@ TEST(FrenchNormPrograms, EveryClassWithAProgramHasOne) {
   EXPECT_EQ(present, 21);
   for (int c : classes) EXPECT_NE(kFrenchNormPrograms[c], nullptr) << c;
   EXPECT_EQ(kFrenchNormPrograms[10]->size, 1u);  // no rules
-  EXPECT_EQ(words, 2152u);
+  EXPECT_EQ(words, 2164u);
 }
 
 }  // namespace

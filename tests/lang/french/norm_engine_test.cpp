@@ -59,10 +59,50 @@ TEST(FrenchNormEngine, TitlesAndStreetAbbreviationsReadAsWords) {
       {"Voici M. et Mme Bernard.", "Voici Monsieur et Madame Bernard."},
       {"M. et Mme Petit arrivent.", "Monsieur et Madame Petit arrivent."},
       {"MM. Bernard et Petit arrivent.", "Messieurs Bernard et Petit arrivent."},
-      {"Elle vit 8 av. Mozart.", "Elle vit huit avenue Mozart."},
-      {"Elle vit 3 av. de la Gare.", "Elle vit trois avenue de la Gare."},
+      {"Elle vit près de l'av. Mozart.", "Elle vit près de l'avenue Mozart."},
       {"Il vit 14 bd Carnot.", "Il vit quatorze boulevard Carnot."},
       {"On passe par le bd Raspail.", "On passe par le boulevard Raspail."},
+  };
+  ExpectSpokenAsWritten(&Phonemes, std::begin(cases), std::end(cases));
+}
+
+// Currency signs before punctuation and at the end of the text are said; a currency that ends an
+// amount stays with it.
+TEST(FrenchNormEngine, CurrencySignsBeforePunctuationAreSaid) {
+  const WrittenCase cases[] = {
+      {"Le caf\xE9 co\xFBte 3 \x80.", "Le caf\xE9 co\xFBte trois euros."},
+      {"On reste \xE0 7 \x80, pas plus.", "On reste \xE0 sept euros, pas plus."},
+      {"Il doit 5 \xA3.", "Il doit cinq livres."},
+      {"Il veut 10 $!", "Il veut dix dollars!"},
+      {"Le prix est de 12 \x80", "Le prix est de douze euros"},
+      {"Il paie 5 \x80, 10 amis aussi.", "Il paie cinq euros, dix amis aussi."},
+  };
+  ExpectSpokenAsWritten(&Phonemes, std::begin(cases), std::end(cases));
+}
+
+// Dates written year first, or with periods between day, month and year, are said as dates.
+TEST(FrenchNormEngine, IsoAndPointedDatesReadAsSpoken) {
+  const WrittenCase cases[] = {
+      {"Rendez-vous le 2031-03-09 au port.", "Rendez-vous le neuf mars deux mille trente et un au port."},
+      {"Le 2030-05-01 est f\xE9ri\xE9.", "Le premier mai deux mille trente est f\xE9ri\xE9."},
+      {"Elle est n\xE9" "e le 09.03.1980 \xE0 Lyon.", "Elle est n\xE9" "e le neuf mars mille neuf cent quatre vingts \xE0 Lyon."},
+      {"Depuis le 15.08.2003 il pleut.", "Depuis le quinze ao\xFBt deux mille trois il pleut."},
+  };
+  ExpectSpokenAsWritten(&Phonemes, std::begin(cases), std::end(cases));
+}
+
+// Numbers from digits link into the word after them as the written words do: the s of vingts
+// and cents, the z of dix-neuvi\xE8me, and the last consonant of a number before a vowel.
+TEST(FrenchNormEngine, NumbersFromDigitsKeepTheirLiaison) {
+  const WrittenCase cases[] = {
+      {"Il a 80 ans.", "Il a quatre vingts ans."},
+      {"Il y a 200 ans.", "Il y a deux cents ans."},
+      {"Ils ont 2 300 euros.", "Ils ont deux mille trois cents euros."},
+      {"Voici 300 enfants.", "Voici trois cents enfants."},
+      {"Le 19e jour.", "Le dix-neuvi\xE8me jour."},
+      {"Au XIXe si\xE8" "cle.", "Au dix-neuvi\xE8me si\xE8" "cle."},
+      {"Elle vit 8 av. Mozart.", "Elle vit huit avenue Mozart."},
+      {"Elle vit 3 av. de la Gare.", "Elle vit trois avenue de la Gare."},
   };
   ExpectSpokenAsWritten(&Phonemes, std::begin(cases), std::end(cases));
 }

@@ -122,5 +122,47 @@ TEST(GermanNormEngine, AbbreviationsWithBlanksReadAsWords) {
   ExpectSpokenAsWritten(&Phonemes, std::begin(cases), std::end(cases));
 }
 
+// A date written year first is said day, month, year; a time with a point before Uhr is a time.
+TEST(GermanNormEngine, IsoDatesAndTimesWithAPointReadAsSpoken) {
+  const WrittenCase cases[] = {
+      {"Am 2031-03-09 ist Schluss.", "Am neunten Maerz zwei tausend einunddreissig ist Schluss."},
+      {"Seit dem 2020-05-04 gilt das.", "Seit dem vierten Mai zwei tausend zwanzig gilt das."},
+      {"Es war der 2019-07-14 und warm.", "Es war der vierzehnte Juli zwei tausend neunzehn und warm."},
+      {"Wir treffen uns um 9.45 Uhr im Hof.", "Wir treffen uns um neun Uhr fuenfundvierzig im Hof."},
+      {"Um 16.30 Uhr geht es los.", "Um sechzehn Uhr dreissig geht es los."},
+      {"Ab 7.05 Uhr ist offen.", "Ab sieben Uhr fuenf ist offen."},
+  };
+  ExpectSpokenAsWritten(&Phonemes, std::begin(cases), std::end(cases));
+}
+
+// A lone 1 before a noun agrees with it: its gender, and its case where a preposition shows it.
+TEST(GermanNormEngine, OneBeforeANounAgreesWithIt) {
+  const WrittenCase cases[] = {
+      {"Ich trinke 1 Tasse.", "Ich trinke eine Tasse."},
+      {"Ich trinke 1 Glas Saft.", "Ich trinke ein Glas Saft."},
+      {"Es dauert 1 Woche.", "Es dauert eine Woche."},
+      {"Sie kam mit 1 Flasche Wein.", "Sie kam mit einer Flasche Wein."},
+      {"Sie kam mit 1 Buch.", "Sie kam mit einem Buch."},
+      {"Wir bleiben f\xFCr 1 Tag.", "Wir bleiben f\xFCr einen Tag."},
+      {"Er braucht 1 Zeitung.", "Er braucht eine Zeitung."},
+      {"Um 1 Uhr schlafen alle.", "Um ein Uhr schlafen alle."},
+  };
+  ExpectSpokenAsWritten(&Phonemes, std::begin(cases), std::end(cases));
+}
+
+// The Roman numeral of a ruler is the ordinal with its article, the period its own unless the
+// sentence ends there.
+TEST(GermanNormEngine, RulersNumeralsReadWithTheirArticle) {
+  const WrittenCase cases[] = {
+      {"Friedrich II. war K\xF6nig.", "Friedrich der Zweite war K\xF6nig."},
+      {"Das Schloss von Ludwig II. ist alt.", "Das Schloss von Ludwig dem Zweiten ist alt."},
+      {"Unter Karl V. wuchs das Reich.", "Unter Karl dem F\xFCnften wuchs das Reich."},
+      {"Der Brief ging an Kaiser Wilhelm I.", "Der Brief ging an Kaiser Wilhelm der Erste."},
+      {"Wir danken f\xFCr Papst Pius XII. nicht.", "Wir danken f\xFCr Papst Pius den Zw\xF6lften nicht."},
+      {"Es regierte Heinrich IV. Er war streng.", "Es regierte Heinrich der Vierte. Er war streng."},
+  };
+  ExpectSpokenAsWritten(&Phonemes, std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace de

@@ -253,32 +253,21 @@ int32_t ReadNumberAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
 
 namespace {
 
-// A date written year first (2031-03-09): its three tokens are said in the spoken order, day,
-// month, year, each token taking the words of the part said in its place. 1 read, 0 no such
-// date, -1 an error (recorded).
+// A date written year first (2031-03-09), said day, month, year. 1 read, 0 no such date, -1 an
+// error (recorded).
 int32_t ReadYearFirstDate(TextFrontEnd& fe, TextToken* year, uint32_t listId, TextToken** last) {
-  TextToken* month = year->next;
-  TextToken* day = month != nullptr && month != &fe.head ? month->next : nullptr;
-  if (day == nullptr || day == &fe.head || !IsDigitString(year) || !IsDigitString(month) || !IsDigitString(day) ||
-      year->length != 4 || !IsDateYear(year->length, year->value) || month->length > 2 || month->delimiter != '-' ||
-      month->value < 1 || month->value > 12 || day->length > 2 || day->value < 1 || day->value > 31) {
-    return 0;
-  }
+  TextToken* month = nullptr;
+  TextToken* day = nullptr;
+  if (!vlmr::FindYearFirstDate(fe, year, &month, &day)) return 0;
   const int32_t variant = TokenHas(year, CLASS_FEMININE) ? vlmr::NUMBER_FEMININE : vlmr::NUMBER_MASCULINE;
+  const int32_t mode = day->value == 1 ? vlmr::NUMBER_ORDINAL : vlmr::NUMBER_CARDINAL;
   char dayWords[vlmr::NUMBER_WORDS_SIZE];
   char yearWords[vlmr::NUMBER_WORDS_SIZE];
-  const int32_t mode = day->value == 1 ? vlmr::NUMBER_ORDINAL : vlmr::NUMBER_CARDINAL;
   if (!SpellDigits(fe, day, dayWords, sizeof dayWords, mode, variant) ||
       !SpellDigits(fe, year, yearWords, sizeof yearWords, vlmr::NUMBER_CARDINAL, variant)) {
     return 0;
   }
-  int32_t r = SetReading(fe, year, dayWords, listId);
-  if (r < 0) return r;
-  year->delimiter = ' ';
-  r = SetReading(fe, month, MonthNames[month->value], listId);
-  if (r < 0) return r;
-  month->delimiter = ' ';
-  r = SetReading(fe, day, yearWords, listId);
+  const int32_t r = vlmr::StoreYearFirstDate(fe, year, month, day, dayWords, MonthNames[month->value], yearWords, listId);
   if (r < 0) return r;
   *last = day;
   return 1;

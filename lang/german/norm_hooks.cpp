@@ -251,17 +251,12 @@ const char* OrdinalEnding(TextFrontEnd& fe, TextToken* token) {
   return InflectionEndings[5];
 }
 
-// A date written year first (2031-03-09): its three tokens are said in the spoken order, day
-// (an ordinal with the ending the words before it ask for), month name, year, each token taking
-// the words of the part said in its place. 1 read, 0 no such date, -1 an error (recorded).
+// A date written year first (2031-03-09), said day (an ordinal with the ending the words before
+// it ask for), month name, year. 1 read, 0 no such date, -1 an error (recorded).
 int32_t ReadYearFirstDate(TextFrontEnd& fe, TextToken* year, uint32_t listId, TextToken** last) {
-  TextToken* month = year->next;
-  TextToken* day = IsListToken(fe, month) ? month->next : nullptr;
-  if (!IsListToken(fe, day) || !IsDigitString(year) || !IsDigitString(month) || !IsDigitString(day) ||
-      year->length != 4 || !IsDateYear(year->length, year->value) || month->length > 2 || month->delimiter != '-' ||
-      month->value < 1 || month->value > 12 || day->length > 2 || day->value < 1 || day->value > 31) {
-    return 0;
-  }
+  TextToken* month = nullptr;
+  TextToken* day = nullptr;
+  if (!vlmr::FindYearFirstDate(fe, year, &month, &day)) return 0;
   char dayWords[vlmr::NUMBER_WORDS_SIZE];
   char yearWords[vlmr::NUMBER_WORDS_SIZE];
   if (!SpellDigits(fe, day, dayWords, sizeof dayWords - 2, vlmr::NUMBER_ORDINAL) ||
@@ -269,13 +264,7 @@ int32_t ReadYearFirstDate(TextFrontEnd& fe, TextToken* year, uint32_t listId, Te
     return 0;
   }
   Append(dayWords, sizeof dayWords, OrdinalEnding(fe, year));
-  int32_t r = SetReading(fe, year, dayWords, listId);
-  if (r < 0) return r;
-  year->delimiter = ' ';
-  r = SetReading(fe, month, MonthNames[month->value], listId);
-  if (r < 0) return r;
-  month->delimiter = ' ';
-  r = SetReading(fe, day, yearWords, listId);
+  const int32_t r = vlmr::StoreYearFirstDate(fe, year, month, day, dayWords, MonthNames[month->value], yearWords, listId);
   if (r < 0) return r;
   *last = day;
   return 1;

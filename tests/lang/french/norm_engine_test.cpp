@@ -11,6 +11,7 @@
 #include "lang/french/prosody.h"
 #include "pipeline/engine_context.h"
 #include "support/collected_phonemes.h"
+#include "norm_harness.h"
 
 namespace fr {
 namespace {
@@ -36,8 +37,22 @@ TEST(FrenchNormEngine, FahrenheitIsSaidWithAj) {
   EXPECT_NE(degrees.find("NAYT"), std::string::npos) << degrees;
 }
 
-using vlmr::test::ExpectSpokenAsWritten;
 using vlmr::test::WrittenCase;
+
+// The French phonemes carry no punctuation: besides them, the text that reaches the parse ring
+// keeps the sentence's final punctuation after the rewritten words.
+void ExpectSpokenAsWritten(std::string (*phonemes)(const std::string&, bool), const WrittenCase* begin,
+                           const WrittenCase* end) {
+  vlmr::test::ExpectSpokenAsWritten(phonemes, begin, end);
+  for (const WrittenCase* c = begin; c != end; ++c) {
+    const std::string source = c->text;
+    const char last = source.back();
+    if (last != '.' && last != '!' && last != '?') continue;
+    const std::string read = vlmr::test::Collapse(test::ReadInEngine(source).text);
+    ASSERT_FALSE(read.empty()) << source;
+    EXPECT_EQ(read.back(), last) << source << " read as: " << read;
+  }
+}
 
 // Square and cubic units written with the superscript keep their square and cube.
 TEST(FrenchNormEngine, SquareAndCubicUnitsReadInFull) {
@@ -76,6 +91,7 @@ TEST(FrenchNormEngine, CurrencySignsBeforePunctuationAreSaid) {
       {"Il veut 10 $!", "Il veut dix dollars!"},
       {"Le prix est de 12 \x80", "Le prix est de douze euros"},
       {"Il paie 5 \x80, 10 amis aussi.", "Il paie cinq euros, dix amis aussi."},
+      {"Elle paie 3,50 \x80.", "Elle paie trois euros cinquante."},
   };
   ExpectSpokenAsWritten(&Phonemes, std::begin(cases), std::end(cases));
 }

@@ -40,6 +40,35 @@ inline int32_t StoreTokenReading(TextFrontEnd& fe, TextToken* t, const char* rea
   return 1;
 }
 
+// A date written year first (2031-03-09): the year token's month and day, when the year has four
+// digits, a hyphen joins the three, and the month is 1-12 and the day 1-31.
+inline bool FindYearFirstDate(const TextFrontEnd& fe, TextToken* year, TextToken** month, TextToken** day) {
+  TextToken* m = IsListToken(fe, year) ? year->next : nullptr;
+  TextToken* d = IsListToken(fe, m) ? m->next : nullptr;
+  if (!IsListToken(fe, d) || !IsDigitString(year) || !IsDigitString(m) || !IsDigitString(d) || year->length != 4 ||
+      year->delimiter != '-' || !IsDateYear(year->length, year->value) || m->length > 2 || m->delimiter != '-' ||
+      m->value < 1 || m->value > 12 || d->length > 2 || d->value < 1 || d->value > 31) {
+    return false;
+  }
+  *month = m;
+  *day = d;
+  return true;
+}
+
+// Says a year-first date in the spoken order, day, month, year: each of its three tokens takes
+// the words of the part said in its place. 1, or -1 (recorded) when memory runs out.
+inline int32_t StoreYearFirstDate(TextFrontEnd& fe, TextToken* year, TextToken* month, TextToken* day,
+                                  const char* dayWords, const char* monthName, const char* yearWords,
+                                  uint32_t listId) {
+  int32_t r = StoreTokenReading(fe, year, dayWords, listId);
+  if (r < 0) return r;
+  year->delimiter = ' ';
+  r = StoreTokenReading(fe, month, monthName, listId);
+  if (r < 0) return r;
+  month->delimiter = ' ';
+  return StoreTokenReading(fe, day, yearWords, listId);
+}
+
 // The delimiters around a token given an expansion: its period becomes a blank unless it has the
 // keep-period class, a previous token joined to it gets a blank, and a token with no delimiter gets
 // a blank and the delimiter-supplied class.

@@ -23,7 +23,10 @@ inline constexpr int32_t NUMBER_MASCULINE = 2;
 inline constexpr int32_t MAX_NUMBER_DIGITS = 18;    // ordinals, digit pairs, grouped numbers
 inline constexpr int32_t MAX_CARDINAL_DIGITS = 8;   // longer texts are spelled out
 inline constexpr int32_t MAX_DIGIT_GROUPS = 6;      // groups of a grouped number, the first included
-inline constexpr int32_t MAX_SPELLING = 100;        // characters of a spelled-out reading
+// Room for the spelled-out reading of a whole token: every character of the longest token the
+// tokeniser keeps, each by a name of up to MAX_CHAR_NAME characters and its blank.
+inline constexpr int32_t MAX_CHAR_NAME = 31;
+inline constexpr int32_t MAX_SPELLING = MAX_TOKEN_CHARS * (MAX_CHAR_NAME + 1);
 inline constexpr int32_t FEMININE_LOOKAHEAD = 2;    // following tokens that can make a number feminine
 inline constexpr uint32_t NUMBER_WORDS_SIZE = 512;  // bytes for the words of one number
 

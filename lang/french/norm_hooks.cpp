@@ -251,9 +251,34 @@ int32_t ReadNumberAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
   return 1;
 }
 
+namespace {
+
+// A date written year first (2031-03-09), said day, month, year. 1 read, 0 no such date, -1 an
+// error (recorded).
+int32_t ReadYearFirstDate(TextFrontEnd& fe, TextToken* year, uint32_t listId, TextToken** last) {
+  TextToken* month = nullptr;
+  TextToken* day = nullptr;
+  if (!vlmr::FindYearFirstDate(fe, year, &month, &day)) return 0;
+  const int32_t variant = TokenHas(year, CLASS_FEMININE) ? vlmr::NUMBER_FEMININE : vlmr::NUMBER_MASCULINE;
+  const int32_t mode = day->value == 1 ? vlmr::NUMBER_ORDINAL : vlmr::NUMBER_CARDINAL;
+  char dayWords[vlmr::NUMBER_WORDS_SIZE];
+  char yearWords[vlmr::NUMBER_WORDS_SIZE];
+  if (!SpellDigits(fe, day, dayWords, sizeof dayWords, mode, variant) ||
+      !SpellDigits(fe, year, yearWords, sizeof yearWords, vlmr::NUMBER_CARDINAL, variant)) {
+    return 0;
+  }
+  const int32_t r = vlmr::StoreYearFirstDate(fe, year, month, day, dayWords, MonthNames[month->value], yearWords, listId);
+  if (r < 0) return r;
+  *last = day;
+  return 1;
+}
+
+}  // namespace
+
 int32_t ReadDateAction(TextFrontEnd& fe, TextToken** io, uint32_t listId) {
   TextToken* day = io != nullptr ? *io : nullptr;
   if (!IsListToken(fe, day)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  if (day->length == 4 && day->delimiter == '-') return ReadYearFirstDate(fe, day, listId, io);
   TextToken* month = day->next;
   if (month == nullptr) return fe.RecordError(NORM_ERR_NO_TOKEN);
   // The month is checked before anything is read, so that a failed date leaves its tokens as
@@ -338,6 +363,15 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
         prev->delimiter != ' ') {
       token->delimiter = prev->delimiter;
       prev->delimiter = ' ';
+    }
+    // A currency said between the whole amount and its cents (3,50 \x80. trois euros cinquante.)
+    // hands its punctuation on to the cents, which end the amount and were read with the whole.
+    TextToken* cents = token->next;
+    if (token->delimiter != 0 && std::strchr(".,;:!?", token->delimiter) != nullptr && IsListToken(fe, prev) &&
+        IsDigitString(prev) && IsListToken(fe, cents) && IsDigitString(cents) && cents->length == 2 &&
+        cents->reading != nullptr && (cents->delimiter == ' ' || cents->delimiter == 0)) {
+      cents->delimiter = token->delimiter;
+      token->delimiter = ' ';
     }
     // The period after a unit or a sign is the sentence's (12 h. Les ...) unless a word in small
     // letters goes on after it.

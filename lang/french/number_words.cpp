@@ -20,13 +20,24 @@ int32_t SpellGroup(int32_t v, WordsOut& out, int32_t mode, int32_t variant, int3
   const int32_t c = v / 100;
   int32_t r = v % 100;
   const bool ordinalHere = mode == NUMBER_MODE_ORDINAL && level == 0;
+  // A group ends the number at level 0; above it, the group before mille (levels 1, 5 ...) keeps
+  // cent and vingt without their s, as mille is no noun.
+  const bool plural = mode != NUMBER_MODE_ORDINAL && (level == 0 || (level - 1) % 4 != 0);
   if (c > 0) {
     if (c > 1) out.Add(NumberUnits[c]);
-    out.Add(NumberSingleWords[(ordinalHere && r == 0) ? CENTIEME : CENT]);
+    if (ordinalHere && r == 0) {
+      out.Add(NumberSingleWords[CENTIEME]);
+    } else {
+      out.Add(c > 1 && r == 0 && plural ? CentsWord : NumberSingleWords[CENT]);
+    }
   }
   bool straight = true;
   if (r >= 80) {
-    out.Add(NumberSingleWords[(ordinalHere && r == 80) ? QUATRE_VINGTIEME : QUATRE_VINGT]);
+    if (ordinalHere && r == 80) {
+      out.Add(NumberSingleWords[QUATRE_VINGTIEME]);
+    } else {
+      out.Add(r == 80 && plural ? QuatreVingtsWord : NumberSingleWords[QUATRE_VINGT]);
+    }
     r -= 80;
     if (ordinalHere) {
       out.Add(OrdinalUnits[r]);
@@ -150,6 +161,11 @@ int32_t AdjustNumberEnding(vlmr::TextFrontEnd& fe, const char* digits, char* wor
   if (next == nullptr || next == &fe.head) return 1;
   if (!vlmr::HasClass(CLASS_ANY_NUMBER, &next->classes) && !vlmr::HasClass(CLASS_MONTH, &next->classes) &&
       !vlmr::HasClass(CLASS_ADDRESS, &next->classes)) {
+    return 1;
+  }
+  // Before a vowel the number links into the word as it is (trois avenues, huit avenues).
+  const uint8_t first = next->text != nullptr && next->length > 0 ? static_cast<uint8_t>(next->text[0]) : 0;
+  if (first != 0 && std::strchr("aeiouyAEIOUY\xE0\xE2\xE9\xE8\xEA\xEE\xF4\xFB\xC0\xC2\xC9\xC8\xCA\xCE\xD4", first) != nullptr) {
     return 1;
   }
   const uint32_t total = static_cast<uint32_t>(std::strlen(words));

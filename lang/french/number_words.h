@@ -35,7 +35,7 @@ inline constexpr const char* OrdinalUnits[20] = {
     "seizi\xE8me",
     "dix septi\xE8me",
     "dix huiti\xE8me",
-    "dix neuvi\xE8me"};
+    "dix-neuvi\xE8me"};  // joined, so that its x is said z before the n, as in dix-neuf
 
 inline constexpr const char* NumberTens[10] = {
     "", "dix", "vingt", "trente", "quarante", "cinquante", "soixante", "soixante dix", "quatre vingt",
@@ -65,6 +65,12 @@ inline constexpr const char* NumberSingleWords[12] = {
     " cent ", " centi\xE8me ", " quatre vingt ", " quatre vingti\xE8me ", " soixante ", " et ",
     "premier", "un", "une", "z\xE9ro", "e", "ss"};
 
+// Multiplied cent and quatre vingt with their plural s, where they end the number or come before
+// million and the scale nouns above it (deux cents, quatre vingts ans, trois cents millions): the
+// s links as z into a vowel after them.
+inline constexpr const char* CentsWord = " cents ";
+inline constexpr const char* QuatreVingtsWord = " quatre vingts ";
+
 // Month names 1-12; entry 0 is "?".
 inline constexpr const char* MonthNames[13] = {
     "?",      "janvier", "f\xE9vrier", "mars",      "avril",    "mai",           "juin",
@@ -85,9 +91,10 @@ inline constexpr uint32_t MAX_SPELLED_DIGITS = 18;
 int32_t NumberToWords(const char* digits, char* out, uint32_t outSize, int32_t mode, int32_t variant,
                       int32_t level, uint32_t flags);
 
-// When the token after the number is a number, a month or an address word, adjusts the last word
-// written for the number: dix becomes diss, deux deu, trois troi, six siss, huit huite and neuf
-// neufe; other words stay. `words` holds at least vlmr::NUMBER_WORDS_SIZE bytes. Gives 1.
+// When the token after the number is a number, a month or an address word that begins with a
+// consonant, adjusts the last word written for the number: dix becomes diss, deux deu, trois
+// troi, six siss, huit huite and neuf neufe; other words stay, and so do the words before a vowel,
+// where they link (trois avenues, huit avenues). `words` holds at least vlmr::NUMBER_WORDS_SIZE bytes. Gives 1.
 int32_t AdjustNumberEnding(vlmr::TextFrontEnd& fe, const char* digits, char* words, int32_t variant,
                            vlmr::TextToken* token);
 

@@ -1,6 +1,7 @@
 #include "lang/german/norm_hooks.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "lang/german/norm_classes.h"
 #include "lang/german/norm_number_words.h"
@@ -234,9 +235,47 @@ int32_t ReadFractionAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) 
   return 1;
 }
 
+namespace {
+
+// The ending of an ordinal after the words before it, at most three of them: "n" after am/den,
+// "m" after dem, none after der/die, else "r".
+const char* OrdinalEnding(TextFrontEnd& fe, TextToken* token) {
+  TextToken* p = token;
+  for (int32_t k = 0; k < 3; ++k) {
+    p = PreviousSolid(fe, p);
+    if (p == nullptr) break;
+    if (TokenHas(p, CLASS_ORDINAL_N)) return InflectionEndings[2];
+    if (TokenHas(p, CLASS_ORDINAL_M)) return InflectionEndings[4];
+    if (TokenHas(p, CLASS_ORDINAL_E)) return "";
+  }
+  return InflectionEndings[5];
+}
+
+// A date written year first (2031-03-09), said day (an ordinal with the ending the words before
+// it ask for), month name, year. 1 read, 0 no such date, -1 an error (recorded).
+int32_t ReadYearFirstDate(TextFrontEnd& fe, TextToken* year, uint32_t listId, TextToken** last) {
+  TextToken* month = nullptr;
+  TextToken* day = nullptr;
+  if (!vlmr::FindYearFirstDate(fe, year, &month, &day)) return 0;
+  char dayWords[vlmr::NUMBER_WORDS_SIZE];
+  char yearWords[vlmr::NUMBER_WORDS_SIZE];
+  if (!SpellDigits(fe, day, dayWords, sizeof dayWords - 2, vlmr::NUMBER_ORDINAL) ||
+      !SpellDigits(fe, year, yearWords, sizeof yearWords, vlmr::NUMBER_CARDINAL)) {
+    return 0;
+  }
+  Append(dayWords, sizeof dayWords, OrdinalEnding(fe, year));
+  const int32_t r = vlmr::StoreYearFirstDate(fe, year, month, day, dayWords, MonthNames[month->value], yearWords, listId);
+  if (r < 0) return r;
+  *last = day;
+  return 1;
+}
+
+}  // namespace
+
 int32_t ReadDateAction(TextFrontEnd& fe, TextToken** io, uint32_t listId) {
   TextToken* day = io != nullptr ? *io : nullptr;
   if (!IsListToken(fe, day)) return fe.RecordError(NORM_ERR_NO_TOKEN);
+  if (day->length == 4 && day->delimiter == '-') return ReadYearFirstDate(fe, day, listId, io);
   TextToken* month = day->next;
   if (!IsListToken(fe, month)) return fe.RecordError(NORM_ERR_NO_TOKEN);
   if (month->value < 1 || month->value > 12) return 0;
@@ -266,16 +305,7 @@ int32_t ReadOrdinalAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
   if (kind == PeriodNumber::CARDINAL) return 0;  // the rules read it as a number, the period stays
   char words[vlmr::NUMBER_WORDS_SIZE];
   if (!SpellDigits(fe, token, words, sizeof words - 2, vlmr::NUMBER_ORDINAL) || words[0] == 0) return 0;
-  const char* ending = InflectionEndings[5];  // r
-  TextToken* p = token;
-  for (int32_t k = 0; k < 3; ++k) {
-    p = PreviousSolid(fe, p);
-    if (p == nullptr) break;
-    if (TokenHas(p, CLASS_ORDINAL_N)) { ending = InflectionEndings[2]; break; }
-    if (TokenHas(p, CLASS_ORDINAL_M)) { ending = InflectionEndings[4]; break; }
-    if (TokenHas(p, CLASS_ORDINAL_E)) { ending = ""; break; }
-  }
-  Append(words, sizeof words, ending);
+  Append(words, sizeof words, OrdinalEnding(fe, token));
   const int32_t r = SetReading(fe, token, words, listId);
   if (r < 0) return r;
   TokenAdd(token, CLASS_ORDINAL);
@@ -308,6 +338,94 @@ bool FeminineUnitFollows(const TextFrontEnd& fe, const TextToken* token) {
   return EndsWith(word, "e") || EndsWith(word, "ung");
 }
 
+// The gender of a noun written after a number, as far as its form or a short list of common
+// nouns tells it; UNKNOWN when neither does.
+enum class Gender { UNKNOWN, FEMININE, MASCULINE, NEUTER };
+
+bool InWordList(const char* word, size_t n, std::initializer_list<const char*> list) {
+  for (const char* w : list) {
+    if (std::strlen(w) == n && std::memcmp(w, word, n) == 0) return true;
+  }
+  return false;
+}
+
+bool HasEnding(const char* word, size_t n, const char* end) {
+  const size_t e = std::strlen(end);
+  return n > e && std::memcmp(word + n - e, end, e) == 0;
+}
+
+Gender NounGender(const char* word, size_t n) {
+  // Common nouns whose form does not tell their gender, or tells it wrong.
+  if (InWordList(word, n, {"Nacht", "Hand", "Stadt", "Frau", "Zeit", "Uhr", "T\xFCr", "Wand", "Welt", "Art", "Kuh",
+                           "Maus", "Wurst", "Milch", "Zahl", "Bank", "Post", "Nuss", "Kraft", "Angst", "Frucht", "Gans",
+                           "Haut", "Burg", "Luft", "Nummer", "Mutter", "Tochter", "Schwester", "Butter", "Feder",
+                           "Mauer", "Gabel", "Schachtel", "Tafel", "Regel", "Kartoffel", "Insel", "Dose", "Form",
+                           "Farbe", "Fahrt", "Schicht", "Sicht", "Tat", "Wahl", "Zwiebel", "Orange", "Birne", "Mark",
+                           "Kur", "Figur", "Natur", "Spur", "Tour", "Pizza", "Firma", "Oma", "Stufe", "Frist"})) {
+    return Gender::FEMININE;
+  }
+  if (InWordList(word, n, {"Tag", "Monat", "Moment", "Abend", "Morgen", "Meter", "Liter", "Euro", "Cent", "Dollar",
+                           "Becher", "L\xF6" "ffel", "Teller", "Apfel", "Stuhl", "Tisch", "Mann", "Hund", "Wagen",
+                           "Ball", "Brief", "Schritt", "Punkt", "Satz", "Name", "K\xE4" "se", "Junge", "Kunde", "Affe",
+                           "Hase", "L\xF6" "we", "Gedanke", "Glaube", "Buchstabe", "Kollege", "Kaffee", "Tee",
+                           "Schnee", "Brei", "Schrei", "Kuchen", "Keks", "Sack", "Korb", "Eimer", "Topf", "Krug",
+                           "Schluck", "Bissen", "Kilometer", "Zentimeter", "Millimeter", "Fehler", "Wunsch"})) {
+    return Gender::MASCULINE;
+  }
+  if (InWordList(word, n, {"Glas", "Ei", "Auge", "Ende", "Erbe", "Interesse", "St\xFC" "ck", "Jahr", "Kind", "Haus",
+                           "Buch", "Bier", "Brot", "Kilo", "Gramm", "Pfund", "Paar", "Mal", "Zimmer", "Fenster",
+                           "Blatt", "Bild", "Auto", "Problem", "Ticket", "Bett", "Spiel", "Tor", "Wort", "Lied",
+                           "Fass", "Paket", "St\xFC" "ckchen", "Prozent", "Viertel", "Drittel", "Dutzend"})) {
+    return Gender::NEUTER;
+  }
+  if (n >= 3 && word[0] == 'G' && word[1] == 'e' && word[n - 1] == 'e') return Gender::NEUTER;  // Geb\xE4ude
+  for (const char* end : {"chen", "lein", "ment", "tum", "um"}) {
+    if (HasEnding(word, n, end)) return Gender::NEUTER;
+  }
+  for (const char* end : {"ling", "ismus", "ist", "eur", "ich", "ig"}) {
+    if (HasEnding(word, n, end)) return Gender::MASCULINE;
+  }
+  for (const char* end : {"ung", "heit", "keit", "schaft", "ion", "t\xE4t", "ie", "ik", "enz", "anz", "e"}) {
+    if (HasEnding(word, n, end)) return Gender::FEMININE;
+  }
+  if (n > 4 && HasEnding(word, n, "ei")) return Gender::FEMININE;  // B\xE4" "ckerei, not Ei
+  return Gender::UNKNOWN;
+}
+
+// The ending of ein before the noun that follows a lone 1 (1 Tasse: eine Tasse; mit 1 Tasse: mit
+// einer Tasse; f\xFC" "r 1 Tag: f\xFC" "r einen Tag); NULL when the next word is no noun or nothing
+// changes. The case shows after a preposition that governs it; elsewhere the nominative is taken.
+const char* EndingBeforeNoun(const TextFrontEnd& fe, TextToken* token) {
+  if (token->delimiter != ' ' && token->delimiter != 0) return nullptr;
+  const TextToken* next = NextWithText(fe, token);
+  // A dictionary word that is read as written (Stunde, Woche) is a noun too; ein Uhr is the time.
+  if (next == nullptr || next->reading != nullptr || next->isNumber || SameText(next, "Uhr") ||
+      (next->entry != nullptr && next->entry->Expansion()[0] != 0) ||
+      next->text == nullptr || next->length < 2 || !IsCapitalLetter(static_cast<uint8_t>(next->text[0])) ||
+      TokenHas(next, CLASS_ALL_CAPITALS)) {
+    return nullptr;
+  }
+  const Gender gender = NounGender(next->text, next->length);
+  const TextToken* before = PreviousSolid(fe, token);
+  const auto after = [&](std::initializer_list<const char*> words) {
+    if (before == nullptr || before->text == nullptr) return false;
+    for (const char* w : words) {
+      if (SameText(before, w)) return true;
+    }
+    return false;
+  };
+  if (after({"mit", "Mit", "nach", "Nach", "bei", "Bei", "seit", "Seit", "von", "Von", "zu", "Zu", "aus", "Aus"})) {
+    if (gender == Gender::FEMININE) return "er";
+    return gender == Gender::UNKNOWN ? nullptr : "em";  // einem
+  }
+  if (gender == Gender::FEMININE) return InflectionEndings[3];  // eine
+  if (gender == Gender::MASCULINE &&
+      after({"f\xFCr", "F\xFCr", "durch", "Durch", "gegen", "Gegen", "ohne", "Ohne", "um", "Um"})) {
+    return InflectionEndings[1];  // einen
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int32_t AdjustNumberEnding(TextFrontEnd& fe, const char* digits, char* words, int32_t variant, TextToken* token) {
@@ -329,6 +447,9 @@ int32_t AdjustNumberEnding(TextFrontEnd& fe, const char* digits, char* words, in
     Append(words, vlmr::NUMBER_WORDS_SIZE, InflectionEndings[0]);  // eins
   } else if (digits != nullptr && std::strcmp(digits, "1") == 0 && FeminineUnitFollows(fe, token)) {
     Append(words, vlmr::NUMBER_WORDS_SIZE, InflectionEndings[3]);  // eine
+  } else if (digits != nullptr && std::strcmp(digits, "1") == 0) {
+    const char* ending = EndingBeforeNoun(fe, token);
+    if (ending != nullptr) Append(words, vlmr::NUMBER_WORDS_SIZE, ending);
   }
   return 1;
 }
@@ -411,6 +532,18 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
   }
   const int32_t r = SetReading(fe, token, reading, listId);
   if (r < 0) return r;
+  {
+    // A currency said between the whole amount and its cents (3,50 \x80. drei Euro fuenfzig.)
+    // hands its punctuation on to the cents, which end the amount and were read with the whole.
+    const TextToken* before = token->prev;
+    TextToken* cents = token->next;
+    if (listId == LIST_CURRENCIES && token->delimiter != 0 && std::strchr(".,;:!?", token->delimiter) != nullptr &&
+        IsListToken(fe, before) && before->isNumber && cents != nullptr && cents->length == 2 && cents->reading != nullptr &&
+        cents->isNumber && (cents->delimiter == ' ' || cents->delimiter == 0)) {
+      cents->delimiter = token->delimiter;
+      token->delimiter = ' ';
+    }
+  }
   if (token->delimiter == '.' && !TokenHas(token, CLASS_KEEP_PERIOD)) {
     // The period after an abbreviation is its own, except at the end of the text, and after a
     // unit or a currency, which are written without one, before a capital (Es sind 5 kg. Dann).
@@ -419,10 +552,11 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
     const bool sign = listId == LIST_UNITS || listId == LIST_CURRENCIES;
     if (!(first < ' ' || (sign && IsCapitalLetter(first)))) token->delimiter = ' ';
   }
-  const bool sentencePeriod = token->delimiter == '.';
+  // The punctuation after the word stays with it (Es kostet 10 $! Das sind 5 \x80, nicht mehr).
+  const bool punctuation = token->delimiter != 0 && std::strchr(".,;:!?", token->delimiter) != nullptr;
   TextToken* prev = token->prev;
   if (IsListToken(fe, prev) && prev->delimiter == 0) prev->delimiter = ' ';
-  if (!sentencePeriod) SupplyBlank(token);
+  if (!punctuation) SupplyBlank(token);
   return 1;
 }
 

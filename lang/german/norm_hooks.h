@@ -17,6 +17,10 @@ inline constexpr int32_t NORM_ERR_NO_TOKEN = 40;
 // The German build's rule-engine switches and class numbers.
 extern const vlmr::NormRuleOps kGermanNormRuleOps;
 
+// Reads the next token as the French tokeniser does, then joins an abbreviation of single
+// letters written with blanks (z. B., d. h., i. d. R.) into the one token of its dictionary key.
+int32_t ReadToken(vlmr::TextFrontEnd& fe, vlmr::TextToken** out);
+
 // Classifies a token (its classes set anew): case, initials, signs, operators, the cut of a long
 // repetition, digit tokens (ClassifyNumberToken), street words (a final "str" reads "strasse")
 // and a final "nr" read "nummer". Gives 1.

@@ -73,7 +73,7 @@ namespace {
 
 vlmr::FrontEndOps MakeFrontEnd() {
   vlmr::FrontEndOps ops{};
-  ops.ReadToken = nullptr;  // the shared tokeniser
+  ops.ReadToken = ReadToken;
   ops.ClassifyToken = ClassifyToken;
   ops.ClassifyNumberToken = ClassifyNumberToken;
   ops.FoldForLookup = FoldForLookup;

@@ -274,8 +274,9 @@ const std::array<const char*, 256> CharNameTable = {
 
 // As the French classes, without Roman digits.
 constinit const std::array<int32_t, 256> LangCharClasses = fr::MakeLangCharClasses(false);
-// As the French tokeniser's classes, except that the ordinal indicators are signs.
-constinit const std::array<int32_t, 256> TokenCharClasses = fr::MakeTokenCharClasses("\x8C\x9C");
+// As the French tokeniser's classes, except that the ordinal indicators are signs; the superscript
+// two and three stay in one word with the unit before them (m², km³).
+constinit const std::array<int32_t, 256> TokenCharClasses = fr::MakeTokenCharClasses("\x8C\x9C\xB2\xB3");
 
 const char* const QuoteStartPhrase = ". Achtung: Anfang des eingesetzten textes.  ";
 const char* const QuoteEndPhrase = ". Achtung: Ende des eingesetzten textes.  ";

@@ -163,7 +163,7 @@ TEST(ReadValue, OrdinalAndFeminineFromClasses) {
   EXPECT_EQ(NumberCalls().back().variant, NUMBER_FEMININE);
 }
 
-TEST(SpellOut, NamesEachCharacterAndStopsAtTheCap) {
+TEST(SpellOut, NamesEachCharacterOfTheWholeToken) {
   RuleHarness h;
   TextToken* t = h.Add("A-1.", ' ');
   EXPECT_TRUE(SpellOutAction(*h.fe, R, t, 20, true));
@@ -171,11 +171,12 @@ TEST(SpellOut, NamesEachCharacterAndStopsAtTheCap) {
   EXPECT_TRUE(SpellOutAction(*h.fe, R, t, 20, false));
   EXPECT_STREQ(t->reading, "A d1 ");
 
-  std::string long_(80, 'b');
+  // The longest token the tokeniser keeps loses no character, however long its reading.
+  std::string long_(MAX_TOKEN_CHARS, 'b');
   TextToken* u = h.Add(long_.c_str(), ' ');
   EXPECT_TRUE(SpellOutAction(*h.fe, R, u, 20, true));
   std::string expected;
-  for (int i = 0; i < 50; ++i) expected += "B ";  // 100 characters: the last whole name that fits
+  for (int i = 0; i < MAX_TOKEN_CHARS; ++i) expected += "B ";
   EXPECT_EQ(std::string(u->reading), expected);
 }
 

@@ -15,13 +15,17 @@ namespace {
 
 using vlmr::test::ToCp1252;
 
+// Ids follow the records' order and skip the id a lone apostrophe is given, so that no rule that
+// names a record takes the apostrophe for it.
 TEST(FrenchNormDictionary, IdsFollowTheOrderOfTheRecords) {
   ASSERT_TRUE(vlmr::InitNormLexicon(kFrenchNormLexicon));
   EXPECT_GT(kFrenchNormLexicon.recordCount, 600u);
-  for (uint32_t i = 0; i < kFrenchNormLexicon.recordCount; ++i) {
+  uint32_t expected = 1;
+  for (uint32_t i = 0; i < kFrenchNormLexicon.recordCount; ++i, ++expected) {
     const vlmr::NormLexiconEntry* e = vlmr::GetNormEntry(kFrenchNormLexicon, i);
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->Id(), i + 1) << e->Key();
+    if (expected == 683) ++expected;
+    EXPECT_EQ(e->Id(), expected) << e->Key();
   }
 }
 
@@ -69,7 +73,7 @@ TEST(FrenchNormPrograms, EveryClassWithAProgramHasOne) {
   EXPECT_EQ(present, 21);
   for (int c : classes) EXPECT_NE(kFrenchNormPrograms[c], nullptr) << c;
   EXPECT_EQ(kFrenchNormPrograms[10]->size, 1u);  // no rules
-  EXPECT_EQ(words, 2071u);
+  EXPECT_EQ(words, 2164u);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ const TextCase kTextCases[] = {
     TextCase{"3 1/2", "trois et demi"}, TextCase{"10-20", "diss \xE0 vingt"},
     TextCase{"1 234 567,5",
              "un Million deux cent trente quatre Mille cinq cent soixante sete virgule cinq"},
-    TextCase{"3 500", "trois Mille cinq cent"},
+    TextCase{"3 500", "trois Mille cinq cents"},
     // Signs.
     TextCase{"3,5 %", "troi virgule cinq pour cent"}, TextCase{"12 $", "douze dollars"},
     // Titles before a name; abbreviations.
@@ -78,7 +78,7 @@ TEST(FrenchTextNotADate, ThirteenIsNoMonth) {
 
 constexpr char kHistoricSentence[] = "Le 14 juillet 1789, \xE0 15h30, 3 500 personnes.";
 constexpr char kHistoricReading[] =
-    "Le quatorze juillet Mille sete cent quatre vingt neuf, \xE0 quinze heure trente, trois Mille cinq cent "
+    "Le quatorze juillet Mille sete cent quatre vingt neuf, \xE0 quinze heure trente, trois Mille cinq cents "
     "personnes.";
 
 TEST(FrenchTextEndToEnd, NoDigitIsLeftToSpell) {

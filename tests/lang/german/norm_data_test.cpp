@@ -29,8 +29,8 @@ int RuleCount(const vlmr::NormRuleProgram* p) {
 
 TEST(GermanNormPrograms, EveryProgramHasItsRules) {
   const std::map<int, int> expected = {{2, 1},   {3, 4},   {5, 8},   {6, 9},   {9, 16},  {11, 5},  {12, 6},
-                                       {13, 4},  {14, 4},  {15, 3},  {16, 9},  {17, 4},  {18, 1},  {19, 16},
-                                       {20, 12}, {21, 2},  {22, 4},  {23, 17}, {24, 1},  {26, 1}};
+                                       {13, 4},  {14, 4},  {15, 3},  {16, 9},  {17, 5},  {18, 1},  {19, 16},
+                                       {20, 13}, {21, 2},  {22, 4},  {23, 18}, {24, 1},  {26, 1}};
   int total = 0;
   for (int c = 0; c < 96; ++c) {
     const auto it = expected.find(c);
@@ -43,7 +43,7 @@ TEST(GermanNormPrograms, EveryProgramHasItsRules) {
       total += it->second;
     }
   }
-  EXPECT_EQ(total, 127);
+  EXPECT_EQ(total, 130);
 }
 
 TEST(GermanNormDictionary, IdsFollowTheOrderAndSkipTheRuleIds) {

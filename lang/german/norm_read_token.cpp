@@ -108,7 +108,7 @@ void ReadRulerNumeral(TextFrontEnd& fe, TextToken* token) {
   const char* article = "der ";
   const char* ending = "";
   if (IsOneOf(before, {"von", "vom", "mit", "bei", "beim", "nach", "seit", "zu", "zum", "aus", "unter", "vor",
-                       "neben", "hinter", "zwischen", "gegen\xFCber", "au\xDF" "er", "Von", "Mit", "Bei", "Nach",
+                       "neben", "hinter", "zwischen", "gegen\xFC" "ber", "au\xDF" "er", "Von", "Mit", "Bei", "Nach",
                        "Seit", "Zu", "Aus", "Unter", "Vor"})) {
     article = "dem ";
     ending = "n";

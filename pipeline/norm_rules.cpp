@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "pipeline/norm_token_helpers.h"
 #include "pipeline/reading_actions.h"
 
 namespace vlmr {
@@ -105,7 +106,6 @@ constexpr DecodeTable kGermanTable = MakeTable(kGermanRuns);
 
 bool IsHead(const TextFrontEnd& fe, const TextToken* t) { return t == &fe.head; }
 
-bool TokenHas(const TextToken* t, int32_t cls) { return cls >= 0 && t != nullptr && HasClass(cls, &t->classes); }
 
 // One rule run: reads words from fe.programPosition, never beyond `end`.
 class Evaluator {
@@ -281,6 +281,7 @@ class Evaluator {
       case NormRuleOp::Unlink: {
         TextToken* t = *var;
         if (IsHead(fe_, t)) return 0;
+        KeepPunctuationOf(fe_, t, listId_);
         TextToken* prev = t->prev;
         if (*ruleToken == t) *ruleToken = prev;
         if (code.op == NormRuleOp::Delete) DeleteToken(fe_, t, TOKEN_BEFORE);
@@ -478,6 +479,18 @@ RuleOpcode DecodeRuleOpcode(NormRuleBuild build, uint16_t word) {
   if (word == RULE_OK) return {NormRuleOp::MarkerTrue, 0};
   if (word >= RULE_OPCODE_LIMIT) return {NormRuleOp::Error, 0};
   return RuleOpcodeTable(build)[word];
+}
+
+bool KeepPunctuationOf(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
+  if (IsHead(fe, token) || !EndsWithPausePunctuation(fe, token)) return true;
+  TextToken* carrier = InsertTokenAfter(fe, token);
+  if (carrier == nullptr) return false;
+  carrier->delimiter = token->delimiter;
+  carrier->listId = listId;
+  const FrontEndOps* ops = fe.Ops();
+  if (ops != nullptr && ops->roles.transparent >= 0) SetClass(ops->roles.transparent, &carrier->classes);
+  token->delimiter = ' ';
+  return true;
 }
 
 bool TestDelimiter(TextFrontEnd& fe, const TextToken* token, uint16_t c) {

@@ -11,7 +11,7 @@
 namespace vlmr {
 
 // Whether the token holds the class (false for no token).
-inline bool TokenHas(const TextToken* t, int32_t cls) { return t != nullptr && HasClass(cls, &t->classes); }
+inline bool TokenHas(const TextToken* t, int32_t cls) { return cls >= 0 && t != nullptr && HasClass(cls, &t->classes); }
 inline void TokenAdd(TextToken* t, int32_t cls) { SetClass(cls, &t->classes); }
 
 // A token of the list, not its head (nor NULL).
@@ -38,6 +38,38 @@ inline int32_t StoreTokenReading(TextFrontEnd& fe, TextToken* t, const char* rea
   std::memcpy(t->reading, reading, n + 1);
   t->listId = listId;
   return 1;
+}
+
+// The first character of the next token that holds text (0 at the end of the list); the tokens
+// that only carry the blank after a punctuation mark are passed over.
+inline uint8_t FirstCharAfter(const TextFrontEnd& fe, const TextToken* token) {
+  const TextToken* next = token->next;
+  while (IsListToken(fe, next) && (next->text == nullptr || next->length == 0)) next = next->next;
+  return IsListToken(fe, next) && next->text != nullptr && next->length > 0 ? static_cast<uint8_t>(next->text[0]) : 0;
+}
+
+// Whether a period after the token ends the sentence: the text ends there (the end codes lie
+// below a blank), or the next word starts with a capital or an opening question or exclamation
+// mark.
+inline bool SentenceEndsAfter(const TextFrontEnd& fe, const TextToken* token) {
+  const uint8_t first = FirstCharAfter(fe, token);
+  const bool capital = (first >= 'A' && first <= 'Z') || (first >= 0xC0 && first <= 0xDE && first != 0xD7);
+  const bool opening = first == 0xBF || first == 0xA1;
+  return first < ' ' || capital || opening;
+}
+
+// Whether the token's delimiter is punctuation that the sentence says as a pause or a fall: a
+// mark followed by a blank or by the end of the text (a comma or a period between digits
+// separates decimals or groups), and a period only where the sentence ends (an abbreviation's
+// own period is not).
+inline bool EndsWithPausePunctuation(const TextFrontEnd& fe, const TextToken* token) {
+  const uint8_t c = token->delimiter;
+  if (c != '.' && c != '!' && c != '?' && c != ',' && c != ';') return false;
+  const TextToken* next = token->next;
+  if (IsListToken(fe, next) && next->text != nullptr && next->length > 0 && static_cast<uint8_t>(next->text[0]) >= ' ') {
+    return false;
+  }
+  return c != '.' || SentenceEndsAfter(fe, token);
 }
 
 // The delimiters around a token given an expansion: its period becomes a blank unless it has the

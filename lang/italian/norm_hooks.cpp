@@ -29,6 +29,7 @@ namespace {
 using vlmr::IsDateYear;
 using vlmr::IsDigitString;
 using vlmr::IsListToken;
+using vlmr::SentenceEndsAfter;
 using vlmr::SetClass;
 using vlmr::TextFrontEnd;
 using vlmr::TextToken;
@@ -109,17 +110,6 @@ char EndingFrom(const TextFrontEnd& fe, const TextToken* t, bool forward) {
   }
 }
 
-// Whether the period after the token ends the sentence: the text ends there (the end codes lie
-// below a blank) or the next word starts with a capital.
-bool SentenceEndsAfter(const TextFrontEnd& fe, const TextToken* token) {
-  const TextToken* next = token->next;
-  // The tokens that only carry the blank after the period are passed over.
-  while (IsListToken(fe, next) && (next->text == nullptr || next->length == 0)) next = next->next;
-  const uint8_t first = IsListToken(fe, next) && next->text != nullptr && next->length > 0
-                            ? static_cast<uint8_t>(next->text[0]) : 0;
-  const bool capital = (first >= 'A' && first <= 'Z') || (first >= 0xC0 && first <= 0xDE && first != 0xD7);
-  return first < ' ' || capital;
-}
 
 }  // namespace
 

@@ -294,15 +294,8 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
   // The period after an abbreviation also ends the sentence when the text ends there or a
   // capital or an opening question or exclamation mark follows (etc. Luego, 5 €. ¿Y?); a title
   // keeps none (Sr. Ruiz).
-  if (token->delimiter == '.' && listId != LIST_TITLE && listId != LIST_SAINT) {
-    const TextToken* next = token->next;
-    // The tokens that only carry the blank after the period are passed over.
-    while (IsListToken(fe, next) && (next->text == nullptr || next->length == 0)) next = next->next;
-    const uint8_t first = IsListToken(fe, next) && next->text != nullptr && next->length > 0
-                              ? static_cast<uint8_t>(next->text[0]) : 0;
-    const bool capital = (first >= 'A' && first <= 'Z') || (first >= 0xC0 && first <= 0xDE && first != 0xD7);
-    const bool opening = first == 0xBF || first == 0xA1;  // ¿ ¡
-    if (first < ' ' || capital || opening) TokenAdd(token, CLASS_KEEP_PERIOD);  // below a blank: the text's end codes
+  if (token->delimiter == '.' && listId != LIST_TITLE && listId != LIST_SAINT && vlmr::SentenceEndsAfter(fe, token)) {
+    TokenAdd(token, CLASS_KEEP_PERIOD);
   }
   vlmr::SpaceExpandedToken(fe, token, CLASS_KEEP_PERIOD, CLASS_DELIMITER_SUPPLIED);
   return 1;

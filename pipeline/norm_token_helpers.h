@@ -48,6 +48,12 @@ inline uint8_t FirstCharAfter(const TextFrontEnd& fe, const TextToken* token) {
   return IsListToken(fe, next) && next->text != nullptr && next->length > 0 ? static_cast<uint8_t>(next->text[0]) : 0;
 }
 
+// Whether the text ends after the token (what follows is only blanks, line ends or end codes).
+inline bool TextEndsAfter(const TextFrontEnd& fe, const TextToken* token) { return FirstCharAfter(fe, token) < ' '; }
+
+// A mark after a word that the sentence says as a pause or a question or exclamation: ! ? , ;
+inline bool IsClauseMark(uint8_t c) { return c == '!' || c == '?' || c == ',' || c == ';'; }
+
 // Whether a period after the token ends the sentence: the text ends there (the end codes lie
 // below a blank), or the next word starts with a capital or an opening question or exclamation
 // mark.
@@ -64,7 +70,7 @@ inline bool SentenceEndsAfter(const TextFrontEnd& fe, const TextToken* token) {
 // own period is not).
 inline bool EndsWithPausePunctuation(const TextFrontEnd& fe, const TextToken* token) {
   const uint8_t c = token->delimiter;
-  if (c != '.' && c != '!' && c != '?' && c != ',' && c != ';') return false;
+  if (c != '.' && !IsClauseMark(c)) return false;
   const TextToken* next = token->next;
   if (IsListToken(fe, next) && next->text != nullptr && next->length > 0 && static_cast<uint8_t>(next->text[0]) >= ' ') {
     return false;

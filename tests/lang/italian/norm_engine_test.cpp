@@ -81,5 +81,19 @@ TEST(ItalianNormEngine, OneBeforeAUnitAgreesWithTheUnitsWord) {
   ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
 }
 
+TEST(ItalianNormEngine, OnlyTheNumberRightAfterATelephoneOrAddressWordIsSpelled) {
+  const Case cases[] = {
+      {"La casa ha 35 stanze.", "La casa ha trentacinque stanze."},
+      {"La casa costa 90 euro.", "La casa costa novanta euro."},
+      {"In ufficio lavorano 12 persone.", "In ufficio lavorano dodici persone."},
+      {"Il fax nuovo costa 40 euro.", "Il fax nuovo costa quaranta euro."},
+      {"Chiama tra 10 minuti.", "Chiama tra dieci minuti."},
+      {"Telefono 06 1234, la casa ha 35 stanze.", "Telefono zero sei uno due tre quattro, la casa ha trentacinque stanze."},
+      {"Tel. 06 1234.", "Telefono zero sei uno due tre quattro."},
+      {"Prefisso 02, poi il numero.", "Prefisso zero due, poi il numero."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace it

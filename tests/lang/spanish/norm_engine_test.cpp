@@ -88,6 +88,8 @@ TEST(SpanishNormEngine, TelephoneNumbersInGroupsAreSpelled) {
       {"Llama al 91 234 56 78 hoy.", "Llama al nueve uno dos tres cuatro cinco seis siete ocho hoy."},
       {"Tel. 600 12 34 56 hoy.", "Tel\xE9" "fono seis cero cero uno dos tres cuatro cinco seis hoy."},
       {"Son 12 345 personas.", "Son doce mil trescientas cuarenta y cinco personas."},
+      {"Llama al 91 234 56 78, por favor.", "Llama al nueve uno dos tres cuatro cinco seis siete ocho, por favor."},
+      {"Mi tel\xE9" "fono es 612345678.", "Mi tel\xE9" "fono es seis uno dos tres cuatro cinco seis siete ocho."},
   };
   ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
 }

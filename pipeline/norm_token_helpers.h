@@ -78,6 +78,11 @@ inline bool EndsWithPausePunctuation(const TextFrontEnd& fe, const TextToken* to
   return c != '.' || SentenceEndsAfter(fe, token);
 }
 
+// The power written after a unit with a superscript two or three (m\xB2, km\xB3), 0 for none.
+inline int32_t UnitPower(const TextToken* t) {
+  return t->delimiter == 0xB2 ? 2 : t->delimiter == 0xB3 ? 3 : 0;
+}
+
 // The delimiters around a token given an expansion: its period becomes a blank unless it has the
 // keep-period class, a previous token joined to it gets a blank, and a token with no delimiter gets
 // a blank and the delimiter-supplied class.

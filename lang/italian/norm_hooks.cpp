@@ -258,6 +258,7 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
   char reading[vlmr::NUMBER_WORDS_SIZE];
   if (length + 2 > sizeof reading) return 0;
   std::memcpy(reading, expansion, length + 1);
+  bool plural = false;
   if (ending != 0) {
     if (TokenHas(token, CLASS_PLURAL_AFTER_COUNT)) {
       // The count is the number before the word; a currency may stand first ($ 10, L. 5.000).
@@ -267,7 +268,10 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
         if (IsListToken(fe, after) && !IsDigitString(after) && (after->text == nullptr || after->length < 2)) after = after->next;
         if (IsListToken(fe, after) && IsDigitString(after)) count = after;
       }
-      if (IsListToken(fe, count) && IsPluralCount(count)) MakePlural(reading);
+      if (IsListToken(fe, count) && IsPluralCount(count)) {
+        MakePlural(reading);
+        plural = true;
+      }
     } else if (TokenHas(token, CLASS_ENDING_FROM_NEXT)) {
       reading[length] = EndingFrom(fe, token->next, true);
       reading[length + 1] = 0;
@@ -275,6 +279,13 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
       reading[length] = EndingFrom(fe, token->prev, false);
       reading[length + 1] = 0;
     }
+  }
+  // A square or cubic unit (m\xB2, km\xB3): the adjective agrees with the unit's word and takes
+  // the superscript's place.
+  if (const int32_t power = vlmr::UnitPower(token)) {
+    const char* adjective = power == 2 ? (plural ? " quadrati" : " quadrato") : (plural ? " cubi" : " cubo");
+    if (std::strlen(reading) + std::strlen(adjective) < sizeof reading) std::strcat(reading, adjective);
+    token->delimiter = ' ';
   }
   const int32_t r = SetReading(fe, token, reading, listId);
   if (r < 0) return r;

@@ -289,6 +289,25 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
   if (plural != 0 && TokenHas(token, CLASS_PLURAL_AFTER_COUNT)) {
     AddPluralAfterCount(fe, token, listId, reading, sizeof reading);
   }
+  const bool plurals = std::strlen(reading) > length;
+  // A square or cubic unit (m\xB2, km\xB3): the adjective agrees with the unit's word and takes
+  // the superscript's place.
+  if (const int32_t power = vlmr::UnitPower(token)) {
+    const char* adjective = power == 2 ? (plurals ? " cuadrados" : " cuadrado") : (plurals ? " c\xFA" "bicos" : " c\xFA" "bico");
+    if (std::strlen(reading) + std::strlen(adjective) < sizeof reading) std::strcat(reading, adjective);
+    token->delimiter = ' ';
+  }
+  // Degrees with the scale's letter after the sign (25 \xB0" "C, 25\xB0" "F): the scale is named.
+  TextToken* scale = token->next;
+  if (token->length == 1 && static_cast<uint8_t>(token->text[0]) == 0xB0 && token->delimiter == 0 &&
+      IsListToken(fe, scale) && scale->length == 1 && (scale->text[0] == 'C' || scale->text[0] == 'F')) {
+    const char* name = scale->text[0] == 'C' ? " Celsius" : " Fahrenheit";
+    if (std::strlen(reading) + std::strlen(name) < sizeof reading) {
+      std::strcat(reading, name);
+      const int32_t said = SetReading(fe, scale, "", listId);
+      if (said < 0) return said;
+    }
+  }
   const int32_t r = SetReading(fe, token, reading, listId);
   if (r < 0) return r;
   // The period after an abbreviation also ends the sentence when the text ends there or a

@@ -95,5 +95,16 @@ TEST(ItalianNormEngine, OnlyTheNumberRightAfterATelephoneOrAddressWordIsSpelled)
   ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
 }
 
+TEST(ItalianNormEngine, SquareAndCubicUnits) {
+  const Case cases[] = {
+      {"La casa ha 60 m\xB2.", "La casa ha sessanta metri quadrati."},
+      {"Sono 3 km\xB2 di bosco.", "Sono tre chilometri quadrati di bosco."},
+      {"Misura 1 cm\xB2.", "Misura un centimetro quadrato."},
+      {"Ci stanno 2 m\xB3 d'acqua.", "Ci stanno due metri cubi d'acqua."},
+      {"Basta 1 m\xB3, non di pi\xF9.", "Basta un metro cubo, non di pi\xF9."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace it

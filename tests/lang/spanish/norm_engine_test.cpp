@@ -94,5 +94,38 @@ TEST(SpanishNormEngine, TelephoneNumbersInGroupsAreSpelled) {
   ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
 }
 
+TEST(SpanishNormEngine, DegreesNameTheirScale) {
+  const Case cases[] = {
+      {"Hace 25 \xB0" "C.", "Hace veinticinco grados Celsius."},
+      {"Hace 25\xB0" "C hoy.", "Hace veinticinco grados Celsius hoy."},
+      {"Hace 25 \xBA" "C hoy.", "Hace veinticinco grados Celsius hoy."},
+      {"El agua hierve a 100\xBA" "C.", "El agua hierve a cien grados Celsius."},
+      {"Marca 80 \xB0" "F.", "Marca ochenta grados Fahrenheit."},
+      {"Marca 1\xB0" "C bajo cero.", "Marca un grado Celsius bajo cero."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormEngine, SquareAndCubicUnits) {
+  const Case cases[] = {
+      {"El piso tiene 60 m\xB2.", "El piso tiene sesenta metros cuadrados."},
+      {"Son 3 km\xB2 de bosque.", "Son tres kil\xF3metros cuadrados de bosque."},
+      {"Mide 1 cm\xB2.", "Mide un cent\xEDmetro cuadrado."},
+      {"Caben 2 m\xB3 de agua.", "Caben dos metros c\xFA" "bicos de agua."},
+      {"Sobra 1 m\xB3, nada m\xE1s.", "Sobra un metro c\xFA" "bico, nada m\xE1s."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormEngine, AUnitAfterAnyNumberButOneIsPlural) {
+  const Case cases[] = {
+      {"Son 1.200 km.", "Son mil doscientos kil\xF3metros."},
+      {"Pesa 1.001 kg.", "Pesa mil un kilogramos."},
+      {"Recorri\xF3 2.500 km en total.", "Recorri\xF3 dos mil quinientos kil\xF3metros en total."},
+      {"Son 1 km.", "Son un kil\xF3metro."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace es

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "pipeline/reading_actions.h"
 #include "pipeline/text_front_end.h"
@@ -107,6 +108,30 @@ bool SpellTokenDigits(TextFrontEnd& fe, const TextToken* t, char* words, uint32_
   std::memcpy(digits, t->text, t->length);
   digits[t->length] = 0;
   return SpellNumber(fe, digits, words, size, mode, variant) >= 0;
+}
+
+// A date written year first (2031-03-09) put in the order of the spoken date: when `day` ends
+// three digit tokens year-month-day joined by hyphens (a year 1001-2099, a month 1-12, a day
+// 1-31, none read yet), the year's and the day's digits change places (09-03-2031); the
+// delimiters stay where they are. True when it did: the caller classifies the first two again.
+inline bool TurnYearFirstDate(const TextFrontEnd& fe, TextToken* day) {
+  TextToken* month = day->prev;
+  if (!IsListToken(fe, month)) return false;
+  TextToken* year = month->prev;
+  if (!IsListToken(fe, year) || day->delimiter == '-' || year->delimiter != '-' || month->delimiter != '-') return false;
+  if (!IsDigitString(day) || !IsDigitString(month) || !IsDigitString(year)) return false;
+  if (day->length > 2 || day->value < 1 || day->value > 31 || month->length > 2 || month->value < 1 ||
+      month->value > 12 || !IsDateYear(year->length, year->value) || year->length != 4) {
+    return false;
+  }
+  if (year->reading != nullptr || month->reading != nullptr || year->listId != 0 || month->listId != 0) return false;
+  const TextToken* before = year->prev;
+  if (IsListToken(fe, before) && IsDigitString(before) && before->delimiter == '-') return false;
+  std::swap(year->text, day->text);
+  std::swap(year->length, day->length);
+  std::swap(year->value, day->value);
+  std::swap(year->splitMarks, day->splitMarks);
+  return true;
 }
 
 // The classes a digit token of a date or a time of day takes, by language.

@@ -127,6 +127,13 @@ int32_t ReadToken(TextFrontEnd& fe, TextToken** out) {
 
 int32_t ClassifyNumberToken(TextFrontEnd& fe, TextToken* token) {
   if (token == nullptr) return 1;
+  // A date written year first is read in the spoken order, day, month and year.
+  if (vlmr::TurnYearFirstDate(fe, token)) {
+    for (TextToken* part : {token->prev->prev, token->prev}) {
+      part->classes = vlmr::ClassSet{};
+      ClassifyNumberToken(fe, part);
+    }
+  }
   const int32_t v = token->value;
   const int32_t n = token->length;
   const uint8_t d = token->delimiter;
@@ -201,9 +208,14 @@ int32_t ReadDateAction(TextFrontEnd& fe, TextToken** io, uint32_t listId) {
   if (slash) vlmr::DeleteToken(fe, day->next, vlmr::TOKEN_AFTER);
 
   const int32_t variant = TokenHas(day, CLASS_FEMININE) ? vlmr::NUMBER_FEMININE : vlmr::NUMBER_MASCULINE;
-  const int32_t mode = day->value == 1 ? vlmr::NUMBER_ORDINAL : vlmr::NUMBER_CARDINAL;
+  // The first of the month is primo; the other days are read whole (il ventuno luglio), from
+  // their value, so that a leading zero (01, 09) is not read.
+  const int32_t mode = day->value == 1 ? vlmr::NUMBER_ORDINAL : NUMBER_MODE_COUNT;
+  if (day->value < 1 || day->value > 31) return 0;
+  char dayDigits[3] = {static_cast<char>(day->value < 10 ? '0' + day->value : '0' + day->value / 10),
+                       static_cast<char>(day->value < 10 ? 0 : '0' + day->value % 10), 0};
   char words[vlmr::NUMBER_WORDS_SIZE];
-  if (!SpellDigits(fe, day, words, sizeof words, mode, variant)) return 0;
+  if (vlmr::SpellNumber(fe, dayDigits, words, sizeof words, mode, variant) < 0) return 0;
   int32_t r = SetReading(fe, day, words, listId);
   if (r < 0) return r;
   day->delimiter = ' ';

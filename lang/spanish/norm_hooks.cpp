@@ -165,6 +165,13 @@ void ShortenFinalOne(char* reading) {
 
 int32_t ClassifyNumberToken(TextFrontEnd& fe, TextToken* token) {
   if (token == nullptr) return 1;
+  // A date written year first is read in the spoken order, day, month and year.
+  if (vlmr::TurnYearFirstDate(fe, token)) {
+    for (TextToken* part : {token->prev->prev, token->prev}) {
+      part->classes = vlmr::ClassSet{};
+      ClassifyNumberToken(fe, part);
+    }
+  }
   const int32_t v = token->value;
   const int32_t n = token->length;
   const uint8_t d = token->delimiter;

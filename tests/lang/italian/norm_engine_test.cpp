@@ -106,5 +106,15 @@ TEST(ItalianNormEngine, SquareAndCubicUnits) {
   ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
 }
 
+TEST(ItalianNormEngine, YearFirstDatesReadAsDates) {
+  const Case cases[] = {
+      {"\xC8 nato il 2031-03-09.", "\xC8 nato il nove marzo due mila trentuno."},
+      {"La riunione \xE8 il 1999-07-21, alle dieci.", "La riunione \xE8 il ventuno luglio mille nove cento novantanove, alle dieci."},
+      {"Dal 2024-12-01 si cambia.", "Dal primo dicembre due mila ventiquattro si cambia."},
+      {"Scade il 2030-02-14!", "Scade il quattordici febbraio due mila trenta!"},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace it

@@ -127,5 +127,16 @@ TEST(SpanishNormEngine, AUnitAfterAnyNumberButOneIsPlural) {
   ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
 }
 
+TEST(SpanishNormEngine, YearFirstDatesReadAsDates) {
+  const Case cases[] = {
+      {"Naci\xF3 el 2031-03-09.", "Naci\xF3 el nueve de marzo de dos mil treinta y uno."},
+      {"La cita es el 1999-07-21, a las diez.",
+       "La cita es el veintiuno de julio de mil novecientos noventa y nueve, a las diez."},
+      {"Desde el 2024-12-25 hay nieve.", "Desde el veinticinco de diciembre de dos mil veinticuatro hay nieve."},
+      {"El plazo acaba el 2030-02-14!", "El plazo acaba el catorce de febrero de dos mil treinta!"},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace es

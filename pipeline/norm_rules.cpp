@@ -296,8 +296,17 @@ class Evaluator {
           fe_.RecordError(FE_ERR_NO_CACHED_TOKEN);
           return 0;
         }
-        TextToken* t = ReinsertCachedToken(fe_, *var, code.op == NormRuleOp::ReinsertAfter ? TOKEN_AFTER : TOKEN_BEFORE);
+        // A token put back behind another (a sign after its amount: $5. is "five dollars.")
+        // takes the punctuation that ended the sentence or the clause there.
+        const bool after = code.op == NormRuleOp::ReinsertAfter;
+        TextToken* behind = after ? *var : (*var != nullptr ? (*var)->prev : nullptr);
+        const bool carry = behind != nullptr && !IsHead(fe_, behind) && EndsWithPausePunctuation(fe_, behind);
+        TextToken* t = ReinsertCachedToken(fe_, *var, after ? TOKEN_AFTER : TOKEN_BEFORE);
         if (t == nullptr) return 0;
+        if (carry && t->prev == behind) {
+          t->delimiter = behind->delimiter;
+          behind->delimiter = ' ';
+        }
         *var = t;
         return 1;
       }

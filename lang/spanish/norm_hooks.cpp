@@ -87,7 +87,9 @@ void AddPluralAfterCount(const TextFrontEnd& fe, const TextToken* token, uint32_
   const TextToken* prev = token->prev;
   const TextToken* next = token->next;
   const bool countBefore = IsListToken(fe, prev) && IsDigitString(prev);
-  const bool countAfter = listId == LIST_CURRENCY && IsListToken(fe, next) && IsDigitString(next);
+  // A currency sign before its amount ($ 10) counts the number after it; one after an amount
+  // (1 \x80 50) counts the number before it.
+  const bool countAfter = !countBefore && listId == LIST_CURRENCY && IsListToken(fe, next) && IsDigitString(next);
   if (!countBefore && !countAfter) return;
   int64_t count = countBefore ? prev->value : 0;
   if (countAfter) count += next->value;

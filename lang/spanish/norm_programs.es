@@ -262,7 +262,7 @@ program 20
 11. delim `-`; reg = value; fwd 1; grew(reg = value); home; count; set delim blank; insert 14 "a" after => OK
 12. delim `-`; fwd 1; has 20; home; count; set delim blank; insert 3 "menos" after => OK
 13. has all 49 20; ordinal => OK
-14. back any 13 within 1; move by reg; unlink; home; grouped 1; fwd 1; reinsert before; clear class 13 => OK
+14. back any 13 within 1; move by reg; unlink; home; grouped 1; reinsert after; clear class 13 => OK
 15. or(delim blank, delim `.`); fwd 1; has 20; home; grouped 0 => OK
 16. or(delim blank, delim `.`); fwd 1; has 20; home; set class 65; spell out => OK
 17. has 20; not(has 49); near any 13 9 within 1; cardinal => NEXT; back any 13 within 1; move by reg; unlink; home;

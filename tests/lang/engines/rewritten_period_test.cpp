@@ -84,6 +84,7 @@ std::vector<Rewritten> CasesFor(const std::string& code) {
         {"ordinal", "Lleg\xF3 4\xBA", "Lleg\xF3 cuarto"},
         {"feminine ordinal", "Qued\xF3 2\xAA", "Qued\xF3 segunda"},
         {"currency", "Cuesta 3 \x80", "Cuesta tres euros"},
+        {"sign before the amount", "Cuesta \xA3" "5", "Cuesta cinco libras"},
         {"amount with cents", "Cost\xF3 $3.75", "Cost\xF3 tres d\xF3lares con setenta y cinco centavos"},
         {"unit", "Mide 3 km", "Mide tres kil\xF3metros"},
         {"time", "Son las 16:45", "Son las diecis\xE9is cuarenta y cinco"},
@@ -98,6 +99,7 @@ std::vector<Rewritten> CasesFor(const std::string& code) {
         {"ordinal", "\xC8 arrivato 5\xBA", "\xC8 arrivato quinto"},
         {"feminine ordinal", "\xC8 arrivata 5\xAA", "\xC8 arrivata quinta"},
         {"currency", "Costa 3 \x80", "Costa tre euro"},
+        {"sign before the amount", "Costa $5", "Costa cinque dollari"},
         {"unit", "Dista 3 km", "Dista tre chilometri"},
         {"time", "Sono le 16:45", "Sono le sedici e quarantacinque"},
         {"date", "\xC8 nato il 12/03/1990", "\xC8 nato il dodici marzo millenovecentonovanta"},
@@ -108,6 +110,7 @@ std::vector<Rewritten> CasesFor(const std::string& code) {
   if (code == "de") {
     return {
         {"currency", "Es kostet 3 \x80", "Es kostet drei Euro"},
+        {"sign before the amount", "Es kostet $5", "Es kostet f\xFCnf Dollar"},
         {"unit", "Es sind 3 km", "Es sind drei Kilometer"},
         {"time", "Es ist 16:45 Uhr", "Es ist sechzehn Uhr f\xFCnfundvierzig"},
         {"degrees", "Es sind 25 \xB0" "C", "Es sind f\xFCnfundzwanzig Grad Celsius"},
@@ -118,6 +121,7 @@ std::vector<Rewritten> CasesFor(const std::string& code) {
   return {
       {"ordinal", "Il est arriv\xE9 2e", "Il est arriv\xE9 deuxi\xE8me"},
       {"currency", "Il co\xFBte 3 \x80", "Il co\xFBte trois euros"},
+      {"sign before the amount", "Il co\xFBte $5", "Il co\xFBte cinq dollars"},
       {"unit", "Il mesure 3 km", "Il mesure trois kilom\xE8tres"},
       {"degrees", "Il fait 25 \xB0" "C", "Il fait vingt-cinq degr\xE9s Celsius"},
       {"percentage", "C'est 5 %", "C'est cinq pour cent"},

@@ -116,5 +116,18 @@ TEST(ItalianNormEngine, YearFirstDatesReadAsDates) {
   ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
 }
 
+TEST(ItalianNormEngine, CurrenciesAreSaidBeforePunctuation) {
+  const Case cases[] = {
+      {"Costa $5.", "Costa cinque dollari."},
+      {"Costa \xA3" "5!", "Costa cinque sterline!"},
+      {"Costa \x80" "5, non di pi\xF9.", "Costa cinque euro, non di pi\xF9."},
+      {"Costa \xA5" "20?", "Costa venti yen?"},
+      {"Costa 3 \x80; poi basta.", "Costa tre euro; poi basta."},
+      {"Costa 7,80 \x80.", "Costa sette euro ottanta."},
+      {"Costa 5 \xA3", "Costa cinque sterline"},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace it

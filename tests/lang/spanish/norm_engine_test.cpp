@@ -138,5 +138,19 @@ TEST(SpanishNormEngine, YearFirstDatesReadAsDates) {
   ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
 }
 
+TEST(SpanishNormEngine, CurrenciesAreSaidBeforePunctuation) {
+  const Case cases[] = {
+      {"Cuesta \xA3" "5.", "Cuesta cinco libras."},
+      {"Cuesta $5, m\xE1s o menos.", "Cuesta cinco d\xF3lares, m\xE1s o menos."},
+      {"Cuesta \xA5" "500!", "Cuesta quinientos yenes!"},
+      {"\xBF" "Cuesta \x80" "5?", "\xBF" "Cuesta cinco euros?"},
+      {"Cuesta \x80 2; es barato.", "Cuesta dos euros; es barato."},
+      {"Cuesta 1,50 \x80.", "Cuesta un euro cincuenta."},
+      {"Cuesta 7,80 \x80, m\xE1s o menos.", "Cuesta siete euros ochenta, m\xE1s o menos."},
+      {"Cuesta 5 \xA3", "Cuesta cinco libras"},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace es

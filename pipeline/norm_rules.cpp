@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "pipeline/norm_token_helpers.h"
 #include "pipeline/reading_actions.h"
 
 namespace vlmr {
@@ -105,7 +106,6 @@ constexpr DecodeTable kGermanTable = MakeTable(kGermanRuns);
 
 bool IsHead(const TextFrontEnd& fe, const TextToken* t) { return t == &fe.head; }
 
-bool TokenHas(const TextToken* t, int32_t cls) { return cls >= 0 && t != nullptr && HasClass(cls, &t->classes); }
 
 // One rule run: reads words from fe.programPosition, never beyond `end`.
 class Evaluator {
@@ -281,6 +281,7 @@ class Evaluator {
       case NormRuleOp::Unlink: {
         TextToken* t = *var;
         if (IsHead(fe_, t)) return 0;
+        KeepPunctuationOf(fe_, t, listId_);
         TextToken* prev = t->prev;
         if (*ruleToken == t) *ruleToken = prev;
         if (code.op == NormRuleOp::Delete) DeleteToken(fe_, t, TOKEN_BEFORE);
@@ -295,8 +296,17 @@ class Evaluator {
           fe_.RecordError(FE_ERR_NO_CACHED_TOKEN);
           return 0;
         }
-        TextToken* t = ReinsertCachedToken(fe_, *var, code.op == NormRuleOp::ReinsertAfter ? TOKEN_AFTER : TOKEN_BEFORE);
+        // A token put back behind another (a sign after its amount: $5. is "five dollars.")
+        // takes the punctuation that ended the sentence or the clause there.
+        const bool after = code.op == NormRuleOp::ReinsertAfter;
+        TextToken* behind = after ? *var : (*var != nullptr ? (*var)->prev : nullptr);
+        const bool carry = behind != nullptr && !IsHead(fe_, behind) && EndsWithPausePunctuation(fe_, behind);
+        TextToken* t = ReinsertCachedToken(fe_, *var, after ? TOKEN_AFTER : TOKEN_BEFORE);
         if (t == nullptr) return 0;
+        if (carry && t->prev == behind) {
+          t->delimiter = behind->delimiter;
+          behind->delimiter = ' ';
+        }
         *var = t;
         return 1;
       }
@@ -478,6 +488,18 @@ RuleOpcode DecodeRuleOpcode(NormRuleBuild build, uint16_t word) {
   if (word == RULE_OK) return {NormRuleOp::MarkerTrue, 0};
   if (word >= RULE_OPCODE_LIMIT) return {NormRuleOp::Error, 0};
   return RuleOpcodeTable(build)[word];
+}
+
+bool KeepPunctuationOf(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
+  if (IsHead(fe, token) || !EndsWithPausePunctuation(fe, token)) return true;
+  TextToken* carrier = InsertTokenAfter(fe, token);
+  if (carrier == nullptr) return false;
+  carrier->delimiter = token->delimiter;
+  carrier->listId = listId;
+  const FrontEndOps* ops = fe.Ops();
+  if (ops != nullptr && ops->roles.transparent >= 0) SetClass(ops->roles.transparent, &carrier->classes);
+  token->delimiter = ' ';
+  return true;
 }
 
 bool TestDelimiter(TextFrontEnd& fe, const TextToken* token, uint16_t c) {

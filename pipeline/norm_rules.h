@@ -137,6 +137,10 @@ int16_t EvalRuleExpr(TextFrontEnd& fe, const NormRuleOps& rules, const uint16_t*
 bool StepRules(TextFrontEnd& fe);
 
 // Rule actions of the interpreter (true on success).
+// Before a rule takes a token out of the list: the punctuation that followed it stays, on an empty
+// transparent token put in its place, and the token itself gets a blank. False when no token could
+// be made.
+bool KeepPunctuationOf(TextFrontEnd& fe, TextToken* token, uint32_t listId);
 bool TestDelimiter(TextFrontEnd& fe, const TextToken* token, uint16_t c);
 bool SetDelimiter(TextToken* token, uint8_t c, uint32_t listId);
 // mode 1: any class of the set; otherwise all of them.

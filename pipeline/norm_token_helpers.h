@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "pipeline/reading_actions.h"
 #include "pipeline/text_front_end.h"
@@ -11,7 +12,7 @@
 namespace vlmr {
 
 // Whether the token holds the class (false for no token).
-inline bool TokenHas(const TextToken* t, int32_t cls) { return t != nullptr && HasClass(cls, &t->classes); }
+inline bool TokenHas(const TextToken* t, int32_t cls) { return cls >= 0 && t != nullptr && HasClass(cls, &t->classes); }
 inline void TokenAdd(TextToken* t, int32_t cls) { SetClass(cls, &t->classes); }
 
 // A token of the list, not its head (nor NULL).
@@ -69,6 +70,49 @@ inline int32_t StoreYearFirstDate(TextFrontEnd& fe, TextToken* year, TextToken* 
   return StoreTokenReading(fe, day, yearWords, listId);
 }
 
+// The first character of the next token that holds text (0 at the end of the list); the tokens
+// that only carry the blank after a punctuation mark are passed over.
+inline uint8_t FirstCharAfter(const TextFrontEnd& fe, const TextToken* token) {
+  const TextToken* next = token->next;
+  while (IsListToken(fe, next) && (next->text == nullptr || next->length == 0)) next = next->next;
+  return IsListToken(fe, next) && next->text != nullptr && next->length > 0 ? static_cast<uint8_t>(next->text[0]) : 0;
+}
+
+// Whether the text ends after the token (what follows is only blanks, line ends or end codes).
+inline bool TextEndsAfter(const TextFrontEnd& fe, const TextToken* token) { return FirstCharAfter(fe, token) < ' '; }
+
+// A mark after a word that the sentence says as a pause or a question or exclamation: ! ? , ;
+inline bool IsClauseMark(uint8_t c) { return c == '!' || c == '?' || c == ',' || c == ';'; }
+
+// Whether a period after the token ends the sentence: the text ends there (the end codes lie
+// below a blank), or the next word starts with a capital or an opening question or exclamation
+// mark.
+inline bool SentenceEndsAfter(const TextFrontEnd& fe, const TextToken* token) {
+  const uint8_t first = FirstCharAfter(fe, token);
+  const bool capital = (first >= 'A' && first <= 'Z') || (first >= 0xC0 && first <= 0xDE && first != 0xD7);
+  const bool opening = first == 0xBF || first == 0xA1;
+  return first < ' ' || capital || opening;
+}
+
+// Whether the token's delimiter is punctuation that the sentence says as a pause or a fall: a
+// mark followed by a blank or by the end of the text (a comma or a period between digits
+// separates decimals or groups), and a period only where the sentence ends (an abbreviation's
+// own period is not).
+inline bool EndsWithPausePunctuation(const TextFrontEnd& fe, const TextToken* token) {
+  const uint8_t c = token->delimiter;
+  if (c != '.' && !IsClauseMark(c)) return false;
+  const TextToken* next = token->next;
+  if (IsListToken(fe, next) && next->text != nullptr && next->length > 0 && static_cast<uint8_t>(next->text[0]) >= ' ') {
+    return false;
+  }
+  return c != '.' || SentenceEndsAfter(fe, token);
+}
+
+// The power written after a unit with a superscript two or three (m\xB2, km\xB3), 0 for none.
+inline int32_t UnitPower(const TextToken* t) {
+  return t->delimiter == 0xB2 ? 2 : t->delimiter == 0xB3 ? 3 : 0;
+}
+
 // The delimiters around a token given an expansion: its period becomes a blank unless it has the
 // keep-period class, a previous token joined to it gets a blank, and a token with no delimiter gets
 // a blank and the delimiter-supplied class.
@@ -93,6 +137,30 @@ bool SpellTokenDigits(TextFrontEnd& fe, const TextToken* t, char* words, uint32_
   std::memcpy(digits, t->text, t->length);
   digits[t->length] = 0;
   return SpellNumber(fe, digits, words, size, mode, variant) >= 0;
+}
+
+// A date written year first (2031-03-09) put in the order of the spoken date: when `day` ends
+// three digit tokens year-month-day joined by hyphens (a year 1001-2099, a month 1-12, a day
+// 1-31, none read yet), the year's and the day's digits change places (09-03-2031); the
+// delimiters stay where they are. True when it did: the caller classifies the first two again.
+inline bool TurnYearFirstDate(const TextFrontEnd& fe, TextToken* day) {
+  TextToken* month = day->prev;
+  if (!IsListToken(fe, month)) return false;
+  TextToken* year = month->prev;
+  if (!IsListToken(fe, year) || day->delimiter == '-' || year->delimiter != '-' || month->delimiter != '-') return false;
+  if (!IsDigitString(day) || !IsDigitString(month) || !IsDigitString(year)) return false;
+  if (day->length > 2 || day->value < 1 || day->value > 31 || month->length > 2 || month->value < 1 ||
+      month->value > 12 || !IsDateYear(year->length, year->value) || year->length != 4) {
+    return false;
+  }
+  if (year->reading != nullptr || month->reading != nullptr || year->listId != 0 || month->listId != 0) return false;
+  const TextToken* before = year->prev;
+  if (IsListToken(fe, before) && IsDigitString(before) && before->delimiter == '-') return false;
+  std::swap(year->text, day->text);
+  std::swap(year->length, day->length);
+  std::swap(year->value, day->value);
+  std::swap(year->splitMarks, day->splitMarks);
+  return true;
 }
 
 // The classes a digit token of a date or a time of day takes, by language.

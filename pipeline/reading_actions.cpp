@@ -1,5 +1,6 @@
 #include "pipeline/reading_actions.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "pipeline/norm_lexicon.h"
@@ -175,6 +176,11 @@ bool ReadGroupedNumberAction(TextFrontEnd& fe, const NormRuleOps& rules, TextTok
     token->length = static_cast<uint16_t>(length);
     delete[] token->splitMarks;
     token->splitMarks = nullptr;
+    // And its value, for the rules that count with it (1.200 km is no single kilometre); a number
+    // beyond the value's range keeps the largest one.
+    int64_t value = 0;
+    for (int32_t i = 0; i < length; ++i) value = value >= INT32_MAX ? value : value * 10 + (digits[i] - '0');
+    token->value = value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
   }
   const int32_t gender = Variant(rules, token);
   char words[2 * NUMBER_WORDS_SIZE];

@@ -381,7 +381,10 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
     const bool goesOn = (after >= 'a' && after <= 'z') || after >= 0xDF;
     if (token->delimiter == '.' && !goesOn) TokenAdd(token, CLASS_KEEP_PERIOD);
   }
-  if (token->delimiter == '.' && !TokenHas(token, CLASS_KEEP_PERIOD)) token->delimiter = ' ';
+  // An abbreviation's period is its own, unless the text ends there (25 %.).
+  if (token->delimiter == '.' && !TokenHas(token, CLASS_KEEP_PERIOD) && !vlmr::TextEndsAfter(fe, token)) {
+    token->delimiter = ' ';
+  }
   if (IsListToken(fe, prev) && prev->delimiter == 0) prev->delimiter = ' ';
   if (token->delimiter == 0) {
     token->delimiter = ' ';

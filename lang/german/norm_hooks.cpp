@@ -52,7 +52,7 @@ int32_t SetReading(TextFrontEnd& fe, TextToken* t, const char* reading, uint32_t
 // A blank delimiter; a token that had none gets the delimiter-supplied class.
 void SupplyBlank(TextToken* t) {
   if (t->delimiter == 0) TokenAdd(t, CLASS_DELIMITER_SUPPLIED);
-  t->delimiter = ' ';
+  if (!vlmr::IsClauseMark(t->delimiter)) t->delimiter = ' ';  // a question or a comma after it stays
 }
 
 bool EndsWith(const char* t, int32_t n, const char* suffix) {
@@ -489,7 +489,8 @@ int32_t CapitalWordAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
     token->listId = listId;
     return 1;
   }
-  if (token->delimiter == '.') token->delimiter = ' ';
+  // A letter's period is its own, unless the text ends there (siehe S.).
+  if (token->delimiter == '.' && !vlmr::TextEndsAfter(fe, token)) token->delimiter = ' ';
   return vlmr::SpellOutAction(fe, kGermanNormRuleOps, token, listId, false) ? 1 : 0;
 }
 

@@ -29,6 +29,7 @@ namespace {
 using vlmr::IsDateYear;
 using vlmr::IsDigitString;
 using vlmr::IsListToken;
+using vlmr::SentenceEndsAfter;
 using vlmr::SetClass;
 using vlmr::TextFrontEnd;
 using vlmr::TextToken;
@@ -109,17 +110,6 @@ char EndingFrom(const TextFrontEnd& fe, const TextToken* t, bool forward) {
   }
 }
 
-// Whether the period after the token ends the sentence: the text ends there (the end codes lie
-// below a blank) or the next word starts with a capital.
-bool SentenceEndsAfter(const TextFrontEnd& fe, const TextToken* token) {
-  const TextToken* next = token->next;
-  // The tokens that only carry the blank after the period are passed over.
-  while (IsListToken(fe, next) && (next->text == nullptr || next->length == 0)) next = next->next;
-  const uint8_t first = IsListToken(fe, next) && next->text != nullptr && next->length > 0
-                            ? static_cast<uint8_t>(next->text[0]) : 0;
-  const bool capital = (first >= 'A' && first <= 'Z') || (first >= 0xC0 && first <= 0xDE && first != 0xD7);
-  return first < ' ' || capital;
-}
 
 }  // namespace
 
@@ -137,6 +127,13 @@ int32_t ReadToken(TextFrontEnd& fe, TextToken** out) {
 
 int32_t ClassifyNumberToken(TextFrontEnd& fe, TextToken* token) {
   if (token == nullptr) return 1;
+  // A date written year first is read in the spoken order, day, month and year.
+  if (vlmr::TurnYearFirstDate(fe, token)) {
+    for (TextToken* part : {token->prev->prev, token->prev}) {
+      part->classes = vlmr::ClassSet{};
+      ClassifyNumberToken(fe, part);
+    }
+  }
   const int32_t v = token->value;
   const int32_t n = token->length;
   const uint8_t d = token->delimiter;
@@ -211,9 +208,14 @@ int32_t ReadDateAction(TextFrontEnd& fe, TextToken** io, uint32_t listId) {
   if (slash) vlmr::DeleteToken(fe, day->next, vlmr::TOKEN_AFTER);
 
   const int32_t variant = TokenHas(day, CLASS_FEMININE) ? vlmr::NUMBER_FEMININE : vlmr::NUMBER_MASCULINE;
-  const int32_t mode = day->value == 1 ? vlmr::NUMBER_ORDINAL : vlmr::NUMBER_CARDINAL;
+  // The first of the month is primo; the other days are read whole (il ventuno luglio), from
+  // their value, so that a leading zero (01, 09) is not read.
+  const int32_t mode = day->value == 1 ? vlmr::NUMBER_ORDINAL : NUMBER_MODE_COUNT;
+  if (day->value < 1 || day->value > 31) return 0;
+  char dayDigits[3] = {static_cast<char>(day->value < 10 ? '0' + day->value : '0' + day->value / 10),
+                       static_cast<char>(day->value < 10 ? 0 : '0' + day->value % 10), 0};
   char words[vlmr::NUMBER_WORDS_SIZE];
-  if (!SpellDigits(fe, day, words, sizeof words, mode, variant)) return 0;
+  if (vlmr::SpellNumber(fe, dayDigits, words, sizeof words, mode, variant) < 0) return 0;
   int32_t r = SetReading(fe, day, words, listId);
   if (r < 0) return r;
   day->delimiter = ' ';
@@ -268,6 +270,7 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
   char reading[vlmr::NUMBER_WORDS_SIZE];
   if (length + 2 > sizeof reading) return 0;
   std::memcpy(reading, expansion, length + 1);
+  bool plural = false;
   if (ending != 0) {
     if (TokenHas(token, CLASS_PLURAL_AFTER_COUNT)) {
       // The count is the number before the word; a currency may stand first ($ 10, L. 5.000).
@@ -277,7 +280,10 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
         if (IsListToken(fe, after) && !IsDigitString(after) && (after->text == nullptr || after->length < 2)) after = after->next;
         if (IsListToken(fe, after) && IsDigitString(after)) count = after;
       }
-      if (IsListToken(fe, count) && IsPluralCount(count)) MakePlural(reading);
+      if (IsListToken(fe, count) && IsPluralCount(count)) {
+        MakePlural(reading);
+        plural = true;
+      }
     } else if (TokenHas(token, CLASS_ENDING_FROM_NEXT)) {
       reading[length] = EndingFrom(fe, token->next, true);
       reading[length + 1] = 0;
@@ -285,6 +291,13 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
       reading[length] = EndingFrom(fe, token->prev, false);
       reading[length + 1] = 0;
     }
+  }
+  // A square or cubic unit (m\xB2, km\xB3): the adjective agrees with the unit's word and takes
+  // the superscript's place.
+  if (const int32_t power = vlmr::UnitPower(token)) {
+    const char* adjective = power == 2 ? (plural ? " quadrati" : " quadrato") : (plural ? " cubi" : " cubo");
+    if (std::strlen(reading) + std::strlen(adjective) < sizeof reading) std::strcat(reading, adjective);
+    token->delimiter = ' ';
   }
   const int32_t r = SetReading(fe, token, reading, listId);
   if (r < 0) return r;

@@ -87,7 +87,9 @@ void AddPluralAfterCount(const TextFrontEnd& fe, const TextToken* token, uint32_
   const TextToken* prev = token->prev;
   const TextToken* next = token->next;
   const bool countBefore = IsListToken(fe, prev) && IsDigitString(prev);
-  const bool countAfter = listId == LIST_CURRENCY && IsListToken(fe, next) && IsDigitString(next);
+  // A currency sign before its amount ($ 10) counts the number after it; one after an amount
+  // (1 \x80 50) counts the number before it.
+  const bool countAfter = !countBefore && listId == LIST_CURRENCY && IsListToken(fe, next) && IsDigitString(next);
   if (!countBefore && !countAfter) return;
   int64_t count = countBefore ? prev->value : 0;
   if (countAfter) count += next->value;
@@ -165,6 +167,13 @@ void ShortenFinalOne(char* reading) {
 
 int32_t ClassifyNumberToken(TextFrontEnd& fe, TextToken* token) {
   if (token == nullptr) return 1;
+  // A date written year first is read in the spoken order, day, month and year.
+  if (vlmr::TurnYearFirstDate(fe, token)) {
+    for (TextToken* part : {token->prev->prev, token->prev}) {
+      part->classes = vlmr::ClassSet{};
+      ClassifyNumberToken(fe, part);
+    }
+  }
   const int32_t v = token->value;
   const int32_t n = token->length;
   const uint8_t d = token->delimiter;
@@ -289,20 +298,32 @@ int32_t ApplyExpansion(TextFrontEnd& fe, TextToken* token, uint32_t listId, int3
   if (plural != 0 && TokenHas(token, CLASS_PLURAL_AFTER_COUNT)) {
     AddPluralAfterCount(fe, token, listId, reading, sizeof reading);
   }
+  const bool plurals = std::strlen(reading) > length;
+  // A square or cubic unit (m\xB2, km\xB3): the adjective agrees with the unit's word and takes
+  // the superscript's place.
+  if (const int32_t power = vlmr::UnitPower(token)) {
+    const char* adjective = power == 2 ? (plurals ? " cuadrados" : " cuadrado") : (plurals ? " c\xFA" "bicos" : " c\xFA" "bico");
+    if (std::strlen(reading) + std::strlen(adjective) < sizeof reading) std::strcat(reading, adjective);
+    token->delimiter = ' ';
+  }
+  // Degrees with the scale's letter after the sign (25 \xB0" "C, 25\xB0" "F): the scale is named.
+  TextToken* scale = token->next;
+  if (token->length == 1 && static_cast<uint8_t>(token->text[0]) == 0xB0 && token->delimiter == 0 &&
+      IsListToken(fe, scale) && scale->length == 1 && (scale->text[0] == 'C' || scale->text[0] == 'F')) {
+    const char* name = scale->text[0] == 'C' ? " Celsius" : " Fahrenheit";
+    if (std::strlen(reading) + std::strlen(name) < sizeof reading) {
+      std::strcat(reading, name);
+      const int32_t said = SetReading(fe, scale, "", listId);
+      if (said < 0) return said;
+    }
+  }
   const int32_t r = SetReading(fe, token, reading, listId);
   if (r < 0) return r;
   // The period after an abbreviation also ends the sentence when the text ends there or a
   // capital or an opening question or exclamation mark follows (etc. Luego, 5 €. ¿Y?); a title
   // keeps none (Sr. Ruiz).
-  if (token->delimiter == '.' && listId != LIST_TITLE && listId != LIST_SAINT) {
-    const TextToken* next = token->next;
-    // The tokens that only carry the blank after the period are passed over.
-    while (IsListToken(fe, next) && (next->text == nullptr || next->length == 0)) next = next->next;
-    const uint8_t first = IsListToken(fe, next) && next->text != nullptr && next->length > 0
-                              ? static_cast<uint8_t>(next->text[0]) : 0;
-    const bool capital = (first >= 'A' && first <= 'Z') || (first >= 0xC0 && first <= 0xDE && first != 0xD7);
-    const bool opening = first == 0xBF || first == 0xA1;  // ¿ ¡
-    if (first < ' ' || capital || opening) TokenAdd(token, CLASS_KEEP_PERIOD);  // below a blank: the text's end codes
+  if (token->delimiter == '.' && listId != LIST_TITLE && listId != LIST_SAINT && vlmr::SentenceEndsAfter(fe, token)) {
+    TokenAdd(token, CLASS_KEEP_PERIOD);
   }
   vlmr::SpaceExpandedToken(fe, token, CLASS_KEEP_PERIOD, CLASS_DELIMITER_SUPPLIED);
   return 1;

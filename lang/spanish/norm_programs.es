@@ -236,7 +236,7 @@ program 19
 7. entry "-"; not(fwd any 72 within 1); delete => OK
 8. entry "/"; back any 9 within 1; fwd any 9 within 1; vocab 4 "por"; set class 48 => OK
 
-# Class 20: digit tokens; 17 rules. After número or No. see class 17. A telephone number (near a
+# Class 20: digit tokens; 18 rules. After número or No. see class 17. A telephone number (near a
 # telephone word, or its first group led by 0) is spelled digit by digit, each of its groups in
 # turn (91 234 56 78 is no thousands group); a short lone number near such a word is a number.
 program 20
@@ -251,20 +251,23 @@ program 20
 6. has 50; cardinal; set delim blank; fwd 1; fraction; home => NEXT; back any 20 within 1; insert 9 "y" before => OK
 7. or(and(near any 44 within 4, or(and(reg = length, reg > 3), and(delim blank, fwd any 20 within 1))), back any 65 within 1,
       and(reg = first char, reg == 48, reg = length, reg > 1));
-   spell out; set class 65 => NEXT; or(not(delim `-`), set delim blank) => OK
-8. back 1; reg = first char; or(reg == 40, reg == 43); home; reg = length; reg < 4; fwd any 20 within 2; spell out;
+   delim `-`; spell out; set class 65; set delim blank => OK
+8. or(and(near any 44 within 4, or(and(reg = length, reg > 3), and(delim blank, fwd any 20 within 1))), back any 65 within 1,
+      and(reg = first char, reg == 48, reg = length, reg > 1));
+   spell out; set class 65 => OK
+9. back 1; reg = first char; or(reg == 40, reg == 43); home; reg = length; reg < 4; fwd any 20 within 2; spell out;
    set delim `,`; set class 65 => OK
-9. delim `/`; reg = value; reg > 0; not(has 53); fwd 1; not(delim `/`); reg = value; reg > 1; not(has 53); fraction;
+10. delim `/`; reg = value; reg > 0; not(has 53); fwd 1; not(delim `/`); reg = value; reg > 1; not(has 53); fraction;
    set delim blank; home; cardinal; set delim blank => NEXT; back any 20 within 1; insert 9 "y" before => OK
-10. delim `-`; reg = value; fwd 1; grew(reg = value); home; count; set delim blank; insert 14 "a" after => OK
-11. delim `-`; fwd 1; has 20; home; count; set delim blank; insert 3 "menos" after => OK
-12. has all 49 20; ordinal => OK
-13. back any 13 within 1; move by reg; unlink; home; grouped 1; fwd 1; reinsert before; clear class 13 => OK
-14. or(delim blank, delim `.`); fwd 1; has 20; home; grouped 0 => OK
-15. or(delim blank, delim `.`); fwd 1; has 20; home; set class 65; spell out => OK
-16. has 20; not(has 49); near any 13 9 within 1; cardinal => NEXT; back any 13 within 1; move by reg; unlink; home;
+11. delim `-`; reg = value; fwd 1; grew(reg = value); home; count; set delim blank; insert 14 "a" after => OK
+12. delim `-`; fwd 1; has 20; home; count; set delim blank; insert 3 "menos" after => OK
+13. has all 49 20; ordinal => OK
+14. back any 13 within 1; move by reg; unlink; home; grouped 1; reinsert after; clear class 13 => OK
+15. or(delim blank, delim `.`); fwd 1; has 20; home; grouped 0 => OK
+16. or(delim blank, delim `.`); fwd 1; has 20; home; set class 65; spell out => OK
+17. has 20; not(has 49); near any 13 9 within 1; cardinal => NEXT; back any 13 within 1; move by reg; unlink; home;
     fwd 1; reinsert after => OK
-17. has 20; not(has 49); count => OK
+18. has 20; not(has 49); count => OK
 
 # Class 21: titles; 4 rules.
 program 21

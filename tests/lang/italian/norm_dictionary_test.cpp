@@ -169,8 +169,9 @@ TEST(ItalianNormPrograms, EveryClassWithAProgramHasOne) {
   for (int c : classes) EXPECT_NE(kItalianNormPrograms[c], nullptr) << c;
   EXPECT_EQ(kItalianNormPrograms[25]->size, 1u);  // no rules
   // The rules as written come to 1992 words; the currency class that the digit program's
-  // cardinal rule also looks for adds one, the telephone rules' optional hyphen two each.
-  EXPECT_EQ(words, 1997u);
+  // cardinal rule also looks for adds one; the telephone rules, each split in two by whether a
+  // hyphen follows the group, and the group after a slash bring it to 2027.
+  EXPECT_EQ(words, 2027u);
 }
 
 }  // namespace

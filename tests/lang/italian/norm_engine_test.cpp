@@ -81,5 +81,53 @@ TEST(ItalianNormEngine, OneBeforeAUnitAgreesWithTheUnitsWord) {
   ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
 }
 
+TEST(ItalianNormEngine, OnlyTheNumberRightAfterATelephoneOrAddressWordIsSpelled) {
+  const Case cases[] = {
+      {"La casa ha 35 stanze.", "La casa ha trentacinque stanze."},
+      {"La casa costa 90 euro.", "La casa costa novanta euro."},
+      {"In ufficio lavorano 12 persone.", "In ufficio lavorano dodici persone."},
+      {"Il fax nuovo costa 40 euro.", "Il fax nuovo costa quaranta euro."},
+      {"Chiama tra 10 minuti.", "Chiama tra dieci minuti."},
+      {"Telefono 06 1234, la casa ha 35 stanze.", "Telefono zero sei uno due tre quattro, la casa ha trentacinque stanze."},
+      {"Tel. 06 1234.", "Telefono zero sei uno due tre quattro."},
+      {"Prefisso 02, poi il numero.", "Prefisso zero due, poi il numero."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
+TEST(ItalianNormEngine, SquareAndCubicUnits) {
+  const Case cases[] = {
+      {"La casa ha 60 m\xB2.", "La casa ha sessanta metri quadrati."},
+      {"Sono 3 km\xB2 di bosco.", "Sono tre chilometri quadrati di bosco."},
+      {"Misura 1 cm\xB2.", "Misura un centimetro quadrato."},
+      {"Ci stanno 2 m\xB3 d'acqua.", "Ci stanno due metri cubi d'acqua."},
+      {"Basta 1 m\xB3, non di pi\xF9.", "Basta un metro cubo, non di pi\xF9."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
+TEST(ItalianNormEngine, YearFirstDatesReadAsDates) {
+  const Case cases[] = {
+      {"\xC8 nato il 2031-03-09.", "\xC8 nato il nove marzo due mila trentuno."},
+      {"La riunione \xE8 il 1999-07-21, alle dieci.", "La riunione \xE8 il ventuno luglio mille nove cento novantanove, alle dieci."},
+      {"Dal 2024-12-01 si cambia.", "Dal primo dicembre due mila ventiquattro si cambia."},
+      {"Scade il 2030-02-14!", "Scade il quattordici febbraio due mila trenta!"},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
+TEST(ItalianNormEngine, CurrenciesAreSaidBeforePunctuation) {
+  const Case cases[] = {
+      {"Costa $5.", "Costa cinque dollari."},
+      {"Costa \xA3" "5!", "Costa cinque sterline!"},
+      {"Costa \x80" "5, non di pi\xF9.", "Costa cinque euro, non di pi\xF9."},
+      {"Costa \xA5" "20?", "Costa venti yen?"},
+      {"Costa 3 \x80; poi basta.", "Costa tre euro; poi basta."},
+      {"Costa 7,80 \x80.", "Costa sette euro ottanta."},
+      {"Costa 5 \xA3", "Costa cinque sterline"},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
 }  // namespace
 }  // namespace it

@@ -26,7 +26,7 @@ const vlmr::NormLexiconEntry* Record(const std::string& key) {
 
 TEST(SpanishNormDictionary, IdsFollowTheOrderOfTheRecords) {
   ASSERT_TRUE(vlmr::InitNormLexicon(kSpanishNormLexicon));
-  EXPECT_EQ(kSpanishNormLexicon.recordCount, 533u);
+  EXPECT_EQ(kSpanishNormLexicon.recordCount, 535u);
   for (uint32_t i = 0; i < kSpanishNormLexicon.recordCount; ++i) {
     const vlmr::NormLexiconEntry* e = vlmr::GetNormEntry(kSpanishNormLexicon, i);
     ASSERT_NE(e, nullptr);
@@ -56,8 +56,8 @@ TEST(SpanishNormDictionary, EveryRecordOfTheSourceRoundTrips) {
     ++perList[r.list];
   }
   EXPECT_EQ(source.size(), kSpanishNormLexicon.recordCount);
-  const std::map<uint32_t, uint32_t> sizes = {{0, 252}, {3, 26},  {5, 14}, {6, 12},  {9, 60},  {11, 2},  {13, 17},
-                                              {16, 1},  {19, 3},  {21, 30}, {22, 2}, {23, 113}, {111, 1}};
+  const std::map<uint32_t, uint32_t> sizes = {{0, 252}, {3, 26},  {5, 14}, {6, 12},  {9, 62},  {11, 2},  {13, 18},
+                                              {16, 1},  {19, 3},  {21, 30}, {22, 2}, {23, 112}, {111, 1}};
   EXPECT_EQ(perList, sizes);
 }
 

@@ -88,6 +88,66 @@ TEST(SpanishNormEngine, TelephoneNumbersInGroupsAreSpelled) {
       {"Llama al 91 234 56 78 hoy.", "Llama al nueve uno dos tres cuatro cinco seis siete ocho hoy."},
       {"Tel. 600 12 34 56 hoy.", "Tel\xE9" "fono seis cero cero uno dos tres cuatro cinco seis hoy."},
       {"Son 12 345 personas.", "Son doce mil trescientas cuarenta y cinco personas."},
+      {"Llama al 91 234 56 78, por favor.", "Llama al nueve uno dos tres cuatro cinco seis siete ocho, por favor."},
+      {"Mi tel\xE9" "fono es 612345678.", "Mi tel\xE9" "fono es seis uno dos tres cuatro cinco seis siete ocho."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormEngine, DegreesNameTheirScale) {
+  const Case cases[] = {
+      {"Hace 25 \xB0" "C.", "Hace veinticinco grados Celsius."},
+      {"Hace 25\xB0" "C hoy.", "Hace veinticinco grados Celsius hoy."},
+      {"Hace 25 \xBA" "C hoy.", "Hace veinticinco grados Celsius hoy."},
+      {"El agua hierve a 100\xBA" "C.", "El agua hierve a cien grados Celsius."},
+      {"Marca 80 \xB0" "F.", "Marca ochenta grados Fahrenheit."},
+      {"Marca 1\xB0" "C bajo cero.", "Marca un grado Celsius bajo cero."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormEngine, SquareAndCubicUnits) {
+  const Case cases[] = {
+      {"El piso tiene 60 m\xB2.", "El piso tiene sesenta metros cuadrados."},
+      {"Son 3 km\xB2 de bosque.", "Son tres kil\xF3metros cuadrados de bosque."},
+      {"Mide 1 cm\xB2.", "Mide un cent\xEDmetro cuadrado."},
+      {"Caben 2 m\xB3 de agua.", "Caben dos metros c\xFA" "bicos de agua."},
+      {"Sobra 1 m\xB3, nada m\xE1s.", "Sobra un metro c\xFA" "bico, nada m\xE1s."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormEngine, AUnitAfterAnyNumberButOneIsPlural) {
+  const Case cases[] = {
+      {"Son 1.200 km.", "Son mil doscientos kil\xF3metros."},
+      {"Pesa 1.001 kg.", "Pesa mil un kilogramos."},
+      {"Recorri\xF3 2.500 km en total.", "Recorri\xF3 dos mil quinientos kil\xF3metros en total."},
+      {"Son 1 km.", "Son un kil\xF3metro."},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormEngine, YearFirstDatesReadAsDates) {
+  const Case cases[] = {
+      {"Naci\xF3 el 2031-03-09.", "Naci\xF3 el nueve de marzo de dos mil treinta y uno."},
+      {"La cita es el 1999-07-21, a las diez.",
+       "La cita es el veintiuno de julio de mil novecientos noventa y nueve, a las diez."},
+      {"Desde el 2024-12-25 hay nieve.", "Desde el veinticinco de diciembre de dos mil veinticuatro hay nieve."},
+      {"El plazo acaba el 2030-02-14!", "El plazo acaba el catorce de febrero de dos mil treinta!"},
+  };
+  ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
+}
+
+TEST(SpanishNormEngine, CurrenciesAreSaidBeforePunctuation) {
+  const Case cases[] = {
+      {"Cuesta \xA3" "5.", "Cuesta cinco libras."},
+      {"Cuesta $5, m\xE1s o menos.", "Cuesta cinco d\xF3lares, m\xE1s o menos."},
+      {"Cuesta \xA5" "500!", "Cuesta quinientos yenes!"},
+      {"\xBF" "Cuesta \x80" "5?", "\xBF" "Cuesta cinco euros?"},
+      {"Cuesta \x80 2; es barato.", "Cuesta dos euros; es barato."},
+      {"Cuesta 1,50 \x80.", "Cuesta un euro cincuenta."},
+      {"Cuesta 7,80 \x80, m\xE1s o menos.", "Cuesta siete euros ochenta, m\xE1s o menos."},
+      {"Cuesta 5 \xA3", "Cuesta cinco libras"},
   };
   ExpectSpokenAsWritten(std::begin(cases), std::end(cases));
 }

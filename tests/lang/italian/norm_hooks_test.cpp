@@ -140,6 +140,10 @@ TEST(ItalianHooks, TokenCharClasses) {
     if (c == 0xD7 || c == 0xF7) {
       EXPECT_NE(TokenCharClasses[c] & vlmr::TOKEN_LETTER, 0) << c;
       EXPECT_EQ(TokenCharClasses[c] & vlmr::TOKEN_SYMBOL, 0) << c;
+    } else if (c == 0xB2 || c == 0xB3) {
+      // French keeps the superscripts in the unit's word; here they close it as its delimiter
+      EXPECT_EQ(TokenCharClasses[c] & vlmr::TOKEN_LETTER, 0) << c;
+      EXPECT_NE(fr::TokenCharClasses[c] & vlmr::TOKEN_LETTER, 0) << c;
     } else {
       EXPECT_EQ(TokenCharClasses[c], fr::TokenCharClasses[c]) << c;
     }

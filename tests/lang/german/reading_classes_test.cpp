@@ -283,7 +283,7 @@ TEST(GermanReadingClasses, EverydayWordsOutsideTheLexicon) {
       {"Bibliothek", "B I B L i o T e1 K"},
       {"Bibliotheken", "B I B L i o T e1 K n"},
       {"Diskothek", "D I S K o T e1 K"},
-      {"Mediathek", "M e D i a T e1 K"},
+      {"Mediathek", "M e D i A T e1 K"},
       {"Hypothek", "H Y P o T e1 K"},
       {"Entschuldigung", "E N T s U1 L D I G U ~"},
       {"schuldig", "s U1 L D I x"},

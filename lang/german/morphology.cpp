@@ -781,6 +781,28 @@ bool ConsonantClosesFirstPart(EngineContext& ctx, int partStart, int j, int to) 
   return false;
 }
 
+// A linking E after the first part's consonant before a second part that starts with a vowel
+// (BADE-ANZUG, HUNDE-AUSSTELLUNG, BADE-ORT): when a dictionary part starts at the vowel `j` (three
+// letters or more, or a stressed prefix before a consonant), the vowel starts a morpheme; the E
+// then ends the first part and is read as a schwa, and a glottal stop starts the second.
+bool LinkingEBeforeAVowelPart(EngineContext& ctx, int partStart, int j, int to) {
+  WordCells& w = Cells(ctx);
+  if (j - 2 < partStart || j + 2 >= to || !IsVowelCell(w.cell[j]) || w.cell[j - 1].letter != 'E' ||
+      IsVowelCell(w.cell[j - 2]) || (w.cell[j].flags & CELL_MORPHEME_START) != 0) {
+    return false;
+  }
+  bool vowelBefore = false;
+  for (int i = partStart; i < j - 2 && !vowelBefore; ++i) vowelBefore = IsVowelCell(w.cell[i]);
+  if (!vowelBefore) return false;
+  w.cell[j].flags |= CELL_MORPHEME_START;
+  bool after = false;
+  for (int e = w.end; e >= j + 2 && !after; --e) {
+    after = IsDictionaryPart(ctx, j, e) && (e - j >= 3 || (e < w.end && !IsVowelCell(w.cell[e])));
+  }
+  if (!after) w.cell[j].flags = static_cast<uint8_t>(w.cell[j].flags & ~CELL_MORPHEME_START);
+  return after;
+}
+
 // Tries the compound joints of [from, to): returns after marking what it found.
 void SplitCompoundPart(EngineContext& ctx, int from, int to) {
   WordCells& w = Cells(ctx);
@@ -793,7 +815,7 @@ void SplitCompoundPart(EngineContext& ctx, int from, int to) {
     // An umlaut or sharp s is one letter: no joint between its two cells.
     if ((w.cell[j - 1].flags & CELL_FROM_UMLAUT) != 0) continue;
     if (ConsonantClosesFirstPart(ctx, partStart, j, to)) ++j;
-    bool split = false;
+    bool split = LinkingEBeforeAVowelPart(ctx, partStart, j, to);
     const bool wholeSuffix = stemDue && partStart == from &&
                              MatchMorpheme(ctx, MORPH_SUFFIX | MORPH_EXACT, SEARCH_FORWARD, partStart, j) != 0;
     if (MatchMorpheme(ctx, MORPH_PREFIX_STEM, SEARCH_BACKWARD, partStart, j) != 0 ||

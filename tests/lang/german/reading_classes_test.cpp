@@ -558,8 +558,9 @@ TEST(GermanReadingClasses, LoanwordSuffixesThatCarryTheStress) {
 }
 
 // Compound joints: the linking -E- and -ES- after the stressed first part are a schwa; an H that
-// starts the part after a linking E is spoken; a linking S in a consonant run before a part that
-// starts with a vowel closes the first part, unvoiced, and a glottal stop starts the second.
+// starts the part after a linking E is spoken; a linking E before a part that starts with a vowel
+// ends the first part and a glottal stop starts the second; a linking S in a consonant run before
+// such a part closes the first part, unvoiced, and a glottal stop starts the second.
 TEST(GermanReadingClasses, LinkingElementsAtCompoundJoints) {
   const WordCase cases[] = {
       {"Schweinebraten", "s V d1 N @ B R a T n"},
@@ -570,6 +571,9 @@ TEST(GermanReadingClasses, LinkingElementsAtCompoundJoints) {
       {"Tageslicht", "T a1 G @ S L I x T"},
       {"Tagesmutter", "T a1 G @ S M U T @ r"},
       {"Badehose", "B a1 D @ H o Z @"},
+      {"Badeanzug", "B a1 D @ | A N c S u K"},
+      {"Hundeausstellung", "H U1 N D @ | f S s T E L U ~"},
+      {"Ladeanschluss", "L a1 D @ | A N s L U S"},
       {"Arbeitsamt", "A1 r B d T S | A M T"},
       {"Arbeitsunfall", "A1 r B d T S | U N F A L"},
       {"Arbeitsanfang", "A1 r B d T S | A N F A ~"},

@@ -325,11 +325,11 @@ bool IsGlottalPause(const uint8_t* symbols, uint32_t pos, uint32_t length) {
 }
 
 // Whether the symbol at `pos` ends a word's symbols: a word boundary, punctuation, a pause that
-// is no glottal stop, or the end.
+// is no glottal stop, a control byte (the block's closing zero), or the end.
 bool EndsWordAt(const uint8_t* symbols, uint32_t pos, uint32_t length) {
   if (pos >= length) return true;
   const uint8_t c = symbols[pos];
-  if (c == '&' || c == '%' || HasSymbolFeature(c, FEA_PUNCTUATION)) return true;
+  if (c < 32 || c == '&' || c == '%' || HasSymbolFeature(c, FEA_PUNCTUATION)) return true;
   return c == ' ' && !IsGlottalPause(symbols, pos, length);
 }
 

@@ -56,8 +56,9 @@ void ExpectIpa(const IpaCase* cases, size_t count) {
   }
 }
 
-// Long vowels (tense, the long open e written ä, and in unstressed syllables too) carry ː; short
-// vowels, diphthongs and the schwa none.
+// Long vowels (tense, the long open e written ä, and a later stem's after the stress) carry ː;
+// short vowels, diphthongs, the schwa and the tense vowels without stress before the stress or
+// at the word's end none.
 TEST(GermanPhonemeCall, MarksTheLengthOfEveryLongVowel) {
   const IpaCase cases[] = {
       {u"Sohn", u"z\u02C8o\u02D0n"},
@@ -79,7 +80,7 @@ TEST(GermanPhonemeCall, MarksTheLengthOfEveryLongVowel) {
       {u"Bett", u"b\u02C8\u025Bt"},
       {u"H\u00FCtte", u"h\u02C8\u028Ft\u0259"},
       {u"k\u00F6nnen", u"k\u02C8\u0153n\u0259n"},
-      {u"Musik", u"mu\u02D0z\u02C8i\u02D0k"},
+      {u"Musik", u"muz\u02C8i\u02D0k"},
   };
   ExpectIpa(cases, std::size(cases));
 }
@@ -90,16 +91,16 @@ TEST(GermanPhonemeCall, WritesTheErAndTheGlottalStop) {
       {u"Lehrer", u"l\u02C8e\u02D0\u0281\u0250"},
       {u"Mutter", u"m\u02C8\u028At\u0250"},
       {u"Eltern", u"\u02C8\u025Blt\u0250n"},
-      {u"Theater", u"te\u02D0\u02C8a\u02D0t\u0250"},
+      {u"Theater", u"te\u02C8a\u02D0t\u0250"},
       {u"Uhr", u"\u02C8u\u02D0\u0250"},
       {u"beachten", u"b\u0259\u0294\u02C8axtn\u0329"},
       {u"beenden", u"b\u0259\u0294\u02C8\u025Bndn\u0329"},
       {u"erinnert", u"\u025B\u0250\u0294\u02C8\u026An\u0250t"},
       {u"vereinen", u"f\u025B\u0250\u0294\u02C8a\u026An\u0259n"},
       {u"Verein", u"f\u025B\u0250\u0294\u02C8a\u026An"},
-      {u"Tango", u"t\u02C8a\u014B\u0261o\u02D0"},
+      {u"Tango", u"t\u02C8a\u014B\u0261o"},
       {u"Ungarn", u"\u02C8\u028A\u014B\u0261a\u0250n"},
-      {u"Bibliothek", u"b\u026Abli\u02D0o\u02D0t\u02C8e\u02D0k"},
+      {u"Bibliothek", u"b\u026Abliot\u02C8e\u02D0k"},
   };
   ExpectIpa(cases, std::size(cases));
 }

@@ -255,7 +255,7 @@ TEST(GermanPhonemeToIpa, MarksEveryLongVowelWithTheLengthMark) {
 // and a word without a stress of its own keep the length mark.
 TEST(GermanPhonemeToIpa, WritesUnstressedTenseVowelsShort) {
   const struct {
-    const char* symbols;
+    std::string symbols;
     std::u16string ipa;
   } cases[] = {
       {"MuZi1K", u"muz\u02C8i\u02D0k"},                        // Musik
@@ -272,6 +272,7 @@ TEST(GermanPhonemeToIpa, WritesUnstressedTenseVowelsShort) {
       {"ForBd1", u"fo\u02D0\u0250b\u02C8a\u026A"},           // vorbei
       {"Ba1NHoF", u"b\u02C8a\u02D0nho\u02D0f"},               // Bahnhof
       {"&Zo&Ba1N", u" zo\u02D0 b\u02C8a\u02D0n"},             // so Bahn: each word alone
+      {std::string("TA1~Go\0", 7), u"t\u02C8a\u014B\u0261o"},  // Tango, the block's zero after it
   };
   for (const auto& c : cases) EXPECT_EQ(GermanToIpa(c.symbols), c.ipa) << c.symbols;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell_client.h"
+#include "tests/support/utf8.h"
 
 namespace shelltest {
 namespace {
@@ -25,22 +26,7 @@ std::u16string GermanIpa(ITTSCentralW* central, const std::u16string& word) {
   return ipa.substr(first);
 }
 
-std::string Utf8(const std::u16string& s) {
-  std::string out;
-  for (char16_t u : s) {
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return out;
-}
+std::string Utf8(const std::u16string& s) { return vlmr::test::Utf16ToUtf8(s); }
 
 struct IpaCase {
   const char16_t* word;

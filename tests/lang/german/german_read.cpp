@@ -11,6 +11,7 @@
 #include "lang/german/prosody.h"
 #include "support/cp1252.h"
 #include "support/pipeline_runner.h"
+#include "support/utf8.h"
 #include "word_fixture.h"
 
 namespace {
@@ -21,24 +22,12 @@ struct Sink final : de::PhoneticSink {
   void AppendBigEndianWide(const uint8_t*) override {}
 };
 
-// Collects IPA as UTF-8.
+// Collects the IPA.
 struct IpaSink final : de::PhoneticSink {
-  std::string text;
-  void AppendByte(uint8_t b) override { text += static_cast<char>(b); }
+  std::u16string text;
+  void AppendByte(uint8_t b) override { text += static_cast<char16_t>(b); }
   void AppendBigEndianWide(const uint8_t* p) override {
-    for (; p != nullptr && (p[0] | p[1]) != 0; p += 2) {
-      const unsigned u = (static_cast<unsigned>(p[0]) << 8) | p[1];
-      if (u < 0x80) {
-        text += static_cast<char>(u);
-      } else if (u < 0x800) {
-        text += static_cast<char>(0xC0 | (u >> 6));
-        text += static_cast<char>(0x80 | (u & 63));
-      } else {
-        text += static_cast<char>(0xE0 | (u >> 12));
-        text += static_cast<char>(0x80 | ((u >> 6) & 63));
-        text += static_cast<char>(0x80 | (u & 63));
-      }
-    }
+    for (; p != nullptr && (p[0] | p[1]) != 0; p += 2) text += static_cast<char16_t>((p[0] << 8) | p[1]);
   }
 };
 
@@ -64,7 +53,7 @@ int main() {
     const auto* p = reinterpret_cast<const uint8_t*>(symbols.data());
     uint32_t pos = 0;
     while (pos < symbols.size()) de::PhonemeToIpa(ipa, pos, p, static_cast<uint32_t>(symbols.size()));
-    std::cout << line << '\t' << ipa.text << '\t' << symbols << '\t'
+    std::cout << line << '\t' << vlmr::test::Utf16ToUtf8(ipa.text) << '\t' << symbols << '\t'
               << de::test::ReadWords(&de::BuiltInDictionaries(), vlmr::test::ToCp1252(line), {true, false}) << '\n';
   }
   return 0;

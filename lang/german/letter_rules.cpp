@@ -687,7 +687,8 @@ void ShortenUnstressedA(WordCells& w) {
 
 // The E of the syllable right after the stress, which the letter rules read as a full E, is a
 // schwa where that syllable is open (BA-DE-ZIMMER, SCHWEI-NE-BRATEN, KA-ME-RA, BA-DE-HOSE) or
-// closed by the S of a linking -ES- before the next part (LIE-BES-KUMMER, TA-GES-LICHT). A long
+// closed by the S of a linking -ES- before the next part (LIE-BES-KUMMER, TA-GES-LICHT,
+// TAGES-ANGEBOT). A long
 // e (the first vowel of a later part: ZAHN-PFLEGE) and a dictionary's phonemes stay.
 void ReducePostTonicE(WordCells& w) {
   int primary = -1;
@@ -709,8 +710,10 @@ void ReducePostTonicE(WordCells& w) {
   const LetterCell& n1 = w.cell[v + 1];
   const LetterCell& n2 = w.cell[v + 2];
   const bool open = startsHere(v + 1);
-  const bool linkingS = n1.letter == 'S' && (n1.flags & CELL_SYLLABLE_START) == 0 && startsHere(v + 2) &&
-                        n2.letter != 'S' && n2.letter != 'T' && n2.letter != 'P';
+  const bool vowelPartAfter = IsVowelCell(n2) && (n2.flags & CELL_MORPHEME_START) != 0;  // TAGES-ANGEBOT
+  const bool linkingS = n1.letter == 'S' && (n1.flags & CELL_SYLLABLE_START) == 0 &&
+                        ((startsHere(v + 2) && n2.letter != 'S' && n2.letter != 'T' && n2.letter != 'P') ||
+                         vowelPartAfter);
   if (!open && !linkingS) return;
   e.phoneme = '@';
   e.attribute = 0;

@@ -578,6 +578,8 @@ TEST(GermanReadingClasses, LinkingElementsAtCompoundJoints) {
       {"Arbeitsunfall", "A1 r B d T S | U N F A L"},
       {"Arbeitsanfang", "A1 r B d T S | A N F A ~"},
       {"Heiratsantrag", "H d1 R a T S | A N T R a K"},
+      {"Tagesangebot", "T a1 G @ S | A N G @ B o T"},
+      {"Todesangst", "T o1 D @ S | A ~ S T"},
   };
   ExpectReadings(cases, std::size(cases));
 }

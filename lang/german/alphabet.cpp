@@ -167,6 +167,13 @@ constexpr BigEndianWide kIpaOe(u"\u0153");           // œ
 constexpr BigEndianWide kIpaLongSlashedO(u"\u00F8\u02D0");  // øː
 constexpr BigEndianWide kIpaUpsilon(u"\u028A");      // ʊ
 constexpr BigEndianWide kIpaLongU(u"u\u02D0");       // uː
+// The tense vowels short, without stress.
+constexpr BigEndianWide kIpaShortE(u"e");
+constexpr BigEndianWide kIpaShortI(u"i");
+constexpr BigEndianWide kIpaShortO(u"o");
+constexpr BigEndianWide kIpaShortU(u"u");
+constexpr BigEndianWide kIpaShortY(u"y");
+constexpr BigEndianWide kIpaShortSlashedO(u"\u00F8");  // ø
 constexpr BigEndianWide kIpaLongY(u"y\u02D0");       // yː
 constexpr BigEndianWide kIpaAi(u"a\u026A");          // aɪ
 constexpr BigEndianWide kIpaAu(u"a\u028A");          // aʊ
@@ -315,6 +322,33 @@ bool IsGlottalPause(const uint8_t* symbols, uint32_t pos, uint32_t length) {
   uint8_t before = symbols[pos - 1];
   if ((before == '1' || before == '2') && pos >= 2) before = symbols[pos - 2];
   return before != ' ' && HasSymbolFeature(before, FEA_PHONEME);
+}
+
+// Whether the symbol at `pos` ends a word's symbols: a word boundary, punctuation, a pause that
+// is no glottal stop, a control byte (the block's closing zero), or the end.
+bool EndsWordAt(const uint8_t* symbols, uint32_t pos, uint32_t length) {
+  if (pos >= length) return true;
+  const uint8_t c = symbols[pos];
+  if (c < 32 || c == '&' || c == '%' || HasSymbolFeature(c, FEA_PUNCTUATION)) return true;
+  return c == ' ' && !IsGlottalPause(symbols, pos, length);
+}
+
+// The tense vowels have one symbol for their long and their short form: without stress they are
+// short before the word's primary stress (MUSIK muˈziːk, TELEFON teleˈfoːn, MOMENT moˈmɛnt) and
+// at the word's end after it (AUTO ˈaʊ̯to); a vocalic r after one keeps it long (VORBEI), and so
+// does a later stem after the stress (BAHNHOF ˈbaːnhoːf). Whether the unstressed tense vowel at
+// `pos` is short.
+bool ShortTenseVowelAt(const uint8_t* symbols, uint32_t pos, uint32_t length) {
+  if (pos + 1 < length && symbols[pos + 1] == 'r') return false;
+  for (uint32_t j = pos + 1; !EndsWordAt(symbols, j, length); ++j) {
+    if (symbols[j] == '1') return true;
+  }
+  uint32_t end = pos + 1;
+  if (!EndsWordAt(symbols, end, length)) return false;
+  for (uint32_t j = pos; j-- > 0 && !EndsWordAt(symbols, j, length);) {
+    if (symbols[j] == '1') return true;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -472,7 +506,19 @@ void PhonemeToIpa(PhoneticSink& out, uint32_t& pos, const uint8_t* symbols, uint
         return;
       }
     }
-    out.AppendBigEndianWide(IpaTable[c]);
+    const bool stressed = pos + 1 < length && (symbols[pos + 1] == '1' || symbols[pos + 1] == '2');
+    const uint8_t* shortForm = c == 'e' ? kIpaShortE.bytes
+                               : c == 'i' ? kIpaShortI.bytes
+                               : c == 'o' ? kIpaShortO.bytes
+                               : c == 'u' ? kIpaShortU.bytes
+                               : c == 'y' ? kIpaShortY.bytes
+                               : c == 'p' ? kIpaShortSlashedO.bytes
+                                          : nullptr;
+    if (shortForm != nullptr && !stressed && ShortTenseVowelAt(symbols, pos, length)) {
+      out.AppendBigEndianWide(shortForm);
+    } else {
+      out.AppendBigEndianWide(IpaTable[c]);
+    }
   }
   ++pos;
 }

@@ -87,14 +87,16 @@ uint8_t LetterAt(const WordCells& w, int i) { return i >= FIRST_CELL && i < w.en
 // morpheme has no next cell: it ends an open syllable (HEKTO-GRAMM, KINO-KARTE). Nor has the
 // letter after a morpheme's last consonant a cell after it when an ending or suffix follows: the
 // stem's vowel is read as in the stem alone (SAG-TE, MOEG-LICH, ERGEB-NIS); before another stem
-// or a joint the word's next letters still count (AB-TEIL, VER-KAUFEN).
+// or a joint the word's next letters still count (AB-TEIL, VER-KAUFEN), and so they do before a
+// loanword suffix that takes the stress, which a bound stem carries (BENZ-IN, JASM-IN).
 bool LongAt(const WordCells& w, int i, int span, int partEnd) {
   const int n = i + span;
   const LetterCell* next = n < w.end && n < partEnd ? &w.cell[n] : nullptr;
   const LetterCell* after = n + 1 < w.end ? &w.cell[n + 1] : nullptr;
   if (after != nullptr && n + 1 >= partEnd && partEnd < w.end) {
     const int code = ClassCode(w.cell[partEnd]);
-    if (code == CELL_CLASS_ENDING || code == CELL_CLASS_SUFFIX) after = nullptr;
+    const bool stressedSuffix = code == CELL_CLASS_SUFFIX && (w.cell[partEnd].attribute & 0xE0) == 0x40;
+    if ((code == CELL_CLASS_ENDING || code == CELL_CLASS_SUFFIX) && !stressedSuffix) after = nullptr;
   }
   return IsLongVowel(w.cell[i].letter, next != nullptr ? next->letter : 0, next, after);
 }
@@ -175,7 +177,9 @@ int ReadLetter(LetterRun& r, int i, uint8_t& previous) {
       } else if (n1 == 'U') {
         ph = 'g';
         Silence(w, i + 1, taken);
-      } else if (n1 == 'E' || n1 == 'H') {
+      } else if (n1 == 'E' || (n1 == 'H' && n2 != 'A' && n2 != 'O' && n2 != 'U')) {
+        // EE and the lengthening H (GEHEN, EHE); an H before A, O or U starts a syllable of its
+        // own and is spoken (BADE-HOSE, REHA, JEHOVA).
         ph = 'e';
         Silence(w, i + 1, taken);
         if (n1 == 'E' && n2 == 'E') {
@@ -654,6 +658,69 @@ void AssignWordStress(EngineContext& ctx) {
 // ---------------------------------------------------------------------------------------------
 // The word.
 
+namespace {
+
+// The letter rules read an A in an open syllable long. Without stress it is the short a: before
+// the word's stress (KA-NAL, PA-PIER, DA-BEI, VITA-MIN) and at the word's end after it (PIZZA,
+// SOFA). A lengthening H or AA and a vocalic r after it keep it long; a dictionary's phonemes are
+// kept as they are.
+void ShortenUnstressedA(WordCells& w) {
+  int primary = -1;
+  int lastPhoneme = -1;
+  for (int i = FIRST_CELL; i < w.end; ++i) {
+    if (w.cell[i].phoneme == 0) continue;
+    lastPhoneme = i;
+    if (w.cell[i].attribute == 1 && primary < 0) primary = i;
+  }
+  if (primary < 0) return;
+  for (int i = FIRST_CELL; i < w.end; ++i) {
+    LetterCell& c = w.cell[i];
+    if (c.phoneme != 'a' || c.attribute != 0 || (c.flags & CELL_FROM_DICTIONARY) != 0) continue;
+    if (i > primary && i != lastPhoneme) continue;
+    const uint8_t nextLetter = i + 1 < w.end ? w.cell[i + 1].letter : 0;
+    if (nextLetter == 'H' || nextLetter == 'A') continue;
+    const int next = NextPhonemeCell(w, i);
+    if (next != 0 && w.cell[next].phoneme == 'r') continue;
+    c.phoneme = 'A';
+  }
+}
+
+// The E of the syllable right after the stress, which the letter rules read as a full E, is a
+// schwa where that syllable is open (BA-DE-ZIMMER, SCHWEI-NE-BRATEN, KA-ME-RA, BA-DE-HOSE) or
+// closed by the S of a linking -ES- before the next part (LIE-BES-KUMMER, TA-GES-LICHT,
+// TAGES-ANGEBOT). A long
+// e (the first vowel of a later part: ZAHN-PFLEGE) and a dictionary's phonemes stay.
+void ReducePostTonicE(WordCells& w) {
+  int primary = -1;
+  for (int i = FIRST_CELL; i < w.end && primary < 0; ++i) {
+    if (w.cell[i].phoneme != 0 && w.cell[i].attribute == 1) primary = i;
+  }
+  if (primary < 0) return;
+  int v = primary + 1;
+  while (v < w.end && (w.cell[v].phoneme == 0 || !IsVowelCell(w.cell[v]))) ++v;
+  if (v + 2 >= w.end) return;
+  LetterCell& e = w.cell[v];
+  if (e.letter != 'E' || e.phoneme != 'E' || e.attribute == 1 || e.attribute == 2 ||
+      (e.flags & CELL_FROM_DICTIONARY) != 0) {
+    return;
+  }
+  auto startsHere = [&](int i) {
+    return (w.cell[i].flags & (CELL_SYLLABLE_START | CELL_MORPHEME_START)) != 0 && !IsVowelCell(w.cell[i]);
+  };
+  const LetterCell& n1 = w.cell[v + 1];
+  const LetterCell& n2 = w.cell[v + 2];
+  const bool open = startsHere(v + 1);
+  const bool vowelPartAfter = IsVowelCell(n2) && (n2.flags & CELL_MORPHEME_START) != 0;  // TAGES-ANGEBOT
+  const bool linkingS = n1.letter == 'S' && (n1.flags & CELL_SYLLABLE_START) == 0 &&
+                        ((startsHere(v + 2) && n2.letter != 'S' && n2.letter != 'T' && n2.letter != 'P') ||
+                         vowelPartAfter);
+  if (!open && !linkingS) return;
+  e.phoneme = '@';
+  e.attribute = 0;
+}
+
+}  // namespace
+
 SegmentNode* WordToPhonemes(EngineContext& ctx) {
   GermanWordStage& st = GermanState(ctx);
   vlmr::WordStageShared& win = st.shared;
@@ -686,6 +753,8 @@ SegmentNode* WordToPhonemes(EngineContext& ctx) {
     ApplyLetterRules(ctx);
     ApplyCodaRules(ctx);
     AssignWordStress(ctx);
+    ShortenUnstressedA(w);
+    ReducePostTonicE(w);
   } else {
     AssignWordStress(ctx);
   }

@@ -781,6 +781,28 @@ bool ConsonantClosesFirstPart(EngineContext& ctx, int partStart, int j, int to) 
   return false;
 }
 
+// A linking E after the first part's consonant before a second part that starts with a vowel
+// (BADE-ANZUG, HUNDE-AUSSTELLUNG, BADE-ORT): when a dictionary part starts at the vowel `j` (three
+// letters or more, or a stressed prefix before a consonant), the vowel starts a morpheme; the E
+// then ends the first part and is read as a schwa, and a glottal stop starts the second.
+bool LinkingEBeforeAVowelPart(EngineContext& ctx, int partStart, int j, int to) {
+  WordCells& w = Cells(ctx);
+  if (j - 2 < partStart || j + 2 >= to || !IsVowelCell(w.cell[j]) || w.cell[j - 1].letter != 'E' ||
+      IsVowelCell(w.cell[j - 2]) || (w.cell[j].flags & CELL_MORPHEME_START) != 0) {
+    return false;
+  }
+  bool vowelBefore = false;
+  for (int i = partStart; i < j - 2 && !vowelBefore; ++i) vowelBefore = IsVowelCell(w.cell[i]);
+  if (!vowelBefore) return false;
+  w.cell[j].flags |= CELL_MORPHEME_START;
+  bool after = false;
+  for (int e = w.end; e >= j + 2 && !after; --e) {
+    after = IsDictionaryPart(ctx, j, e) && (e - j >= 3 || (e < w.end && !IsVowelCell(w.cell[e])));
+  }
+  if (!after) w.cell[j].flags = static_cast<uint8_t>(w.cell[j].flags & ~CELL_MORPHEME_START);
+  return after;
+}
+
 // Tries the compound joints of [from, to): returns after marking what it found.
 void SplitCompoundPart(EngineContext& ctx, int from, int to) {
   WordCells& w = Cells(ctx);
@@ -793,7 +815,7 @@ void SplitCompoundPart(EngineContext& ctx, int from, int to) {
     // An umlaut or sharp s is one letter: no joint between its two cells.
     if ((w.cell[j - 1].flags & CELL_FROM_UMLAUT) != 0) continue;
     if (ConsonantClosesFirstPart(ctx, partStart, j, to)) ++j;
-    bool split = false;
+    bool split = LinkingEBeforeAVowelPart(ctx, partStart, j, to);
     const bool wholeSuffix = stemDue && partStart == from &&
                              MatchMorpheme(ctx, MORPH_SUFFIX | MORPH_EXACT, SEARCH_FORWARD, partStart, j) != 0;
     if (MatchMorpheme(ctx, MORPH_PREFIX_STEM, SEARCH_BACKWARD, partStart, j) != 0 ||
@@ -897,6 +919,32 @@ bool LinkingLetterAt(EngineContext& ctx, int at, int to) {
   return false;
 }
 
+// A consonant run that could close one syllable (the TS of ARBEITS-AMT, the HTS of
+// GESUNDHEITS-AMT) has no syllable start, so no joint is tried in it. Where such a run ends in an
+// S before a vowel and a dictionary part starts at that vowel (three letters or more, or a
+// stressed prefix before a consonant: ARBEITS-UN-FALL), the S starts a syllable: the joint tests
+// then read it as a linking S that closes the first part.
+void OpenLinkingS(EngineContext& ctx, int from, int to) {
+  WordCells& w = Cells(ctx);
+  for (int s = from + 2; s + 3 < to; ++s) {
+    const LetterCell& c = w.cell[s];
+    if (c.letter != 'S' || (c.flags & (CELL_SYLLABLE_START | CELL_MORPHEME_START)) != 0) continue;
+    if (IsVowelCell(w.cell[s - 1]) || w.cell[s - 1].letter == 'S' || !IsVowelCell(w.cell[s + 1])) continue;
+    if ((w.cell[s + 1].flags & (CELL_SYLLABLE_START | CELL_MORPHEME_START)) != 0) continue;
+    bool vowelBefore = false;
+    for (int i = from; i < s - 1 && !vowelBefore; ++i) vowelBefore = IsVowelCell(w.cell[i]);
+    if (!vowelBefore) continue;
+    const uint8_t saved = w.cell[s + 1].flags;
+    w.cell[s + 1].flags |= CELL_SYLLABLE_START;
+    bool after = false;
+    for (int e = w.end; e >= s + 3 && !after; --e) {
+      after = IsDictionaryPart(ctx, s + 1, e) && (e - s - 1 >= 3 || (e < w.end && !IsVowelCell(w.cell[e])));
+    }
+    w.cell[s + 1].flags = saved;
+    if (after) w.cell[s].flags |= CELL_SYLLABLE_START;
+  }
+}
+
 }  // namespace
 
 bool DecomposeWord(EngineContext& ctx) {
@@ -915,7 +963,10 @@ bool DecomposeWord(EngineContext& ctx) {
   if (st.dictionaryParts == 0 && LookupMorphDict(ctx, MORPH_WHOLE_WORD, FIRST_CELL, w.end) != 0) return true;
 
   for (int a = FIRST_CELL; a < w.end; a = PartEnd(w, a)) {
-    if (!SetByDictionary(w, a)) DivideSyllables(ctx, a, PartEnd(w, a));
+    if (!SetByDictionary(w, a)) {
+      DivideSyllables(ctx, a, PartEnd(w, a));
+      OpenLinkingS(ctx, a, PartEnd(w, a));
+    }
   }
 
   // The last part: one inflection ending, then derivational suffixes, off its end.

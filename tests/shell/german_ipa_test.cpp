@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell_client.h"
+#include "tests/support/utf8.h"
 
 namespace shelltest {
 namespace {
@@ -25,22 +26,7 @@ std::u16string GermanIpa(ITTSCentralW* central, const std::u16string& word) {
   return ipa.substr(first);
 }
 
-std::string Utf8(const std::u16string& s) {
-  std::string out;
-  for (char16_t u : s) {
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return out;
-}
+std::string Utf8(const std::u16string& s) { return vlmr::test::Utf16ToUtf8(s); }
 
 struct IpaCase {
   const char16_t* word;
@@ -56,8 +42,9 @@ void ExpectIpa(const IpaCase* cases, size_t count) {
   }
 }
 
-// Long vowels (tense, the long open e written ä, and in unstressed syllables too) carry ː; short
-// vowels, diphthongs and the schwa none.
+// Long vowels (tense, the long open e written ä, and a later stem's after the stress) carry ː;
+// short vowels, diphthongs, the schwa and the tense vowels without stress before the stress or
+// at the word's end none.
 TEST(GermanPhonemeCall, MarksTheLengthOfEveryLongVowel) {
   const IpaCase cases[] = {
       {u"Sohn", u"z\u02C8o\u02D0n"},
@@ -79,7 +66,7 @@ TEST(GermanPhonemeCall, MarksTheLengthOfEveryLongVowel) {
       {u"Bett", u"b\u02C8\u025Bt"},
       {u"H\u00FCtte", u"h\u02C8\u028Ft\u0259"},
       {u"k\u00F6nnen", u"k\u02C8\u0153n\u0259n"},
-      {u"Musik", u"mu\u02D0z\u02C8i\u02D0k"},
+      {u"Musik", u"muz\u02C8i\u02D0k"},
   };
   ExpectIpa(cases, std::size(cases));
 }
@@ -90,16 +77,16 @@ TEST(GermanPhonemeCall, WritesTheErAndTheGlottalStop) {
       {u"Lehrer", u"l\u02C8e\u02D0\u0281\u0250"},
       {u"Mutter", u"m\u02C8\u028At\u0250"},
       {u"Eltern", u"\u02C8\u025Blt\u0250n"},
-      {u"Theater", u"te\u02D0\u02C8a\u02D0t\u0250"},
+      {u"Theater", u"te\u02C8a\u02D0t\u0250"},
       {u"Uhr", u"\u02C8u\u02D0\u0250"},
       {u"beachten", u"b\u0259\u0294\u02C8axtn\u0329"},
       {u"beenden", u"b\u0259\u0294\u02C8\u025Bndn\u0329"},
       {u"erinnert", u"\u025B\u0250\u0294\u02C8\u026An\u0250t"},
       {u"vereinen", u"f\u025B\u0250\u0294\u02C8a\u026An\u0259n"},
       {u"Verein", u"f\u025B\u0250\u0294\u02C8a\u026An"},
-      {u"Tango", u"t\u02C8a\u014B\u0261o\u02D0"},
+      {u"Tango", u"t\u02C8a\u014B\u0261o"},
       {u"Ungarn", u"\u02C8\u028A\u014B\u0261a\u0250n"},
-      {u"Bibliothek", u"b\u026Abli\u02D0o\u02D0t\u02C8e\u02D0k"},
+      {u"Bibliothek", u"b\u026Abliot\u02C8e\u02D0k"},
   };
   ExpectIpa(cases, std::size(cases));
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/shell/shell_client.h"
+#include "tests/support/utf8.h"
 
 using namespace shelltest;
 
@@ -58,22 +59,7 @@ class EngineVoice {
   FakeAudio* audio_ = nullptr;
 };
 
-std::string Utf8(const std::u16string& text) {
-  std::string out;
-  for (char16_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string Utf8(const std::u16string& text) { return vlmr::test::Utf16ToUtf8(text); }
 
 struct IpaCase {
   const char16_t* text;

@@ -250,6 +250,33 @@ TEST(GermanPhonemeToIpa, MarksEveryLongVowelWithTheLengthMark) {
   }
 }
 
+// The tense vowels without stress are short before the word's primary stress and at the word's
+// end after it, as the Duden writes them; a vocalic r after one, a later stem after the stress,
+// and a word without a stress of its own keep the length mark.
+TEST(GermanPhonemeToIpa, WritesUnstressedTenseVowelsShort) {
+  const struct {
+    std::string symbols;
+    std::u16string ipa;
+  } cases[] = {
+      {"MuZi1K", u"muz\u02C8i\u02D0k"},                        // Musik
+      {"MoME1NT", u"mom\u02C8\u025Bnt"},                       // Moment
+      {"TeLeFo1N", u"telef\u02C8o\u02D0n"},                    // Telefon
+      {"PoLicSd1", u"poli\u02A6\u02C8a\u026A"},               // Polizei
+      {"ByRo1", u"by\u0281\u02C8o\u02D0"},                    // Büro
+      {"cSuFRi1Dn", u"\u02A6uf\u0281\u02C8i\u02D0dn\u0329"},   // zufrieden
+      {"PRoBLe1M", u"p\u0281obl\u02C8e\u02D0m"},              // Problem
+      {"pKoNoMi1", u"\u00F8konom\u02C8i\u02D0"},              // Ökonomie
+      {"f1To", u"\u02C8a\u028Ato"},                            // Auto
+      {"Ki1No", u"k\u02C8i\u02D0no"},                          // Kino
+      {"u1Hu", u"\u02C8u\u02D0hu"},                            // Uhu
+      {"ForBd1", u"fo\u02D0\u0250b\u02C8a\u026A"},           // vorbei
+      {"Ba1NHoF", u"b\u02C8a\u02D0nho\u02D0f"},               // Bahnhof
+      {"&Zo&Ba1N", u" zo\u02D0 b\u02C8a\u02D0n"},             // so Bahn: each word alone
+      {std::string("TA1~Go\0", 7), u"t\u02C8a\u014B\u0261o"},  // Tango, the block's zero after it
+  };
+  for (const auto& c : cases) EXPECT_EQ(GermanToIpa(c.symbols), c.ipa) << c.symbols;
+}
+
 // A schwa and the vocalic r after it are one sound, ɐ; the vocalic r after a full vowel stays
 // the offglide it is, and a consonantal r is ʁ.
 TEST(GermanPhonemeToIpa, WritesTheUnstressedErAsOneSound) {

@@ -226,6 +226,7 @@ TEST(GermanReadingClasses, VorAndTheAdverbsInHer) {
       {"Vortrag", "F o1 r T R a K"},
       {"Vorname", "F o1 r N a M @"},
       {"Vorrat", "F o1 r R a T"},
+      {"beraten", "B @ R a1 T n"},
       {"vorn", "F O1 r N"},
       {"vorher", "F o r H e1 r"},
       {"nachher", "N a X H e1 r"},
@@ -283,7 +284,7 @@ TEST(GermanReadingClasses, EverydayWordsOutsideTheLexicon) {
       {"Bibliothek", "B I B L i o T e1 K"},
       {"Bibliotheken", "B I B L i o T e1 K n"},
       {"Diskothek", "D I S K o T e1 K"},
-      {"Mediathek", "M e D i a T e1 K"},
+      {"Mediathek", "M e D i A T e1 K"},
       {"Hypothek", "H Y P o T e1 K"},
       {"Entschuldigung", "E N T s U1 L D I G U ~"},
       {"schuldig", "s U1 L D I x"},
@@ -516,6 +517,91 @@ TEST(GermanReadingClasses, AngWithAndWithoutThePrefixAn) {
       {"angenehm", "A1 N G @ N e M"},
       {"Angestellte", "A1 N G @ s T E L T @"},
       {"ungerecht", "U1 N G @ R E x T"},
+  };
+  ExpectReadings(cases, std::size(cases));
+}
+
+}  // namespace
+}  // namespace de
+
+namespace de {
+namespace {
+
+// Loanword suffixes that carry the stress: -AT, the -IN of substances, -IENT, -ATUR, -IST. Native
+// words in -AT (HEIMAT, HEIRAT, the compounds of RAT) and the feminine -IN keep the stress of
+// their stem. Phonemes as the Duden gives them.
+TEST(GermanReadingClasses, LoanwordSuffixesThatCarryTheStress) {
+  const WordCase cases[] = {
+      {"Soldat", "Z O L D a1 T"},
+      {"Senat", "Z e N a1 T"},
+      {"Pirat", "P i R a1 T"},
+      {"Kandidat", "K A N D i D a1 T"},
+      {"Soldaten", "Z O L D a1 T n"},
+      {"Quadrat", "K V A D R a1 T"},
+      {"Resultat", "R e Z U L T a1 T"},
+      {"Heimat", "H d1 M a T"},
+      {"Heirat", "H d1 R a T"},
+      {"Vorrat", "F o1 r R a T"},
+      {"beraten", "B @ R a1 T n"},
+      {"Benzin", "B E N c S i1 N"},
+      {"Jasmin", "J A S M i1 N"},
+      {"Tamburin", "T A M B u R i1 N"},
+      {"K\xF6nigin", "K p1 N I G I N"},
+      {"Kandidatin", "K A N D i D a1 T I N"},
+      {"Patient", "P A c S J E1 N T"},
+      {"Patienten", "P A c S J E1 N T n"},
+      {"Patientin", "P A c S J E1 N T I N"},
+      {"Tastatur", "T A S T A T u1 r"},
+      {"Muskulatur", "M U S K u L A T u1 r"},
+  };
+  ExpectReadings(cases, std::size(cases));
+}
+
+// Compound joints: the linking -E- and -ES- after the stressed first part are a schwa; an H that
+// starts the part after a linking E is spoken; a linking E before a part that starts with a vowel
+// ends the first part and a glottal stop starts the second; a linking S in a consonant run before
+// such a part closes the first part, unvoiced, and a glottal stop starts the second.
+TEST(GermanReadingClasses, LinkingElementsAtCompoundJoints) {
+  const WordCase cases[] = {
+      {"Schweinebraten", "s V d1 N @ B R a T n"},
+      {"Badewanne", "B a1 D @ V A N @"},
+      {"Wartesaal", "V A1 r T @ Z a L"},
+      {"Liebeskummer", "L i1 B @ S K U M @ r"},
+      {"Liebesleben", "L i1 B @ S L e B n"},
+      {"Tageslicht", "T a1 G @ S L I x T"},
+      {"Tagesmutter", "T a1 G @ S M U T @ r"},
+      {"Badehose", "B a1 D @ H o Z @"},
+      {"Badeanzug", "B a1 D @ | A N c S u K"},
+      {"Hundeausstellung", "H U1 N D @ | f S s T E L U ~"},
+      {"Ladeanschluss", "L a1 D @ | A N s L U S"},
+      {"Arbeitsamt", "A1 r B d T S | A M T"},
+      {"Arbeitsunfall", "A1 r B d T S | U N F A L"},
+      {"Arbeitsanfang", "A1 r B d T S | A N F A ~"},
+      {"Heiratsantrag", "H d1 R a T S | A N T R a K"},
+      {"Tagesangebot", "T a1 G @ S | A N G @ B o T"},
+      {"Todesangst", "T o1 D @ S | A ~ S T"},
+  };
+  ExpectReadings(cases, std::size(cases));
+}
+
+// An a that the letter rules read long in an open syllable is short without stress: before the
+// stress and at the word's end after it. The a of a later stem keeps its length.
+TEST(GermanReadingClasses, UnstressedAIsShort) {
+  const WordCase cases[] = {
+      {"Nation", "N A c S J o1 N"},
+      {"Parade", "P A R a1 D @"},
+      {"Tablett", "T A B L E1 T"},
+      {"Kadett", "K A D E1 T"},
+      {"Kassette", "K A S E1 T @"},
+      {"Pastell", "P A S T E1 L"},
+      {"Lawine", "L A V i1 N @"},
+      {"Natur", "N A T u1 r"},
+      {"Talent", "T A L E1 N T"},
+      {"Agent", "A G E1 N T"},
+      {"dabei", "D A B d1"},
+      {"Oma", "o1 M A"},
+      {"Drama", "D R a1 M A"},
+      {"Vorname", "F o1 r N a M @"},
   };
   ExpectReadings(cases, std::size(cases));
 }

@@ -59,6 +59,10 @@ class TestEngine {
   // has finished with every block (or maxSteps).
   RunResult SpeakBlocks(const std::vector<std::string_view>& blocks, int maxSteps = 2000000,
                         bool checkInvariants = true);
+  // The same with the blocks handed in late, as a client's calls reach the speech thread while it
+  // speaks: block k is there to be taken only from step arrivals[k] on (missing entries: at once).
+  RunResult SpeakBlocksArriving(const std::vector<std::string_view>& blocks, const std::vector<int>& arrivals,
+                                int maxSteps = 2000000, bool checkInvariants = true);
   RunResult Speak(std::string_view text, int maxSteps = 2000000, bool checkInvariants = true) {
     return SpeakBlocks(std::vector<std::string_view>{text}, maxSteps, checkInvariants);
   }

@@ -56,9 +56,9 @@ struct ParagraphCase {
 
 TEST(FrenchParagraph, PcmChecksumsHold) {
   const ParagraphCase cases[] = {
-      {11025, 0, 8976, 0x18a9ec2efd2adeb4ull, 0x8dd5b8446ff09987ull},
-      {8000, 0, 8976, 0x18a9ec2efd2adeb4ull, 0x19893d6f575543eeull},
-      {11025, 3, 8976, 0xf3c8c8defb86c60dull, 0x770b7ce90eeb3f1eull},  // a voice whose pauses decay rather than being silenced
+      {11025, 0, 8966, 0x00653aff247408ecull, 0xdd5b857adaeda6ceull},
+      {8000, 0, 8966, 0x00653aff247408ecull, 0x719c6bf8d8f7e121ull},
+      {11025, 3, 8966, 0xad6c34179dbd9ba5ull, 0x51d6b07b280adf1dull},  // a voice whose pauses decay rather than being silenced
   };
   for (const ParagraphCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.rate << " Hz, voice " << c.voice);

@@ -43,7 +43,7 @@ int32_t TestEngine::Step(RunResult& result, bool checkInvariants) {
       result.failedAtStep = result.steps;
     }
   }
-  if ((r & STEP_AUDIO_READY) && c.outputBytes > 0) {
+  if ((r & STEP_AUDIO_READY) && c.outputBytes > 0 && (c.outputBytes >= gatherBytes_ || (r & STEP_FINISHED))) {
     AudioItem item{};
     item.type = AudioItemType::Block;
     item.pcm = c.outputBuffer;

@@ -1,6 +1,7 @@
-// The audio of a sequence of text blocks depends on the text alone, not on when the blocks reach
-// the speech thread: a block taken late, or after the run has ended and a new one has begun,
-// gives the same audio as one that was there at once.
+// The audio of a sequence of text blocks depends on the text alone, not on the driver that steps
+// the pipeline: not on when the blocks reach the speech thread (a block taken late, or after the
+// run has ended and a new one has begun, gives the same audio as one that was there at once), nor
+// on how much audio the driver lets gather before it takes it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,19 +42,21 @@ struct Spoken {
   std::vector<uint8_t> pcm;
 };
 
-Spoken Speak(const Engine& e, const std::vector<std::string>& blocks, const std::vector<int>& arrivals) {
+Spoken Speak(const Engine& e, const std::vector<std::string>& blocks, const std::vector<int>& arrivals,
+             uint32_t gather = 0) {
   TestEngine engine(e.module());
   engine.SetNormaliser(true);
+  engine.GatherOutput(gather);
   Spoken s;
   s.finished = engine.SpeakBlocksArriving({blocks.begin(), blocks.end()}, arrivals, 4000000, false).finished;
   s.pcm = engine.owner().pcm;
   return s;
 }
 
-class BlockTiming : public ::testing::TestWithParam<std::string> {};
+class DriverTiming : public ::testing::TestWithParam<std::string> {};
 
 // Blocks taken while the previous one is still being spoken, or once it is done: the same PCM.
-TEST_P(BlockTiming, LateBlocksGiveTheSameAudio) {
+TEST_P(DriverTiming, LateBlocksGiveTheSameAudio) {
   const Engine& e = EngineFor(GetParam());
   const std::vector<std::string> blocks = TaggedBlocks(e);
   const Spoken atOnce = Speak(e, blocks, {});
@@ -70,7 +73,7 @@ TEST_P(BlockTiming, LateBlocksGiveTheSameAudio) {
 
 // The speech thread ends its run when its queue is empty, and a block that comes after that is
 // spoken by a new run: the blocks spoken each in a run of its own give as much audio as in one.
-TEST_P(BlockTiming, BlocksInRunsOfTheirOwnGiveTheSameLength) {
+TEST_P(DriverTiming, BlocksInRunsOfTheirOwnGiveTheSameLength) {
   const Engine& e = EngineFor(GetParam());
   const std::vector<std::string> blocks = TaggedBlocks(e);
   const Spoken together = Speak(e, blocks, {});
@@ -84,7 +87,24 @@ TEST_P(BlockTiming, BlocksInRunsOfTheirOwnGiveTheSameLength) {
   EXPECT_EQ(apart, together.pcm.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, BlockTiming, ::testing::ValuesIn(EngineCodes()),
+// The speech thread takes the output once it holds PENDING_AUDIO_LIMIT bytes: a step then starts
+// with audio in the buffer, and the bookmarks and text-dones met in the step hand it over. Every
+// step renders what it would had the driver taken the output after each step.
+TEST_P(DriverTiming, GatheredOutputGivesTheSameAudio) {
+  const Engine& e = EngineFor(GetParam());
+  const std::vector<std::string> blocks = TaggedBlocks(e);
+  const Spoken eachStep = Speak(e, blocks, {});
+  ASSERT_TRUE(eachStep.finished);
+  for (uint32_t gather : {4000u, PENDING_AUDIO_LIMIT}) {
+    SCOPED_TRACE(::testing::Message() << "output taken at " << gather << " bytes");
+    const Spoken s = Speak(e, blocks, {}, gather);
+    ASSERT_TRUE(s.finished);
+    EXPECT_EQ(s.pcm.size(), eachStep.pcm.size());
+    EXPECT_TRUE(s.pcm == eachStep.pcm);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DriverTiming, ::testing::ValuesIn(EngineCodes()),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

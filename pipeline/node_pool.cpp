@@ -86,6 +86,12 @@ SegmentNode* UnlinkNode(SegmentNode* node) {
 
 uint64_t DroppedInsertions() { return droppedInsertions.load(std::memory_order_relaxed); }
 
+bool InsertionHasRoom(EngineContext& ctx, int32_t nodes) {
+  if (ctx.pool.freeCount >= nodes) return true;
+  droppedInsertions.fetch_add(1, std::memory_order_relaxed);
+  return false;
+}
+
 SegmentNode* AllocNode(EngineContext& ctx, SegmentNode* ref, int mode, NodeKind kind, uint8_t symbol) {
   NodePool& pool = ctx.pool;
   if (ref == nullptr) {

@@ -102,6 +102,13 @@ TEST_F(NodePoolTest, AllocNodeClearsArgumentsAndMarksButKeepsCharacterAndHighFla
   EXPECT_EQ(AllocNode(ctx, ctx.pool.usedEnd, NODE_BEFORE, NodeKind::Letter, 'y'), nullptr);
   EXPECT_EQ(AllocNode(ctx, again, NODE_AFTER, NodeKind::Phonetic, '_'), nullptr);
   EXPECT_EQ(DroppedInsertions() - dropped, 2u);
+  // A stage that keeps nodes in hand skips its insertion, and that is counted too.
+  ctx.pool.freeCount = 3;
+  EXPECT_TRUE(InsertionHasRoom(ctx, 3));
+  EXPECT_EQ(DroppedInsertions() - dropped, 2u);
+  EXPECT_FALSE(InsertionHasRoom(ctx, 4));
+  EXPECT_EQ(DroppedInsertions() - dropped, 3u);
+  ctx.pool.freeCount = 0;
   EXPECT_EQ(gErrors, (std::vector<int>{ERR_ALLOC_EMPTY_FREE_LIST, ERR_ALLOC_EMPTY_FREE_LIST}));
   EXPECT_EQ(CheckNodePool(ctx), nullptr);
 }

@@ -91,8 +91,8 @@ bool FramesRemain(EngineContext& ctx) {
 // step renders, not what the driver has still to take: a driver that gathers several steps' audio
 // before taking it sees every step render exactly what it would had it taken the output at once,
 // so the frames stage 4 finds played, and with them the audio, do not depend on the driver. The
-// step counts what it renders itself: a bookmark or a text-done met on the way hands the output
-// to the owner, and the output then holds less than when the step began.
+// step keeps its own count: a bookmark or a text-done met on the way hands the output to the
+// owner, and the output may then hold less than when the step began.
 int32_t RenderLoop(EngineContext& ctx) {
   bool audioReady = false;
   uint32_t rendered = 0;

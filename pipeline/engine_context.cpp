@@ -90,23 +90,27 @@ bool FramesRemain(EngineContext& ctx) {
 // no converted frame waits, retiring what the rendered frames completed. The limit counts what the
 // step renders, not what the driver has still to take: a driver that gathers several steps' audio
 // before taking it sees every step render exactly what it would had it taken the output at once,
-// so the frames stage 4 finds played, and with them the audio, do not depend on the driver.
+// so the frames stage 4 finds played, and with them the audio, do not depend on the driver. The
+// step keeps its own count: a bookmark or a text-done met on the way hands the output to the
+// owner, and the output may then hold less than when the step began.
 int32_t RenderLoop(EngineContext& ctx) {
   bool audioReady = false;
-  const uint32_t startBytes = ctx.outputBytes;
+  uint32_t rendered = 0;
   while (!ctx.frameRing.drained && !ctx.hold) {
     if (ctx.frameReady && !OutputHasRoomForFrame(ctx)) {
       // The driver has not taken the output yet: hand it over before rendering on.
       audioReady = true;
       break;
     }
+    const uint32_t before = ctx.outputBytes;
     SynthesiseNextFrame(ctx);
+    rendered += ctx.outputBytes - before;
     if (!ctx.frameReady) break;
     if (ctx.frameRing.playedSegments != 0) {
       audioReady = true;
       ctx.retireResult = RunRetireStage(ctx);
-      if (ctx.outputBytes - startBytes > PENDING_AUDIO_LIMIT) break;
-    } else if (ctx.outputBytes - startBytes > PENDING_AUDIO_LIMIT) {
+      if (rendered > PENDING_AUDIO_LIMIT) break;
+    } else if (rendered > PENDING_AUDIO_LIMIT) {
       audioReady = true;
       break;
     }

@@ -1,5 +1,7 @@
 #include "pipeline/node_pool.h"
 
+#include <atomic>
+
 #include "pipeline/control_command.h"
 #include "pipeline/engine_context.h"
 #include "pipeline/errors.h"
@@ -7,6 +9,8 @@
 namespace vlmr {
 
 namespace {
+
+std::atomic<uint64_t> droppedInsertions{0};
 
 void InitSentinels(SegmentNode* start, SegmentNode* end) {
   *start = SegmentNode{};
@@ -80,6 +84,14 @@ SegmentNode* UnlinkNode(SegmentNode* node) {
   return node;
 }
 
+uint64_t DroppedInsertions() { return droppedInsertions.load(std::memory_order_relaxed); }
+
+bool InsertionHasRoom(EngineContext& ctx, int32_t nodes) {
+  if (ctx.pool.freeCount >= nodes) return true;
+  droppedInsertions.fetch_add(1, std::memory_order_relaxed);
+  return false;
+}
+
 SegmentNode* AllocNode(EngineContext& ctx, SegmentNode* ref, int mode, NodeKind kind, uint8_t symbol) {
   NodePool& pool = ctx.pool;
   if (ref == nullptr) {
@@ -88,6 +100,7 @@ SegmentNode* AllocNode(EngineContext& ctx, SegmentNode* ref, int mode, NodeKind 
   }
   SegmentNode* node = pool.freeStart->next;
   if (IsSentinel(node)) {
+    droppedInsertions.fetch_add(1, std::memory_order_relaxed);
     ReportPipelineError(ERR_ALLOC_EMPTY_FREE_LIST);
     return nullptr;
   }

@@ -109,6 +109,15 @@ inline constexpr int NODE_BEFORE = 0;  // AllocNode: link before ref; FreeNode: 
 inline constexpr int NODE_AFTER = 1;   // AllocNode: link after ref; FreeNode: go on with next
 
 void ResetNodePool(EngineContext& ctx);
+// AllocNode finds no free node: the node the caller meant to insert (a pause, a glottal stop, a
+// copied phoneme) is skipped and the text is spoken without it. The pipeline goes on, so these
+// drops are counted, process-wide and since the process began, for tests and soak runs to check.
+uint64_t DroppedInsertions();
+// For the stages that keep a few nodes in hand and skip an insertion (a pause or a pause piece, a
+// glottal stop, a trill, a lengthening copy) rather than take the last ones: true when at least
+// `nodes` nodes are free; false when they are not, and the insertion the caller meant to make is
+// then counted as dropped.
+bool InsertionHasRoom(EngineContext& ctx, int32_t nodes);
 SegmentNode* AllocNode(EngineContext& ctx, SegmentNode* ref, int mode, NodeKind kind, uint8_t symbol);
 SegmentNode* AppendInputNode(EngineContext& ctx, NodeKind kind, uint8_t symbol);
 SegmentNode* FreeNode(EngineContext& ctx, SegmentNode* node, int mode);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "pipeline/node_pool.h"
 #include "platform/kernel.h"
 #include "shell/control_tags.h"
 #include "shell/mode_window.h"
@@ -143,6 +144,7 @@ class ShellTestAccess final : public IVlmrShellTest {
     return TRUE;
   }
   void STDMETHODCALLTYPE RefuseThreadStart(BOOL refuse) override { mode_->refuseThreadStart.store(refuse ? 1 : 0); }
+  ULONGLONG STDMETHODCALLTYPE DroppedInsertions() override { return vlmr::DroppedInsertions(); }
   HRESULT STDMETHODCALLTYPE TestWord(const char* text, char** phonemes) override {
     return SpeakTestWord(text, phonemes, *mode_);
   }

@@ -53,7 +53,7 @@ void Collect(EngineContext& ctx, ProsodyState& st, const SegmentNode* n) {
 }
 
 SegmentNode* InsertNode(EngineContext& ctx, SegmentNode* ref, int mode, NodeKind kind, uint8_t sym) {
-  if (!ref || ctx.pool.freeCount <= 0) return nullptr;
+  if (!ref || !vlmr::InsertionHasRoom(ctx, 1)) return nullptr;
   return vlmr::AllocNode(ctx, ref, mode, kind, sym);
 }
 
@@ -72,7 +72,7 @@ SegmentNode* InsertPause(EngineContext& ctx, SegmentNode* at, int32_t frames, ui
 // the rest. Pieces take the node's F0.
 void SplitLongPause(EngineContext& ctx, SegmentNode* n) {
   int32_t d = static_cast<int32_t>(n->value);
-  while (d > kPausePieceFrames && ctx.pool.freeCount >= 4) {
+  while (d > kPausePieceFrames && vlmr::InsertionHasRoom(ctx, 4)) {
     if (!InsertPause(ctx, n, kPausePieceFrames, n->second)) break;
     d -= kPausePieceFrames;
   }
@@ -815,7 +815,7 @@ void InsertPunctuationPause(EngineContext& ctx) {
         d -= piece;
       }
       split = true;
-      if (ctx.pool.freeCount < 3) break;
+      if (d > 0 && !vlmr::InsertionHasRoom(ctx, 3)) break;
     }
   } else {
     InsertPause(punct, 5, f0(finalPitch ? 93 : 129));

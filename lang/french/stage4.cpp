@@ -62,13 +62,19 @@ void ResetFrameRings(EngineContext& ctx) {
     S.TrackEnd[t] = 10;
     std::memset(ring.tracks[t], TrackDefaults[t], RESET_WRITTEN);
   }
-  ring.readCounter = 0;
+  // The converter starts held a lead behind the writer, where an end boundary leaves it: the rest
+  // frames before the hold mark count as played and are not rendered. A text that follows
+  // another in the same run starts after the lead of the boundary pause before it; had the fresh
+  // ring played its first frames too, the same texts would give more audio spoken in two runs
+  // than in one, and whether the speech thread ends its run between two queued texts depends on
+  // when the client's calls reach it.
+  ring.readCounter = RESET_WRITTEN - RING_LEAD;
   S.Written = RESET_WRITTEN;
-  S.Available = RESET_WRITTEN;
-  S.Room = RING_FRAMES - RESET_WRITTEN;
+  S.Available = RING_LEAD;
+  S.Room = RING_FRAMES - RING_LEAD;
   ring.framesNeeded = 0;
-  ring.drained = 0;
   ring.endFrame = RESET_WRITTEN - RING_LEAD;
+  ring.drained = 1;
   S.CommittedTotal = 10;
   ring.playedSegments = 0;
   S.Lead = RING_LEAD;

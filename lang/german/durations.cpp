@@ -161,7 +161,7 @@ void PauseDuration(EngineContext& ctx, SegmentNode* n) {
     if (o.node == n) o.flags &= static_cast<uint8_t>(~vlmr::OVERRIDE_DURATION);
   }
   if (d < 1) d = 1;
-  while (d > kMaxPauseFrames && ctx.pool.freeCount >= 4) {
+  while (d > kMaxPauseFrames && vlmr::InsertionHasRoom(ctx, 4)) {
     SegmentNode* piece = vlmr::AllocNode(ctx, n, vlmr::NODE_BEFORE, NodeKind::Segment, kBlank);
     if (piece == nullptr) break;
     piece->value = kMaxPauseFrames;

@@ -53,7 +53,7 @@ bool HasStress3(const SegmentNode* n) { return n != nullptr && n->Stress() == 3;
 // A stress-3 phoneme is made twice as long by a copy after it, also of stress 3; a diphthong is
 // split into its two vowels. Null when no node is free.
 SegmentNode* DoubleStressed(EngineContext& ctx, SegmentNode* n) {
-  if (ctx.pool.freeCount <= 0) return nullptr;
+  if (!vlmr::InsertionHasRoom(ctx, 1)) return nullptr;
   SegmentNode* copy = vlmr::AllocNode(ctx, n, vlmr::NODE_AFTER, n->Kind(), n->symbol);
   if (copy == nullptr) return nullptr;
   copy->flags = n->flags;
@@ -80,7 +80,7 @@ bool WantsDoubling(EngineContext& ctx, SegmentNode* n) {
 
 // A blank Segment of `frames` frames before `at`.
 SegmentNode* InsertPause(EngineContext& ctx, SegmentNode* at, int32_t frames) {
-  if (at == nullptr || ctx.pool.freeCount <= 0) return nullptr;
+  if (at == nullptr || !vlmr::InsertionHasRoom(ctx, 1)) return nullptr;
   SegmentNode* p = vlmr::AllocNode(ctx, at, vlmr::NODE_BEFORE, NodeKind::Segment, kBlank);
   if (p == nullptr) return nullptr;
   p->value = static_cast<uint32_t>(frames);
@@ -291,11 +291,12 @@ int32_t CutPhrase(EngineContext& ctx) {
 // Minor breaks.
 
 bool InsertMinorBreak(EngineContext& ctx, SegmentNode* node) {
-  if (node == nullptr || ctx.pool.freeCount <= 0) return false;
+  if (node == nullptr) return false;
   const SegmentNode* before = de::FindPrevPhonetic(ctx, node);
   if (before != nullptr && (Has(before->symbol, FEA_PUNCTUATION) || Has(before->symbol, FEA_BREAK))) {
     return false;
   }
+  if (!vlmr::InsertionHasRoom(ctx, 1)) return false;
   return vlmr::AllocNode(ctx, node, vlmr::NODE_BEFORE, NodeKind::Phonetic, ']') != nullptr;
 }
 
@@ -361,7 +362,7 @@ void BreakLongPhrases(EngineContext& ctx, int32_t /*type*/) {
       const uint8_t s = m->symbol;
       if (s == '%' && lastBoundary == '&' && level >= 0 && level < kSlowRate && previous != ',') {
         st.slowPauseCounter++;
-        if (((SlowPausePatterns[level] >> (st.slowPauseCounter & 15)) & 1) != 0 && ctx.pool.freeCount > 0) {
+        if (((SlowPausePatterns[level] >> (st.slowPauseCounter & 15)) & 1) != 0 && vlmr::InsertionHasRoom(ctx, 1)) {
           vlmr::AllocNode(ctx, m, vlmr::NODE_BEFORE, NodeKind::Phonetic, ')');
         }
       }

@@ -344,7 +344,7 @@ void PauseDuration(EngineContext& ctx) {
     o.flags &= static_cast<uint8_t>(~vlmr::OVERRIDE_DURATION);
   }
   if (frames < 1) frames = 1;
-  while (frames > kMaxPauseFrames && ctx.pool.freeCount >= 4) {
+  while (frames > kMaxPauseFrames && vlmr::InsertionHasRoom(ctx, 4)) {
     SegmentNode* piece = vlmr::AllocNode(ctx, n, vlmr::NODE_BEFORE, NodeKind::Segment, kBlank);
     if (piece == nullptr) break;
     piece->value = kMaxPauseFrames;

@@ -90,12 +90,12 @@ void CollectPhoneme(EngineContext& ctx, ProsodyState& st, const SegmentNode* n) 
 }
 
 SegmentNode* InsertPhoneticBefore(EngineContext& ctx, SegmentNode* ref, uint8_t symbol) {
-  if (ctx.pool.freeCount < 3) return nullptr;
+  if (!vlmr::InsertionHasRoom(ctx, 3)) return nullptr;
   return vlmr::AllocNode(ctx, ref, vlmr::NODE_BEFORE, NodeKind::Phonetic, symbol);
 }
 
 void InsertPause(EngineContext& ctx, SegmentNode* punct, int32_t frames) {
-  if (frames < 1 || ctx.pool.freeCount < 3) return;
+  if (frames < 1 || !vlmr::InsertionHasRoom(ctx, 3)) return;
   SegmentNode* p = vlmr::AllocNode(ctx, punct, vlmr::NODE_BEFORE, NodeKind::Segment, kBlank);
   if (p == nullptr) return;
   p->value = static_cast<uint32_t>(frames);
@@ -301,7 +301,7 @@ int32_t ScanPhrase(EngineContext& ctx) {
 void MarkBreakNeighbour(EngineContext& ctx, SegmentNode* node, int side) {
   if (node == nullptr) return;
   if (side == 0 && Has(node, FEA_CLOSURE)) {
-    if (Cur(ctx).rateLevel < kFastRate && node->symbol != 'C' && node->symbol != 'J' && ctx.pool.freeCount >= 3)
+    if (Cur(ctx).rateLevel < kFastRate && node->symbol != 'C' && node->symbol != 'J' && vlmr::InsertionHasRoom(ctx, 3))
       vlmr::AllocNode(ctx, node, vlmr::NODE_AFTER, NodeKind::Phonetic, 'p');
     return;
   }
@@ -396,7 +396,7 @@ void InsertPunctuationPause(EngineContext& ctx) {
     else if (s == ',' || s == '^') weight = 24;
     int32_t length = PauseRateTable[rate] * weight / 100;
     if (length > static_cast<int32_t>(kMaxPauseFrames)) length = kMaxPauseFrames;
-    while (length >= kMaxPausePiece && ctx.pool.freeCount >= 3) {
+    while (length >= kMaxPausePiece && vlmr::InsertionHasRoom(ctx, 3)) {
       InsertPause(ctx, punct, kMaxPausePiece);
       length -= kMaxPausePiece;
     }

@@ -38,12 +38,12 @@ void NoteCommand(EngineContext& ctx, SegmentNode* n) {
 }
 
 SegmentNode* InsertBefore(EngineContext& ctx, SegmentNode* ref, NodeKind kind, uint8_t symbol) {
-  if (ctx.pool.freeCount < kMinFreeForInsert) return nullptr;
+  if (!vlmr::InsertionHasRoom(ctx, kMinFreeForInsert)) return nullptr;
   return vlmr::AllocNode(ctx, ref, vlmr::NODE_BEFORE, kind, symbol);
 }
 
 SegmentNode* InsertAfter(EngineContext& ctx, SegmentNode* ref, NodeKind kind, uint8_t symbol) {
-  if (ctx.pool.freeCount < kMinFreeForInsert) return nullptr;
+  if (!vlmr::InsertionHasRoom(ctx, kMinFreeForInsert)) return nullptr;
   return vlmr::AllocNode(ctx, ref, vlmr::NODE_AFTER, kind, symbol);
 }
 

@@ -92,7 +92,7 @@ const SegmentNode* ClauseEndAhead(EngineContext& ctx, SegmentNode* from, int32_t
 }
 
 void InsertPause(EngineContext& ctx, SegmentNode* before, int32_t frames) {
-  if (frames < 1 || ctx.pool.freeCount < kMinFreeForInsert) return;
+  if (frames < 1 || !vlmr::InsertionHasRoom(ctx, kMinFreeForInsert)) return;
   SegmentNode* p = vlmr::AllocNode(ctx, before, vlmr::NODE_BEFORE, NodeKind::Segment, kBlank);
   if (p == nullptr) return;
   p->value = static_cast<uint32_t>(frames);
@@ -296,7 +296,7 @@ void AssignDuration(EngineContext& ctx) {
     const vlmr::ProsodyOverride& o = vlmr::SharedWordStage(ctx).override;
     if (o.node == n && (o.flags & vlmr::OVERRIDE_DURATION) != 0) return;
     int32_t frames = kDefaultPauseFrames * PauseRatePercent(rate) / 100;
-    while (frames > kMaxSplitPause && ctx.pool.freeCount >= kMinFreeForInsert) {
+    while (frames > kMaxSplitPause && vlmr::InsertionHasRoom(ctx, kMinFreeForInsert)) {
       InsertPause(ctx, n, kMaxSplitPause);
       frames -= kMaxSplitPause;
     }

@@ -4,8 +4,22 @@
 
 #include "harness.h"
 
+#ifdef VLMR_FUZZ_REPLAY
+#include <cstdio>
+#include <cstdlib>
+
+#include "pipeline/node_pool.h"
+#endif
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   vlmr::fuzz::ReadLanguageArgument(*argc, *argv);
+#ifdef VLMR_FUZZ_REPLAY
+  // Texts that fill the node pool are spoken without the insertions it had no node for.
+  std::atexit([] {
+    std::printf("replay: %llu insertions dropped for want of a free node\n",
+                static_cast<unsigned long long>(vlmr::DroppedInsertions()));
+  });
+#endif
   return 0;
 }
 

@@ -2,6 +2,10 @@
 // thresholds and its handling of a full frame ring and of the render loop.
 #include <gtest/gtest.h>
 
+#include <numeric>
+#include <string>
+#include <vector>
+
 #include <string>
 
 #include "pipeline/engine_context.h"
@@ -312,6 +316,34 @@ TEST(Scheduler, RenderLoopStopsOnceTheOutputPassesTheLimit) {
   EXPECT_GT(ctx.outputBytes, PENDING_AUDIO_LIMIT);
   EXPECT_LE(ctx.outputBytes, PENDING_AUDIO_LIMIT + 220);
   EXPECT_EQ(ctx.outputBytes % 220, 0u);
+}
+
+// The bytes each step of a run renders, with the output taken after every step that made audio
+// (gather 0) or only once it holds `gather` bytes, as the speech thread takes it.
+std::vector<uint32_t> RenderedPerStep(const std::string& text, uint32_t gather) {
+  TestEngine engine;
+  EngineContext& ctx = engine.ctx();
+  engine.Feed(text);
+  std::vector<uint32_t> rendered;
+  for (int steps = 0; steps < 100000; ++steps) {
+    if (ctx.noInput && !ctx.inputRing.Empty()) RunRawCopy(ctx);
+    const uint64_t before = engine.owner().AudioBytes() + ctx.outputBytes;
+    const int32_t r = StepPipeline(ctx);
+    rendered.push_back(static_cast<uint32_t>(engine.owner().AudioBytes() + ctx.outputBytes - before));
+    if ((r & STEP_AUDIO_READY) && (ctx.outputBytes >= gather || (r & STEP_FINISHED))) FlushOutputToOwner(ctx);
+    if ((r & STEP_FINISHED) && ctx.inputRing.Empty()) break;
+  }
+  return rendered;
+}
+
+// A step counts what it renders itself, whatever the driver has left in the output: a bookmark or
+// a text-done on the way hands the output over, and the step renders on to its limit.
+TEST(Scheduler, EachStepRendersTheSameWhateverTheDriverLeavesInTheOutput) {
+  const std::string text = "abcdefghij klmnopqrst uvw\x1b[5;0;0;0ixyz abcdefghij kl\x1b[6;0;0;0imnopqrst uvwxyz "
+                           "abcdefghij klmnopqrst uvwxyz abcdefghij klmnopqrst uvwxyz";
+  const std::vector<uint32_t> eachStep = RenderedPerStep(text, 0);
+  ASSERT_GT(std::accumulate(eachStep.begin(), eachStep.end(), 0u), 3 * PENDING_AUDIO_LIMIT);
+  EXPECT_EQ(RenderedPerStep(text, PENDING_AUDIO_LIMIT), eachStep);
 }
 
 TEST(Scheduler, PushTextRunsWithoutInputRingAndEndsTheBlock) {

@@ -97,9 +97,19 @@ TEST_F(NodePoolTest, AllocNodeClearsArgumentsAndMarksButKeepsCharacterAndHighFla
   EXPECT_EQ(again->character, 2);
   EXPECT_EQ(again->cookie, 77u);
   EXPECT_EQ(ctx.pool.freeCount, 0);
-  // The pool is empty now.
+  // The pool is empty now: each insertion asked for is dropped, and counted.
+  const uint64_t dropped = DroppedInsertions();
   EXPECT_EQ(AllocNode(ctx, ctx.pool.usedEnd, NODE_BEFORE, NodeKind::Letter, 'y'), nullptr);
-  EXPECT_EQ(gErrors, (std::vector<int>{ERR_ALLOC_EMPTY_FREE_LIST}));
+  EXPECT_EQ(AllocNode(ctx, again, NODE_AFTER, NodeKind::Phonetic, '_'), nullptr);
+  EXPECT_EQ(DroppedInsertions() - dropped, 2u);
+  // A stage that keeps nodes in hand skips its insertion, and that is counted too.
+  ctx.pool.freeCount = 3;
+  EXPECT_TRUE(InsertionHasRoom(ctx, 3));
+  EXPECT_EQ(DroppedInsertions() - dropped, 2u);
+  EXPECT_FALSE(InsertionHasRoom(ctx, 4));
+  EXPECT_EQ(DroppedInsertions() - dropped, 3u);
+  ctx.pool.freeCount = 0;
+  EXPECT_EQ(gErrors, (std::vector<int>{ERR_ALLOC_EMPTY_FREE_LIST, ERR_ALLOC_EMPTY_FREE_LIST}));
   EXPECT_EQ(CheckNodePool(ctx), nullptr);
 }
 

@@ -43,7 +43,7 @@ int32_t TestEngine::Step(RunResult& result, bool checkInvariants) {
       result.failedAtStep = result.steps;
     }
   }
-  if ((r & STEP_AUDIO_READY) && c.outputBytes > 0) {
+  if ((r & STEP_AUDIO_READY) && c.outputBytes > 0 && (c.outputBytes >= gatherBytes_ || (r & STEP_FINISHED))) {
     AudioItem item{};
     item.type = AudioItemType::Block;
     item.pcm = c.outputBuffer;
@@ -81,6 +81,11 @@ bool TestEngine::SetNormaliser(bool on) {
 }
 
 RunResult TestEngine::SpeakBlocks(const std::vector<std::string_view>& blocks, int maxSteps, bool checkInvariants) {
+  return SpeakBlocksArriving(blocks, {}, maxSteps, checkInvariants);
+}
+
+RunResult TestEngine::SpeakBlocksArriving(const std::vector<std::string_view>& blocks, const std::vector<int>& arrivals,
+                                          int maxSteps, bool checkInvariants) {
   EngineContext& c = *context_;
   RunResult result;
   size_t next = 0;  // the next block to take
@@ -94,7 +99,7 @@ RunResult TestEngine::SpeakBlocks(const std::vector<std::string_view>& blocks, i
     const bool passed = FeedPass(c, block, length, &position, TEST_FEED_MIN_ROOM);
     if (passed) {
       // The previous block has passed the front end and stage 0: take the next one.
-      if (next < blocks.size()) {
+      if (next < blocks.size() && (next >= arrivals.size() || result.steps >= arrivals[next])) {
         block = blocks[next].data();
         length = static_cast<int32_t>(blocks[next].size());
         position = 0;

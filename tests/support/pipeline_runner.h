@@ -16,7 +16,8 @@
 
 namespace vlmr::test {
 
-inline constexpr uint32_t TEST_OUTPUT_CAPACITY = 13500;
+// As the speech thread's buffer: two steps' worth of audio and a margin.
+inline constexpr uint32_t TEST_OUTPUT_CAPACITY = 2 * PENDING_AUDIO_LIMIT + 1500;
 inline constexpr int TEST_FEED_MIN_ROOM = 2048;  // input-ring room the speech thread feeds into
 inline constexpr uintptr_t TEST_FIRST_SINK = 0x5150;  // the first text block's sink stand-in
 
@@ -59,9 +60,18 @@ class TestEngine {
   // has finished with every block (or maxSteps).
   RunResult SpeakBlocks(const std::vector<std::string_view>& blocks, int maxSteps = 2000000,
                         bool checkInvariants = true);
+  // The same with the blocks handed in late, as a client's calls reach the speech thread while it
+  // speaks: block k is there to be taken only from step arrivals[k] on (missing entries: at once).
+  RunResult SpeakBlocksArriving(const std::vector<std::string_view>& blocks, const std::vector<int>& arrivals,
+                                int maxSteps = 2000000, bool checkInvariants = true);
   RunResult Speak(std::string_view text, int maxSteps = 2000000, bool checkInvariants = true) {
     return SpeakBlocks(std::vector<std::string_view>{text}, maxSteps, checkInvariants);
   }
+
+  // Hands the output over only once it holds `bytes` (or the pipeline has finished), gathering
+  // several steps' audio into one block as the speech thread does; 0 (the default) hands it over
+  // after every step that made audio.
+  void GatherOutput(uint32_t bytes) { gatherBytes_ = bytes; }
 
   // Frames stage 4 wrote since the last reset.
   uint32_t FramesWritten() { return context_->backEndStorage.As<StubBackEnd>().framesWritten; }
@@ -70,6 +80,7 @@ class TestEngine {
   // One StepPipeline with the invariant check and the hand-over of audio; the step's result.
   int32_t Step(RunResult& result, bool checkInvariants);
 
+  uint32_t gatherBytes_ = 0;
   FakeOwner owner_;
   std::unique_ptr<uint8_t[]> output_;
   std::unique_ptr<EngineContext> context_;

@@ -5,10 +5,11 @@
 // Checks, per text: exactly one text-done and its sink reference given back; bookmarks heard in
 // the order they were written, every one of them when the text was not reset; no audio lost: a
 // text sequence spoken again without a reset gives the same number of bytes as the first time
-// (pauses included). Reports the resident memory after the first minute and at the end. Exit 0
-// when every check held.
+// (pauses included); no insertion dropped for want of a free node. Reports the resident memory
+// after the first minute and at the end. Exit 0 when every check held.
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -102,6 +103,7 @@ struct Figures {
   long compared = 0;  // text sequences whose audio length was checked against the first time
   long bookmarks = 0;
   long bytes = 0;
+  uint64_t dropped = 0;  // insertions the engine dropped for want of a free node (process-wide)
   std::vector<std::string> failures;
 };
 
@@ -227,7 +229,10 @@ void SpeakMode(int index, Clock::time_point end, uint32_t seed, Figures& fig) {
       }
     }
   }
-  if (access != nullptr) access->Release();
+  if (access != nullptr) {
+    fig.dropped = access->DroppedInsertions();
+    access->Release();
+  }
 }
 
 }  // namespace
@@ -270,6 +275,7 @@ int main(int argc, char** argv) {
     total.compared += f.compared;
     total.bookmarks += f.bookmarks;
     total.bytes += f.bytes;
+    total.dropped = std::max(total.dropped, f.dropped);
     total.failures.insert(total.failures.end(), f.failures.begin(), f.failures.end());
   }
   std::printf("soak (%s): %d modes, %.1f minutes: %ld rounds, %ld texts, %ld resets, %ld pauses, %ld bookmarks, "
@@ -277,7 +283,14 @@ int main(int argc, char** argv) {
               g_engine->code, modes, minutes, total.rounds, total.texts, total.resets, total.pauses, total.bookmarks,
               static_cast<double>(total.bytes) / 2.0 / 11025.0, total.compared);
   std::printf("soak: resident memory %ld KiB after the first minute, %ld KiB at the end\n", firstMinute, last);
+  std::printf("soak: %llu insertions dropped for want of a free node\n",
+              static_cast<unsigned long long>(total.dropped));
   for (const std::string& f : total.failures) std::printf("soak: FAILED %s\n", f.c_str());
+  // Ordinary text never fills the node pool: a dropped insertion is a pause or a sound lost.
+  if (total.dropped != 0) {
+    std::printf("soak: FAILED insertions dropped\n");
+    return 1;
+  }
   if (firstMinute > 0 && last > firstMinute + firstMinute / 5 + 16384) {
     std::printf("soak: FAILED memory grew\n");
     return 1;

@@ -56,9 +56,9 @@ struct ParagraphCase {
 
 TEST(FrenchParagraph, PcmChecksumsHold) {
   const ParagraphCase cases[] = {
-      {11025, 0, 8957, 0x2d6c33fd01d153baull, 0x1b379cac6ef42e56ull},
-      {8000, 0, 8957, 0x2d6c33fd01d153baull, 0xe493197979a07981ull},
-      {11025, 3, 8957, 0xcea3fb31ce903921ull, 0xc287e87c9a25bd38ull},  // a voice whose pauses decay rather than being silenced
+      {11025, 0, 8947, 0xa2e6893ad53e4e12ull, 0x3b9ec634576dbc8cull},
+      {8000, 0, 8947, 0xa2e6893ad53e4e12ull, 0xa54d3b716cd43e7ull},
+      {11025, 3, 8947, 0x1ad9a3a54c509079ull, 0x1ca096b723a4b371ull},  // a voice whose pauses decay rather than being silenced
   };
   for (const ParagraphCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.rate << " Hz, voice " << c.voice);

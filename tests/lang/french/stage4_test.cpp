@@ -84,12 +84,15 @@ TEST_F(Stage4Test, ResetFillsTheRingsWithTheRestValues) {
     EXPECT_EQ(st().TrackEnd[t], 10);
   }
   EXPECT_EQ(st().Written, 22);
-  EXPECT_EQ(st().Room, 234);
-  EXPECT_EQ(st().Available, 22);
+  // The converter stands held at frame 10, a lead behind the writer, as after an end boundary:
+  // the ten rest frames before it count as played.
+  EXPECT_EQ(st().Room, 244);
+  EXPECT_EQ(st().Available, 12);
   EXPECT_EQ(st().CommittedTotal, 10u);
   EXPECT_EQ(ctx().frameRing.endFrame, 10);
-  EXPECT_EQ(ctx().frameRing.readCounter, 0);
-  EXPECT_EQ(ctx().frameRing.drained, 0);
+  EXPECT_EQ(ctx().frameRing.readCounter, 10);
+  EXPECT_EQ(ctx().frameRing.drained, 1);
+  EXPECT_FALSE(fr::FrameRingControl(ctx(), RING_FRAME_READY, 0));
   EXPECT_EQ(st().Lead, 12);
   EXPECT_EQ(st().ForwardCap, 20);
   EXPECT_EQ(ctx().Cursor(STAGE_4).kindMask, 40u);
@@ -111,8 +114,8 @@ TEST_F(Stage4Test, FramesAreReadyOnlyALeadBehindTheWriter) {
   EXPECT_FALSE(fr::FrameRingControl(ctx(), RING_FRAME_READY, 0));
   fr::FrameRingControl(ctx(), RING_TAKE_FRAME, 0);
   EXPECT_EQ(ctx().frameRing.readCounter, 11);
-  EXPECT_EQ(st().Room, 235);
-  EXPECT_EQ(st().Available, 21);
+  EXPECT_EQ(st().Room, 245);
+  EXPECT_EQ(st().Available, 11);
 }
 
 int g_lastError = 0;
@@ -153,7 +156,7 @@ TEST_F(Stage4Test, CommitRebasesTheCountersOnceTheReaderPasses2048) {
     EXPECT_EQ(st().TrackEnd[P_F0], c.wantTrackEnd);
     EXPECT_EQ(ctx().frameRing.endFrame, c.wantHoldMark);
     EXPECT_EQ(st().CommittedTotal, 15u);  // never rebased
-    EXPECT_EQ(st().Room, 229);
+    EXPECT_EQ(st().Room, 239);
   }
 }
 
@@ -281,7 +284,7 @@ TEST_F(Stage4Test, ToneCommandRows) {
     for (int t = 0; t < TRACK_COUNT; ++t) EXPECT_EQ(Ring(t, 24), c.want[t]);
     EXPECT_EQ(ctx().frameRing.tone.Test(22), c.want[P_F1] == c.second);
     EXPECT_EQ(st().Written, 25);
-    EXPECT_EQ(st().Room, 231);
+    EXPECT_EQ(st().Room, 241);
     EXPECT_EQ(st().TrackEnd[P_AV], 13);
   }
 }
@@ -316,7 +319,7 @@ TEST_F(Stage4Test, TwoHundredCommandFramesAre128Then72) {
   EXPECT_EQ(fr::RunSynthesisByRule(ctx()), STAGE4_MORE);
   EXPECT_EQ(st().Written, 22 + 200);
   EXPECT_EQ(st().State, fr::S4_FIND);
-  EXPECT_EQ(st().Room, 256 - 222);
+  EXPECT_EQ(st().Room, 256 - 12 - 200);
   // The finished command goes on to the retire stage.
   EXPECT_EQ(ctx().Cursor(STAGE_4).first, nullptr);
   EXPECT_EQ(CheckNodePool(ctx()), nullptr);
@@ -325,11 +328,11 @@ TEST_F(Stage4Test, TwoHundredCommandFramesAre128Then72) {
 TEST_F(Stage4Test, CommandFramesWaitForRoomInsteadOfOverwritingUnreadFrames) {
   Append(NodeKind::FrameCommand, 's', 255);
   fr::RunSynthesisByRule(ctx());  // 128 frames
-  fr::RunSynthesisByRule(ctx());  // the room left: 106
-  EXPECT_EQ(st().Written, 256);
+  fr::RunSynthesisByRule(ctx());  // the room left: 116
+  EXPECT_EQ(st().Written, 266);
   EXPECT_EQ(st().Room, 0);
   EXPECT_EQ(fr::RunSynthesisByRule(ctx()), STAGE4_MORE);  // nothing written, still going
-  EXPECT_EQ(st().Written, 256);
+  EXPECT_EQ(st().Written, 266);
   EXPECT_EQ(st().State, fr::S4_COMMAND);
   for (int k = 0; k < 30; ++k) fr::FrameRingControl(ctx(), RING_TAKE_FRAME, 0);
   fr::RunSynthesisByRule(ctx());

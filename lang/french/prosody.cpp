@@ -24,6 +24,10 @@ constexpr int32_t kNormalBudget = 200;
 constexpr int32_t kStartBudget = 50;
 constexpr int32_t kFastRate = 19;
 constexpr uint32_t kEarlyFrames = 32;
+// The contour's ceiling: 240 Hz for the voices up to 75 Hz, and as far above the base pitch
+// (3.2 times it) for the higher voices, so that a female voice keeps its accents and its rises.
+constexpr int32_t kCeilingF0 = 240;
+constexpr int32_t kCeilingBasePitch = 75;
 
 bool Has(uint8_t s, uint16_t code) { return s != 0 && HasFeature(s, code); }
 bool IsBoundarySym(uint8_t s) { return s == '%' || s == '&'; }
@@ -746,7 +750,8 @@ void AssignSegmentPitch(EngineContext& ctx) {
     }
   }
 
-  if (f0 > 240) f0 = 240;
+  const int32_t ceiling = P > kCeilingBasePitch ? kCeilingF0 * P / kCeilingBasePitch : kCeilingF0;
+  if (f0 > ceiling) f0 = ceiling;
   if (f0 < 50 && ctx.character != 1) f0 = 50;
   n->second = ToByte(f0 / 2);
 }

@@ -17,8 +17,17 @@ using vlmr::NodeKind;
 using vlmr::SegmentNode;
 using vlmr::StageCursor;
 
+// The contour's range: 50-200 Hz for the voices up to 85 Hz; a higher voice's range lies as far
+// around its own base pitch (scaled by base / 85), so that it keeps its accents and clause ends.
 constexpr int32_t kPitchMin = 50;  // Hz
 constexpr int32_t kPitchMax = 200;
+constexpr int32_t kRangeBasePitch = 85;
+// The step of the phonemes before a clause end: down before `.`, up before the other marks. A
+// step of 15 Hz (about 4 semitones between a question and its statement) leaves a short question
+// sounding like a statement; these make the question end 6-8 semitones above it.
+constexpr int32_t kStatementFall = 40;
+constexpr int32_t kQuestionRise = 30;
+constexpr int32_t kQuestionRiseNoVowel = 35;
 constexpr int32_t kAccentReach = 20;   // phonetic nodes within which a later stress takes the accent
 constexpr int32_t kLaterAccentStep = 6;
 constexpr int32_t kMarkAccentStep = 10;
@@ -246,26 +255,32 @@ void AssignPitch(EngineContext& ctx) {
     return;
   }
   if (!w.phoneme) return;
-  int32_t f = st.baseOffset + cur.pitchHz;
+  // The movements (accents, voicing, the clause end) are counted for the 85 Hz voice and scaled
+  // to a higher voice's pitch, as its range is.
+  const int32_t scale = std::max(cur.pitchHz, kRangeBasePitch);
+  int32_t move = 0;
+  bool vowelBefore = false;
+  const SegmentNode* end = ClauseEndAhead(ctx, n, kClauseReach, &vowelBefore);
+  const bool statementEnd = end != nullptr && end->symbol == '.';
   const int stress = n->Stress();
   if (w.nucleus && stress >= 2) {
     const int32_t weight = stress == 3 ? 2 : 1;
     st.stressedCount += weight;
     if (!StressAhead(ctx, kAccentReach, 2)) {
-      f += st.accentStep * weight;
+      // A statement's accent on its very last vowel falls with the end: a sentence ending in a
+      // word stressed on its last syllable ends low, not on a raised accent.
+      if (!statementEnd || vowelBefore) move += st.accentStep * weight;
       st.accentStep = kLaterAccentStep;
     }
   }
-  if (StressAhead(ctx, 3, 1)) f += 15;
-  if (!HasFeature(w.symbol, FEA_VOICED)) f -= Has(w.prev, FEA_SONORANT) ? 5 : 10;
-  if (w.sonorant && w.marked) f += 7;
-  bool vowelBefore = false;
-  if (const SegmentNode* end = ClauseEndAhead(ctx, n, kClauseReach, &vowelBefore)) {
-    if (end->symbol == '.') f -= 15;
-    else f += vowelBefore ? 15 : 20;
-  }
-  f = std::clamp(f, kPitchMin, kPitchMax);
-  int32_t byte = f / 2;
+  if (StressAhead(ctx, 3, 1)) move += 15;
+  if (!HasFeature(w.symbol, FEA_VOICED)) move -= Has(w.prev, FEA_SONORANT) ? 5 : 10;
+  if (w.sonorant && w.marked) move += 7;
+  if (statementEnd) move -= kStatementFall;
+  else if (end != nullptr) move += vowelBefore ? kQuestionRise : kQuestionRiseNoVowel;
+  int32_t f = st.baseOffset + cur.pitchHz + move * scale / kRangeBasePitch;
+  f = std::clamp(f, kPitchMin * scale / kRangeBasePitch, kPitchMax * scale / kRangeBasePitch);
+  int32_t byte = std::min(f / 2, 255);
   if (ctx.character == kWhisper) byte = 0;
   else if (ctx.character == kMonotone) byte = std::clamp(cur.pitchHz / 2, 0, 255);
   n->second = static_cast<uint8_t>(byte);

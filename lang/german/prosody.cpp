@@ -25,6 +25,12 @@ constexpr int32_t kSlowRate = 9;
 constexpr int32_t kMaxBreakWords = 49;
 constexpr int32_t kCapitalised = 10;  // word class of a capitalised word
 constexpr int32_t kLookLimit = 255;   // longest walk of the pitch rules, in phonetic nodes
+// The height of a final rise: 30 Hz for a rise that continues, and for a question a share of the
+// voice's base pitch (at least 40 Hz). A fixed 40 Hz is a question's rise for the deepest voices
+// only; a question of an 85 Hz voice then ends about as high as its statement begins.
+constexpr int32_t kContinuationRise = 30;
+constexpr int32_t kQuestionRiseMin = 40;
+constexpr int32_t kQuestionRisePercent = 75;
 
 bool Has(uint8_t s, uint16_t code) { return HasSymbolFeature(s, code); }
 bool IsBoundarySym(uint8_t s) { return s == '%' || s == '&'; }
@@ -546,7 +552,9 @@ void AssignPitchTargets(EngineContext& ctx) {
         } else if (stress == 3) {
           f0 += 50;
         }
-        const int32_t size = (st.tone & TONE_QUESTION) != 0 ? 40 : 30;
+        const int32_t size = (st.tone & TONE_QUESTION) != 0
+                                 ? std::max(kQuestionRiseMin, base * kQuestionRisePercent / 100)
+                                 : kContinuationRise;
         const int32_t shape = r >= 10 ? 48 : Shape(r);
         st.step = shape == 0 ? 0 : (rising ? size : f0 - base + 20) * 256 / shape;
         st.counter = 0;
@@ -559,7 +567,9 @@ void AssignPitchTargets(EngineContext& ctx) {
   if ((st.tone & TONE_RISE) != 0) st.tone |= TONE_RISE_STARTED;
   if (Has(n->symbol, FEA_VOICED)) {
     if ((st.tone & TONE_RISE) != 0) {
-      f0 += st.step * Shape(st.counter) / 256;
+      // The rise sets in on the accented phoneme itself, so that a last syllable closed by a
+      // voiceless consonant rises too.
+      f0 += st.step * Shape(st.counter + 1) / 256;
       st.counter++;
     } else if ((st.tone & TONE_FALL) != 0) {
       f0 = base - 20 + st.step * Shape(st.total - st.counter) / 256;

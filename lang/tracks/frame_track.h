@@ -84,6 +84,7 @@ struct TrackState {
   TrackTransition transitions[TRACKS];
   int32_t lastMark;      // frame of the newest segment mark
   int32_t earlierMark;   // frame of the mark before it
+  int32_t voicingLimited;  // the last frame whose voicing step was limited before it played
 
   // Driver.
   int32_t lead;        // look-ahead frames kept written but unplayed

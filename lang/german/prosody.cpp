@@ -555,7 +555,9 @@ void AssignPitchTargets(EngineContext& ctx) {
         const int32_t size = (st.tone & TONE_QUESTION) != 0
                                  ? std::max(kQuestionRiseMin, base * kQuestionRisePercent / 100)
                                  : kContinuationRise;
-        const int32_t shape = r >= 10 ? 48 : Shape(r);
+        // A rise counts its shape from the accented phoneme on (one step ahead of a fall), so
+        // that it reaches its full height on the last voiced phoneme.
+        const int32_t shape = rising ? Shape(r + 1) : (r >= 10 ? 48 : Shape(r));
         st.step = shape == 0 ? 0 : (rising ? size : f0 - base + 20) * 256 / shape;
         st.counter = 0;
         st.total = r;

@@ -165,7 +165,9 @@ TEST_F(ProsodyStage, F0Limits) {
     int character;
     int pitch;
     int expected;  // second byte of every phoneme segment
-  } cases[] = {{2, 300, 120}, {2, 30, 25}, {2, 100, 50}, {1, 85, 0}, {1, 300, 0}};
+  } cases[] = {// The ceiling lies 3.2 times over a voice's base pitch (240 Hz up to 75 Hz): a monotone
+               // voice keeps its own pitch, up to what the byte holds.
+               {2, 300, 150}, {2, 600, 255}, {2, 30, 25}, {2, 100, 50}, {1, 85, 0}, {1, 300, 0}};
   for (const Case& c : cases) {
     SetUp();
     FrameRingStarted();

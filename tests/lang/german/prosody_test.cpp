@@ -169,10 +169,12 @@ TEST_F(GermanProsody, QuestionRisesOverItsLastVoicedSegments) {
   Run();
   std::vector<SegmentNode*> v = VoicedSegments();
   ASSERT_EQ(v.size(), 4u);
-  // The rise of 40 Hz spreads over the voiced segments after the last accent.
-  EXPECT_EQ(v[1]->second, 115 / 2);
-  EXPECT_EQ(v[2]->second, 135 / 2);
-  EXPECT_EQ(v[3]->second, 140 / 2);
+  // A question's rise is three quarters of the 100 Hz base, 75 Hz; it sets in on the accented
+  // A and spreads by the shape 10, 20, 28 over it and the two voiced segments after it (the
+  // step 75 x 256 / 28 = 685): + 26, + 53 and the full + 75 on the declining line 115, 115, 100.
+  EXPECT_EQ(v[1]->second, 141 / 2);
+  EXPECT_EQ(v[2]->second, 168 / 2);
+  EXPECT_EQ(v[3]->second, 174 / 2);
 }
 
 TEST_F(GermanProsody, WhisperAndMonotone) {

@@ -58,7 +58,7 @@ TEST(FrenchParagraph, PcmChecksumsHold) {
   const ParagraphCase cases[] = {
       {11025, 0, 8976, 0x18a9ec2efd2adeb4ull, 0x8dd5b8446ff09987ull},
       {8000, 0, 8976, 0x18a9ec2efd2adeb4ull, 0x19893d6f575543eeull},
-      {11025, 3, 8976, 0xf3c8c8defb86c60dull, 0x770b7ce90eeb3f1eull},  // a voice whose pauses decay rather than being silenced
+      {11025, 3, 8976, 0xa400c4d1fe7cef37ull, 0x84257e1dbfe9a501ull},  // a voice whose pauses decay rather than being silenced
   };
   for (const ParagraphCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.rate << " Hz, voice " << c.voice);

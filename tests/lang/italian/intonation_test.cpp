@@ -59,7 +59,9 @@ TEST_F(Intonation, StatementFallsAfterItsLastAccent) {
 TEST_F(Intonation, YesNoQuestionRisesAfterItsLastAccent) {
   state().yesNoQuestion = 1;
   Group("&KA'ZA?");
-  EXPECT_EQ(Bytes(), (std::vector<int>{59, 37, 51, 65}));
+  // The accented A 8 semitones under the baseline (74 Hz), then a rise of 14 semitones to 166 Hz
+  // in two even steps of 46 Hz.
+  EXPECT_EQ(Bytes(), (std::vector<int>{59, 37, 60, 83}));
 }
 
 TEST_F(Intonation, BasePitchZeroGivesZero) {

@@ -19,9 +19,9 @@ constexpr int32_t RESET_TRACK_START = 10;
 // Voicing moves by at most this many 1 dB steps from one sounding frame to the next. The rules
 // draw many segments as plain fills, so that the voicing level of a vowel and of the nasal,
 // lateral or voice bar beside it would meet in one frame, a step of 11-15 dB that is heard as
-// roughness; spread over two or three frames it joins as in natural speech. A frame that follows
+// roughness; spread over three or four frames it joins as in natural speech. A frame that follows
 // silence keeps its level: an onset after a pause or a closure stays crisp.
-constexpr int32_t kVoicingSlew = 6;
+constexpr int32_t kVoicingSlew = 4;
 // The limit holds between frames of full voicing (vowels, nasals, laterals, voice bars); a weak
 // voicing level (a murmur under a closure or a fricative) keeps its own steps, so that no run of
 // quiet frames grows out of a slow climb.

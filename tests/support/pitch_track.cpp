@@ -73,17 +73,23 @@ std::vector<double> TrackPitch(const std::vector<int16_t>& samples, int rate) {
     const double off = den != 0 ? 0.5 * (a - c) / den : 0;
     track.push_back(rate / (k + off));
   }
-  // Fold octave slips back toward the median of the 300 ms around each frame.
+  // Fold octave slips back toward the median of the 300 ms around each frame, where the folded
+  // value also joins the voiced frame before it better: a fast rise or fall at a phrase's end
+  // (an octave in a few frames) moves by steps, an octave slip by one jump.
   std::vector<double> folded = track;
   const int t = static_cast<int>(track.size());
+  double before = 0;
   for (int i = 0; i < t; ++i) {
     if (track[i] <= 0) continue;
     std::vector<double> local;
     for (int j = std::max(0, i - 15); j <= std::min(t - 1, i + 15); ++j)
       if (track[j] > 0) local.push_back(track[j]);
     const double m = Median(local);
-    if (track[i] > 1.6 * m) folded[i] = track[i] / 2;
-    else if (track[i] < 0.62 * m) folded[i] = track[i] * 2;
+    const double other = track[i] > 1.6 * m ? track[i] / 2 : (track[i] < 0.62 * m ? track[i] * 2 : track[i]);
+    if (other != track[i] &&
+        (before <= 0 || std::fabs(std::log(other / before)) < std::fabs(std::log(track[i] / before))))
+      folded[i] = other;
+    before = folded[i];
   }
   return folded;
 }

@@ -156,10 +156,13 @@ TEST_F(GermanProsody, StatementFallsTowardBaseLessTwenty) {
   Run();
   std::vector<SegmentNode*> v = VoicedSegments();
   ASSERT_EQ(v.size(), 4u);
-  // Declination from base + 30; the accent (+30) starts the fall, which ends at base - 20.
+  // Declination from base + 30; the accent (+30, 145 Hz, 65 over base - 20) starts the fall,
+  // which ends at base - 20. The fall counts its shape from the accented A on (28 for three
+  // voiced segments, the step 65 x 256 / 28 = 594), so that the A is already on its way down:
+  // 20/28 and 10/28 of the 65 Hz over 80 Hz.
   EXPECT_EQ(v[0]->second, 130 / 2);
-  EXPECT_EQ(v[1]->second, 145 / 2);
-  EXPECT_EQ(v[2]->second, 112 / 2);
+  EXPECT_EQ(v[1]->second, 126 / 2);
+  EXPECT_EQ(v[2]->second, 103 / 2);
   EXPECT_EQ(v[3]->second, 80 / 2);
 }
 
@@ -169,12 +172,14 @@ TEST_F(GermanProsody, QuestionRisesOverItsLastVoicedSegments) {
   Run();
   std::vector<SegmentNode*> v = VoicedSegments();
   ASSERT_EQ(v.size(), 4u);
-  // A question's rise is three quarters of the 100 Hz base, 75 Hz; it sets in on the accented
-  // A and spreads by the shape 10, 20, 28 over it and the two voiced segments after it (the
-  // step 75 x 256 / 28 = 685): + 26, + 53 and the full + 75 on the declining line 115, 115, 100.
-  EXPECT_EQ(v[1]->second, 141 / 2);
-  EXPECT_EQ(v[2]->second, 168 / 2);
-  EXPECT_EQ(v[3]->second, 174 / 2);
+  // A question's rise is three quarters of the 100 Hz base, 75 Hz; it sets in on the voiced
+  // onset L of the accented A and spreads by the shape 10, 20, 28, 32 over the four voiced
+  // segments (the step 75 x 256 / 32 = 600): + 23, + 46, + 65 and the full + 75 on the
+  // declining line 130, 115, 115, 100.
+  EXPECT_EQ(v[0]->second, 153 / 2);
+  EXPECT_EQ(v[1]->second, 161 / 2);
+  EXPECT_EQ(v[2]->second, 180 / 2);
+  EXPECT_EQ(v[3]->second, 175 / 2);
 }
 
 TEST_F(GermanProsody, WhisperAndMonotone) {

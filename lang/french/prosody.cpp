@@ -815,7 +815,9 @@ void InsertPunctuationPause(EngineContext& ctx) {
     while (d > 0) {
       if ((s == '.' || s == '?') && !split && d < 255) {
         const int32_t piece = d / 3;
-        const int32_t first = finalPitch ? (s == '?' ? 115 : 95) : 129;
+        // The first piece after a phoneme carries the sentence end, as the last voicing glides
+        // toward it: under the base pitch after a statement (a fall), over it after a question.
+        const int32_t first = finalPitch ? (s == '?' ? 115 : 80) : 129;
         InsertPause(punct, piece, f0(first));
         InsertPause(punct, piece, f0(129));
         InsertPause(punct, piece, f0(129));

@@ -56,9 +56,9 @@ struct ParagraphCase {
 
 TEST(FrenchParagraph, PcmChecksumsHold) {
   const ParagraphCase cases[] = {
-      {11025, 0, 8976, 0x18a9ec2efd2adeb4ull, 0x8dd5b8446ff09987ull},
-      {8000, 0, 8976, 0x18a9ec2efd2adeb4ull, 0x19893d6f575543eeull},
-      {11025, 3, 8976, 0xa400c4d1fe7cef37ull, 0x84257e1dbfe9a501ull},  // a voice whose pauses decay rather than being silenced
+      {11025, 0, 8976, 0xeb3c3b3f6a287902ull, 0xb80238d617c53fd3ull},
+      {8000, 0, 8976, 0xeb3c3b3f6a287902ull, 0xda1166f848f5316bull},
+      {11025, 3, 8976, 0x91a230c13882a6d6ull, 0xceef44c51dd8dabaull},  // a voice whose pauses decay rather than being silenced
   };
   for (const ParagraphCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.rate << " Hz, voice " << c.voice);

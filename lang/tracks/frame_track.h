@@ -99,6 +99,7 @@ struct TrackState {
   uint8_t leadInFreed;   // a lead-in pause was freed in this step
   uint8_t nodesLacking;  // a pause could not be allocated in this step
   int32_t lastVoicedF0;
+  uint8_t pitchUnset;    // no segment drawn since the track times were reset
   int32_t currentValue[TRACKS];  // unit value of each track's last written frame
   uint8_t commandFrame[TRACKS];
   int32_t tonePitch;

@@ -213,6 +213,7 @@ void ResetTrackTimes(EngineContext& ctx) {
     S.currentValue[k] = TrackByteToUnit(k, defaults[k]);
   }
   S.highFrame = S.writtenFrame;
+  S.pitchUnset = 1;
 }
 
 void AdvanceTrackTimes(EngineContext& ctx) {

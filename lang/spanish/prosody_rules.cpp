@@ -26,6 +26,9 @@ constexpr int32_t kRangeBasePitch = 85;
 // step of 15 Hz (about 4 semitones between a question and its statement) leaves a short question
 // sounding like a statement; these make the question end 6-8 semitones above it.
 constexpr int32_t kStatementFall = 40;
+// A statement's last vowel falls further than the phonemes before it: in a short sentence the
+// stretch before the end is most of the sentence, and its level is then the sentence's middle.
+constexpr int32_t kLastVowelFall = 8;
 constexpr int32_t kQuestionRise = 30;
 constexpr int32_t kQuestionRiseNoVowel = 35;
 constexpr int32_t kAccentReach = 20;   // phonetic nodes within which a later stress takes the accent
@@ -98,6 +101,19 @@ const SegmentNode* ClauseEndAhead(EngineContext& ctx, SegmentNode* from, int32_t
     if (HasFeature(n->symbol, FEA_VOWEL)) *vowelBefore = true;
   }
   return nullptr;
+}
+
+// Whether the last vowel before the phrase mark ahead of `from` (or `from` itself, when no vowel
+// follows it) is stressed.
+bool EndsStressed(EngineContext& ctx, SegmentNode* from) {
+  const SegmentNode* last = HasFeature(from->symbol, FEA_VOWEL) ? from : nullptr;
+  SegmentNode* n = from;
+  for (int32_t i = 0; i < kClauseReach; ++i) {
+    n = es::FindNextPhonetic(ctx, n);
+    if (n == nullptr || HasFeature(n->symbol, FEA_PHRASE_MARK)) break;
+    if (HasFeature(n->symbol, FEA_VOWEL)) last = n;
+  }
+  return last != nullptr && last->Stress() >= 2;
 }
 
 void InsertPause(EngineContext& ctx, SegmentNode* before, int32_t frames) {
@@ -273,10 +289,13 @@ void AssignPitch(EngineContext& ctx) {
       st.accentStep = kLaterAccentStep;
     }
   }
-  if (StressAhead(ctx, 3, 1)) move += 15;
+  // A statement ending on a stressed vowel ("café.") keeps the lifts ahead of a stress and on a
+  // marked sonorant out of its end: they would raise its last syllable over the fall.
+  const bool stressedEnd = statementEnd && EndsStressed(ctx, n);
+  if (StressAhead(ctx, 3, 1) && !stressedEnd) move += 15;
   if (!HasFeature(w.symbol, FEA_VOICED)) move -= Has(w.prev, FEA_SONORANT) ? 5 : 10;
-  if (w.sonorant && w.marked) move += 7;
-  if (statementEnd) move -= kStatementFall;
+  if (w.sonorant && w.marked && !stressedEnd) move += 7;
+  if (statementEnd) move -= vowelBefore ? kStatementFall : kStatementFall + kLastVowelFall;
   else if (end != nullptr) move += vowelBefore ? kQuestionRise : kQuestionRiseNoVowel;
   int32_t f = st.baseOffset + cur.pitchHz + move * scale / kRangeBasePitch;
   f = std::clamp(f, kPitchMin * scale / kRangeBasePitch, kPitchMax * scale / kRangeBasePitch);

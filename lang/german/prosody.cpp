@@ -31,6 +31,12 @@ constexpr int32_t kLookLimit = 255;   // longest walk of the pitch rules, in pho
 constexpr int32_t kContinuationRise = 30;
 constexpr int32_t kQuestionRiseMin = 40;
 constexpr int32_t kQuestionRisePercent = 75;
+// A statement's fall ends 20 Hz under the base pitch in the voices up to 85 Hz; a higher voice
+// falls as far in semitones (20 Hz is under 2 semitones for a 200 Hz voice).
+constexpr int32_t kFallDepth = 20;
+constexpr int32_t kFallDepthBase = 85;
+
+int32_t FallDepth(int32_t base) { return base > kFallDepthBase ? kFallDepth * base / kFallDepthBase : kFallDepth; }
 
 bool Has(uint8_t s, uint16_t code) { return HasSymbolFeature(s, code); }
 bool IsBoundarySym(uint8_t s) { return s == '%' || s == '&'; }
@@ -571,7 +577,7 @@ void AssignPitchTargets(EngineContext& ctx) {
         // way down, so that a statement ending in a short unstressed syllable (or none) is heard
         // falling, not held on its accent.
         const int32_t shape = Shape(r + 1);
-        st.step = shape == 0 ? 0 : (rising ? size : f0 - base + 20) * 256 / shape;
+        st.step = shape == 0 ? 0 : (rising ? size : f0 - (base - FallDepth(base))) * 256 / shape;
         st.counter = 0;
         st.total = r;
       }
@@ -588,7 +594,7 @@ void AssignPitchTargets(EngineContext& ctx) {
       if (n == st.riseAccent) f0 += st.riseLift;
       st.counter++;
     } else if ((st.tone & TONE_FALL) != 0) {
-      f0 = base - 20 + st.step * Shape(st.total - st.counter) / 256;
+      f0 = base - FallDepth(base) + st.step * Shape(st.total - st.counter) / 256;
       st.counter++;
     } else if ((st.tone & (TONE_STATEMENT | TONE_RISE_STARTED)) == (TONE_STATEMENT | TONE_RISE_STARTED) &&
                n->Stress() < 3) {

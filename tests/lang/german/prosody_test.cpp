@@ -150,20 +150,21 @@ TEST_F(GermanProsody, CommaEndsThePhraseOnlyInCommaPauseMode) {
 // ---------------------------------------------------------------------------------------------
 // Pitch.
 
-TEST_F(GermanProsody, StatementFallsTowardBaseLessTwenty) {
+TEST_F(GermanProsody, StatementFallsUnderBase) {
   FrameRingStarted();
   Feed("&LA'MA.");
   Run();
   std::vector<SegmentNode*> v = VoicedSegments();
   ASSERT_EQ(v.size(), 4u);
-  // Declination from base + 30; the accent (+30, 145 Hz, 65 over base - 20) starts the fall,
-  // which ends at base - 20. The fall counts its shape from the accented A on (28 for three
-  // voiced segments, the step 65 x 256 / 28 = 594), so that the A is already on its way down:
-  // 20/28 and 10/28 of the 65 Hz over 80 Hz.
+  // Declination from base + 30; the accent (+30, 145 Hz) starts the fall, which ends 20 Hz
+  // under an 85 Hz base and as far in semitones under a higher one: 100 - 20 x 100 / 85 = 77 Hz,
+  // 68 Hz under the accent. The fall counts its shape from the accented A on (28 for three
+  // voiced segments, the step 68 x 256 / 28 = 621), so that the A is already on its way down:
+  // 20/28 and 10/28 of the 68 Hz over 77 Hz.
   EXPECT_EQ(v[0]->second, 130 / 2);
-  EXPECT_EQ(v[1]->second, 126 / 2);
-  EXPECT_EQ(v[2]->second, 103 / 2);
-  EXPECT_EQ(v[3]->second, 80 / 2);
+  EXPECT_EQ(v[1]->second, 125 / 2);
+  EXPECT_EQ(v[2]->second, 101 / 2);
+  EXPECT_EQ(v[3]->second, 77 / 2);
 }
 
 TEST_F(GermanProsody, QuestionRisesOverItsLastVoicedSegments) {

@@ -30,7 +30,7 @@ constexpr int32_t kStatementFall = 40;
 // stretch before the end is most of the sentence, and its level is then the sentence's middle.
 constexpr int32_t kLastVowelFall = 8;
 constexpr int32_t kQuestionRise = 30;
-constexpr int32_t kQuestionRiseNoVowel = 35;
+constexpr int32_t kQuestionRiseNoVowel = 50;
 constexpr int32_t kAccentReach = 20;   // phonetic nodes within which a later stress takes the accent
 constexpr int32_t kLaterAccentStep = 6;
 constexpr int32_t kMarkAccentStep = 10;

@@ -23,6 +23,10 @@ constexpr int32_t kQuestionRise = 140;
 // phoneme before it, and climbs by the step (tenths of a semitone) on the next.
 constexpr int32_t kShortQuestionRise = 120;
 constexpr int32_t kShortQuestionStep = 40;
+// The glide of a statement's last accent down to the sentence end, in tenths of a semitone. One
+// semitone over the syllables after the accent leaves a short sentence ("Sei stanco.") ending
+// about its own middle; three make the end heard as a fall.
+constexpr int32_t kStatementTailFall = 30;
 
 IntonationState& Tone(EngineContext& ctx) { return GetProsodyState(ctx).tone; }
 SegmentNode* Current(EngineContext& ctx) { return ctx.Cursor(vlmr::STAGE_3).scan; }
@@ -301,7 +305,7 @@ void RunState(EngineContext& ctx) {
       break;
     case 32:
       t.pitch = ShiftPitch(B(), -30);
-      PlanGlide(ctx, -10, FEA_BREAK_SYMBOL, 33, 0);
+      PlanGlide(ctx, -kStatementTailFall, FEA_BREAK_SYMBOL, 33, 0);
       break;
     default:  // 0, 16, 17, 18, 23 and anything out of range: the pitch stays
       break;

@@ -18,36 +18,52 @@ namespace vlmr::test {
 namespace {
 
 struct Sentences {
-  std::vector<std::string> questions;   // yes/no questions, UTF-8
-  std::vector<std::string> statements;  // the same words said as statements
+  std::vector<std::string> sayings;     // everyday yes/no questions without their end mark, UTF-8
   std::string exclamation;              // an exclamation and the same words as a statement
   std::string exclaimedStatement;
   bool marksExclamation;                // the language's reading gives `!` a melody of its own
+  std::vector<int> voices;              // voice 0 and the high voices
 };
 
-// Everyday yes/no questions. French and Spanish read `!` as the end of a statement (their
-// sentence-end rules keep only `?` and `.`); German and Italian give it an emphatic melody.
+// Everyday yes/no questions, each said as a question and as a statement. French and Spanish read
+// `!` as the end of a statement (their sentence-end rules keep only `?` and `.`); German and
+// Italian give it an emphatic melody. Voice 8 is a high voice in every engine; German's female
+// voice is 7 (its voice 8 lies at 152 Hz), so German takes both.
 const Sentences& SentencesFor(const std::string& code) {
   static const std::map<std::string, Sentences> sentences = {
       {"fr",
-       {{"Tu as vu le film ?", "Elle vient ce soir ?", "Le train est en retard ?", "Ils habitent à Paris ?"},
-        {"Tu as vu le film.", "Elle vient ce soir.", "Le train est en retard.", "Ils habitent à Paris."},
-        "Quelle surprise !", "Quelle surprise.", false}},
+       {{"Tu as vu le film", "Elle vient ce soir", "Le train est en retard", "Ils habitent à Paris",
+         "Vous avez faim", "Tu es prêt", "Il pleut encore", "On part demain matin", "Tu aimes le café",
+         "La porte est fermée"},
+        "Quelle surprise !", "Quelle surprise.", false, {0, 8}}},
       {"de",
-       {{"Ist die Tür offen?", "Hast du Hunger?", "Ist das Wasser kalt?", "Hast du den Schlüssel?"},
-        {"Ist die Tür offen.", "Hast du Hunger.", "Ist das Wasser kalt.", "Hast du den Schlüssel."},
-        "Was für eine Überraschung!", "Was für eine Überraschung.", true}},
+       {{"Ist die Tür offen", "Hast du Hunger", "Ist das Wasser kalt", "Hast du den Schlüssel",
+         "Kommst du morgen mit", "Fährt der Bus heute", "Kennst du meinen Bruder", "Regnet es noch",
+         "Bist du müde", "Hat der Laden offen"},
+        "Was für eine Überraschung!", "Was für eine Überraschung.", true, {0, 7, 8}}},
       {"it",
-       {{"Vieni con noi stasera?", "Il treno è in ritardo?", "Ti piace il caffè?", "Hai visto il film?"},
-        {"Vieni con noi stasera.", "Il treno è in ritardo.", "Ti piace il caffè.", "Hai visto il film."},
-        "Che sorpresa!", "Che sorpresa.", true}},
+       {{"Vieni con noi stasera", "Il treno è in ritardo", "Ti piace il caffè", "Hai visto il film",
+         "Hai fame", "Piove ancora", "Sei stanco", "La porta è chiusa", "Parli inglese",
+         "Avete finito il lavoro"},
+        "Che sorpresa!", "Che sorpresa.", true, {0, 8}}},
       {"es",
-       {{"¿Hay pan en el horno?", "¿Tienes hambre?", "¿Ya llegó el autobús?", "¿Cerraste la puerta?"},
-        {"Hay pan en el horno.", "Tienes hambre.", "Ya llegó el autobús.", "Cerraste la puerta."},
-        "¡Qué sorpresa!", "Qué sorpresa.", false}},
+       {{"Hay pan en el horno", "Tienes hambre", "Ya llegó el autobús", "Cerraste la puerta",
+         "Te gusta el café", "Está lloviendo", "Vienes mañana", "Hablas inglés", "Tu hermano vive aquí",
+         "Está abierta la tienda"},
+        "¡Qué sorpresa!", "Qué sorpresa.", false, {0, 8}}},
   };
   return sentences.at(code);
 }
+
+// The words as a yes/no question, in the language's spelling: French sets a space before `?`,
+// Spanish opens the question with `¿`.
+std::string Question(const std::string& code, const std::string& words) {
+  if (code == "fr") return words + " ?";
+  if (code == "es") return "¿" + words + "?";
+  return words + "?";
+}
+
+std::string Statement(const std::string& words) { return words + "."; }
 
 const std::vector<int16_t>& Spoken(const Engine& e, const std::string& utf8, int voice) {
   static std::map<std::tuple<std::string, std::string, int>, std::vector<int16_t>> cache;
@@ -65,22 +81,20 @@ const std::vector<double>& Track(const Engine& e, const std::string& utf8, int v
   return it->second;
 }
 
-// Voice 0 and the female voice 8 (German too: its engine offers voices 0-8).
-constexpr int kVoices[] = {0, 8};
-
 class Contour : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Contour, AQuestionEndsHighAboveItsStatement) {
   const Engine& e = EngineFor(GetParam());
   const Sentences& s = SentencesFor(GetParam());
-  for (int voice : kVoices) {
-    for (size_t i = 0; i < s.questions.size(); ++i) {
-      const PitchEnding q = EndingOf(Track(e, s.questions[i], voice));
-      const PitchEnding d = EndingOf(Track(e, s.statements[i], voice));
-      ASSERT_GT(q.endHz, 0) << s.questions[i] << " voice " << voice;
-      ASSERT_GT(d.endHz, 0) << s.statements[i] << " voice " << voice;
-      EXPECT_GE(Semitones(q.endHz, d.endHz), 4.0) << s.questions[i] << " voice " << voice;
-      EXPECT_GE(Semitones(q.endHz, q.medianHz), 0.0) << s.questions[i] << " voice " << voice;
+  for (int voice : s.voices) {
+    for (const std::string& words : s.sayings) {
+      const std::string question = Question(GetParam(), words);
+      const PitchEnding q = EndingOf(Track(e, question, voice));
+      const PitchEnding d = EndingOf(Track(e, Statement(words), voice));
+      ASSERT_GT(q.endHz, 0) << question << " voice " << voice;
+      ASSERT_GT(d.endHz, 0) << words << " voice " << voice;
+      EXPECT_GE(Semitones(q.endHz, d.endHz), 4.0) << question << " voice " << voice;
+      EXPECT_GE(Semitones(q.endHz, q.medianHz), 0.0) << question << " voice " << voice;
     }
   }
 }
@@ -88,11 +102,11 @@ TEST_P(Contour, AQuestionEndsHighAboveItsStatement) {
 TEST_P(Contour, AStatementFallsUnderItsMedian) {
   const Engine& e = EngineFor(GetParam());
   const Sentences& s = SentencesFor(GetParam());
-  for (int voice : kVoices) {
-    for (const std::string& statement : s.statements) {
-      const PitchEnding d = EndingOf(Track(e, statement, voice));
-      ASSERT_GT(d.endHz, 0) << statement << " voice " << voice;
-      EXPECT_LE(Semitones(d.endHz, d.medianHz), -2.0) << statement << " voice " << voice;
+  for (int voice : s.voices) {
+    for (const std::string& words : s.sayings) {
+      const PitchEnding d = EndingOf(Track(e, Statement(words), voice));
+      ASSERT_GT(d.endHz, 0) << words << " voice " << voice;
+      EXPECT_LE(Semitones(d.endHz, d.medianHz), -2.0) << words << " voice " << voice;
     }
   }
 }
@@ -114,7 +128,8 @@ TEST_P(Contour, NoVoiceHoldsOnePitch) {
   const Engine& e = EngineFor(GetParam());
   const Sentences& s = SentencesFor(GetParam());
   for (int voice = 0; voice < e.voiceCount; ++voice) {
-    for (const std::string& text : {s.questions[0], s.statements[0], s.questions[1], s.statements[1]}) {
+    for (const std::string& text : {Question(GetParam(), s.sayings[0]), Statement(s.sayings[0]),
+                                     Question(GetParam(), s.sayings[1]), Statement(s.sayings[1])}) {
       const std::vector<double>& track = Track(e, text, voice);
       ASSERT_GT(EndingOf(track).medianHz, 0) << text << " voice " << voice;
       EXPECT_LE(LongestPitchHoldMs(track), 300) << text << " voice " << voice;

@@ -279,6 +279,9 @@ void VoicedStopByPrevious(Rule& r, int32_t f2Weight, bool labial) {
 void SilenceRule(vlmr::EngineContext& ctx) {
   Rule r(ctx);
   for (int t = 0; t < TRACKS; ++t) r.Tgt(t) = TrackByteToUnit(t, TrackDefaults[t]);
+  // A pause keeps the pitch the sentence melody gave it: the voicing that dies into it glides
+  // toward that pitch (down after a statement, up after a question), not toward a fixed 100 Hz.
+  if (r.node != nullptr && r.node->second != 0) r.Tgt(P_F0) = TrackByteToUnit(P_F0, r.node->second);
   r.s.F1K = r.Tgt(P_F1);
   r.s.F2K = r.Tgt(P_F2);
   r.s.F3K = r.Tgt(P_F3);

@@ -24,6 +24,14 @@ constexpr int32_t kNormalBudget = 200;
 constexpr int32_t kStartBudget = 50;
 constexpr int32_t kFastRate = 19;
 constexpr uint32_t kEarlyFrames = 32;
+// The contour's sizes in Hz (the ceiling, the declination range, the first accent and step) are
+// those of the voices up to 75 Hz; a higher voice takes them scaled by its base pitch / 75, so
+// that a female voice keeps its declination, its accents and its rises in semitones.
+constexpr int32_t kCeilingF0 = 240;
+constexpr int32_t kSizesBasePitch = 75;
+constexpr int32_t kDeclinationRange = 36;
+constexpr int32_t kFirstAccent = 8;
+constexpr int32_t kFirstStep = 3;
 
 bool Has(uint8_t s, uint16_t code) { return s != 0 && HasFeature(s, code); }
 bool IsBoundarySym(uint8_t s) { return s == '%' || s == '&'; }
@@ -40,6 +48,10 @@ StageCursor& Cur(EngineContext& ctx) { return ctx.Cursor(vlmr::STAGE_3); }
 
 int32_t Pitch(EngineContext& ctx) { return Cur(ctx).pitchHz; }
 int32_t RateIndex(EngineContext& ctx) { return Cur(ctx).rateLevel; }
+
+int32_t VoiceScaled(int32_t hz, int32_t pitch) {
+  return pitch > kSizesBasePitch ? hz * pitch / kSizesBasePitch : hz;
+}
 
 uint8_t ToByte(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
@@ -386,10 +398,10 @@ void BeginPhraseIntonation(EngineContext& ctx, bool question) {
   const int n = CountVowelsToBreak(ctx, Cur(ctx).scan);
   ph.PhraseVowels = ph.PhraseVowelsLeft = n;
   ph.Base = P;
-  ph.Range = 36;
-  ph.Baseline = P + 36;
-  ph.Accent = 8;
-  ph.Step = 3;
+  ph.Range = VoiceScaled(kDeclinationRange, P);
+  ph.Baseline = P + ph.Range;
+  ph.Accent = VoiceScaled(kFirstAccent, P);
+  ph.Step = VoiceScaled(kFirstStep, P);
   ph.QuestionStart = question;
   ph.LastGroupReached = 0;
   ph.Rise = 0;
@@ -676,7 +688,7 @@ void AssignSegmentPitch(EngineContext& ctx) {
     } else {
       if (ph.WordVowelsLeft == 1) ph.PastWordEnd = 1;
       if (ph.IsLastGroup && qf) {
-        const int32_t a = ph.Base != 0 ? (4 * P * 15) / ph.Base : 0;
+        const int32_t a = ph.Base != 0 ? VoiceScaled((4 * P * 15) / ph.Base, P) : 0;
         ph.Accent = ph.WordVowels != 0 ? a * (ph.WordVowels - ph.WordVowelsLeft + 1) / ph.WordVowels : 0;
         f0 = L + ph.Accent;
       } else if (ph.IsLastGroup && ph.WordVowelsLeft == 1) {
@@ -746,7 +758,8 @@ void AssignSegmentPitch(EngineContext& ctx) {
     }
   }
 
-  if (f0 > 240) f0 = 240;
+  const int32_t ceiling = VoiceScaled(kCeilingF0, P);
+  if (f0 > ceiling) f0 = ceiling;
   if (f0 < 50 && ctx.character != 1) f0 = 50;
   n->second = ToByte(f0 / 2);
 }
@@ -802,7 +815,9 @@ void InsertPunctuationPause(EngineContext& ctx) {
     while (d > 0) {
       if ((s == '.' || s == '?') && !split && d < 255) {
         const int32_t piece = d / 3;
-        const int32_t first = finalPitch ? (s == '?' ? 115 : 95) : 129;
+        // The first piece after a phoneme carries the sentence end, as the last voicing glides
+        // toward it: under the base pitch after a statement (a fall), over it after a question.
+        const int32_t first = finalPitch ? (s == '?' ? 115 : 80) : 129;
         InsertPause(punct, piece, f0(first));
         InsertPause(punct, piece, f0(129));
         InsertPause(punct, piece, f0(129));

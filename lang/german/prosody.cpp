@@ -25,6 +25,18 @@ constexpr int32_t kSlowRate = 9;
 constexpr int32_t kMaxBreakWords = 49;
 constexpr int32_t kCapitalised = 10;  // word class of a capitalised word
 constexpr int32_t kLookLimit = 255;   // longest walk of the pitch rules, in phonetic nodes
+// The height of a final rise: 30 Hz for a rise that continues, and for a question a share of the
+// voice's base pitch (at least 40 Hz). A fixed 40 Hz is a question's rise for the deepest voices
+// only; a question of an 85 Hz voice then ends about as high as its statement begins.
+constexpr int32_t kContinuationRise = 30;
+constexpr int32_t kQuestionRiseMin = 40;
+constexpr int32_t kQuestionRisePercent = 75;
+// A statement's fall ends 20 Hz under the base pitch in the voices up to 85 Hz; a higher voice
+// falls as far in semitones (20 Hz is under 2 semitones for a 200 Hz voice).
+constexpr int32_t kFallDepth = 20;
+constexpr int32_t kFallDepthBase = 85;
+
+int32_t FallDepth(int32_t base) { return base > kFallDepthBase ? kFallDepth * base / kFallDepthBase : kFallDepth; }
 
 bool Has(uint8_t s, uint16_t code) { return HasSymbolFeature(s, code); }
 bool IsBoundarySym(uint8_t s) { return s == '%' || s == '&'; }
@@ -516,9 +528,18 @@ void AssignPitchTargets(EngineContext& ctx) {
   }
   if (!phoneme) return;
 
-  // 3. Is this the last accent before the break?
-  if ((st.tone & (TONE_FALL | TONE_RISE)) == 0 && !LaterAccent(ctx, n)) {
-    const int stress = n->Stress();
+  // 3. Is this the last accent before the break? A question's rise sets in on the voiced onset
+  // consonant of the accented syllable, so that it is heard over the whole syllable and not only
+  // at the end of a short vowel.
+  SegmentNode* onsetOf = nullptr;
+  if ((st.tone & (TONE_FALL | TONE_RISE | TONE_QUESTION)) == TONE_QUESTION && Has(n->symbol, FEA_VOICED) &&
+      !Has(n->symbol, FEA_VOWEL)) {
+    SegmentNode* v = de::FindNextPhonetic(ctx, n);
+    if (v != nullptr && IsPhoneme(v) && Has(v->symbol, FEA_VOWEL) && v->Stress() > 0 && !LaterAccent(ctx, v))
+      onsetOf = v;
+  }
+  if ((st.tone & (TONE_FALL | TONE_RISE)) == 0 && (onsetOf != nullptr || !LaterAccent(ctx, n))) {
+    const int stress = (onsetOf != nullptr ? onsetOf : n)->Stress();
     if ((st.tone & TONE_EMPHASIS) != 0) {
       if (stress == 1 || stress == 2) {
         n->SetStress(3);
@@ -529,7 +550,7 @@ void AssignPitchTargets(EngineContext& ctx) {
         }
       }
     } else {
-      const int32_t vowelsLeft = CountBefore(ctx, n, FEA_VOWEL, FEA_BREAK, kLookLimit);
+      const int32_t vowelsLeft = CountBefore(ctx, onsetOf != nullptr ? onsetOf : n, FEA_VOWEL, FEA_BREAK, kLookLimit);
       if (stress > 0 || (Has(n->symbol, FEA_VOICED) && vowelsLeft <= 1)) {
         st.tone |= (st.tone & TONE_STATEMENT) != 0 ? TONE_FALL : TONE_RISE;
         // 4. The final movement starts here.
@@ -542,14 +563,22 @@ void AssignPitchTargets(EngineContext& ctx) {
             else if (stress == 1) f0 += 20 / d;
             else if (st.seg.accented) f0 += 10 / d;
           }
-        } else if (vowelsLeft == 0) {
-          if (stress == 1 || stress == 2) f0 += 30;
-        } else if (stress == 3) {
-          f0 += 50;
+        } else {
+          // The accent's own lift, on the accented vowel.
+          const int32_t lift = vowelsLeft == 0 ? (stress == 1 || stress == 2 ? 30 : 0) : (stress == 3 ? 50 : 0);
+          if (onsetOf == nullptr) f0 += lift;
+          st.riseAccent = onsetOf;
+          st.riseLift = lift;
         }
-        const int32_t size = (st.tone & TONE_QUESTION) != 0 ? 40 : 30;
-        const int32_t shape = r >= 10 ? 48 : Shape(r);
-        st.step = shape == 0 ? 0 : (rising ? size : f0 - base + 20) * 256 / shape;
+        const int32_t size = (st.tone & TONE_QUESTION) != 0
+                                 ? std::max(kQuestionRiseMin, base * kQuestionRisePercent / 100)
+                                 : kContinuationRise;
+        // The movement counts its shape from the accented phoneme on: a rise reaches its full
+        // height on the last voiced phoneme, and a fall leaves the accented vowel already on its
+        // way down, so that a statement ending in a short unstressed syllable (or none) is heard
+        // falling, not held on its accent.
+        const int32_t shape = Shape(r + 1);
+        st.step = shape == 0 ? 0 : (rising ? size : f0 - (base - FallDepth(base))) * 256 / shape;
         st.counter = 0;
         st.total = r;
       }
@@ -560,10 +589,13 @@ void AssignPitchTargets(EngineContext& ctx) {
   if ((st.tone & TONE_RISE) != 0) st.tone |= TONE_RISE_STARTED;
   if (Has(n->symbol, FEA_VOICED)) {
     if ((st.tone & TONE_RISE) != 0) {
-      f0 += st.step * Shape(st.counter) / 256;
+      // The rise sets in on the accented phoneme itself, so that a last syllable closed by a
+      // voiceless consonant rises too.
+      f0 += st.step * Shape(st.counter + 1) / 256;
+      if (n == st.riseAccent) f0 += st.riseLift;
       st.counter++;
     } else if ((st.tone & TONE_FALL) != 0) {
-      f0 = base - 20 + st.step * Shape(st.total - st.counter) / 256;
+      f0 = base - FallDepth(base) + st.step * Shape(st.total - st.counter) / 256;
       st.counter++;
     } else if ((st.tone & (TONE_STATEMENT | TONE_RISE_STARTED)) == (TONE_STATEMENT | TONE_RISE_STARTED) &&
                n->Stress() < 3) {

@@ -138,6 +138,8 @@ struct ProsodyState {
   int32_t step;
   int32_t counter;
   int32_t total;
+  vlmr::SegmentNode* riseAccent;  // the accented vowel of a rise begun on its onset consonant
+  int32_t riseLift;               // and the lift it takes
 
   // Phoneme collection: after a cut by a limit the next scan passes again over nodes already
   // collected; nothing is collected until this node has been passed.

@@ -15,6 +15,18 @@ using vlmr::SegmentNode;
 
 constexpr int kLookAhead = 20;  // nodes the accent searches look at
 constexpr int kGlideLimit = 300;  // nodes a glide counts at most
+// The rise of a yes/no question's last accent, in tenths of a semitone: from 8 semitones under
+// the baseline to 6 over it. A rise of 10 semitones ends 2 over the baseline, under the
+// sentence's own accents: the question then ends as low as a statement's middle.
+constexpr int32_t kQuestionRise = 140;
+// The same accent with fewer than two phonemes after it: it starts this far over the lowered
+// phoneme before it, and climbs by the step (tenths of a semitone) on the next.
+constexpr int32_t kShortQuestionRise = 120;
+constexpr int32_t kShortQuestionStep = 40;
+// The glide of a statement's last accent down to the sentence end, in tenths of a semitone. One
+// semitone over the syllables after the accent leaves a short sentence ("Sei stanco.") ending
+// about its own middle; three make the end heard as a fall.
+constexpr int32_t kStatementTailFall = 30;
 
 IntonationState& Tone(EngineContext& ctx) { return GetProsodyState(ctx).tone; }
 SegmentNode* Current(EngineContext& ctx) { return ctx.Cursor(vlmr::STAGE_3).scan; }
@@ -257,14 +269,15 @@ void RunState(EngineContext& ctx) {
       PlanGlide(ctx, 60, FEA_BREAK_PUNCTUATION, 22, 0);
       break;
     case 24: {
+      // A yes/no question's last accent: from 8 semitones under the baseline up to the `?`.
       t.pitch = ShiftPitch(B(), -80);
-      PlanGlide(ctx, 100, FEA_BREAK_PUNCTUATION, 25, 0);
+      PlanGlide(ctx, kQuestionRise, FEA_BREAK_PUNCTUATION, 25, 0);
       const int32_t planned = t.contourState == 25 ? t.glideSteps : 0;
       if (planned < 2) {
         const int32_t f0 = ShiftPrevious(ctx, -70);
         if (f0 >= 0) {
-          t.pitch = ShiftPitch(f0, 60);
-          t.glideStep = 20;
+          t.pitch = ShiftPitch(f0, kShortQuestionRise);
+          t.glideStep = ShiftPitch(t.pitch, kShortQuestionStep) - t.pitch;
         }
       }
       break;
@@ -292,7 +305,7 @@ void RunState(EngineContext& ctx) {
       break;
     case 32:
       t.pitch = ShiftPitch(B(), -30);
-      PlanGlide(ctx, -10, FEA_BREAK_SYMBOL, 33, 0);
+      PlanGlide(ctx, -kStatementTailFall, FEA_BREAK_SYMBOL, 33, 0);
       break;
     default:  // 0, 16, 17, 18, 23 and anything out of range: the pitch stays
       break;

@@ -17,8 +17,20 @@ using vlmr::NodeKind;
 using vlmr::SegmentNode;
 using vlmr::StageCursor;
 
+// The contour's range: 50-200 Hz for the voices up to 85 Hz; a higher voice's range lies as far
+// around its own base pitch (scaled by base / 85), so that it keeps its accents and clause ends.
 constexpr int32_t kPitchMin = 50;  // Hz
 constexpr int32_t kPitchMax = 200;
+constexpr int32_t kRangeBasePitch = 85;
+// The step of the phonemes before a clause end: down before `.`, up before the other marks. A
+// step of 15 Hz (about 4 semitones between a question and its statement) leaves a short question
+// sounding like a statement; these make the question end 6-8 semitones above it.
+constexpr int32_t kStatementFall = 40;
+// A statement's last vowel falls further than the phonemes before it: in a short sentence the
+// stretch before the end is most of the sentence, and its level is then the sentence's middle.
+constexpr int32_t kLastVowelFall = 8;
+constexpr int32_t kQuestionRise = 30;
+constexpr int32_t kQuestionRiseNoVowel = 50;
 constexpr int32_t kAccentReach = 20;   // phonetic nodes within which a later stress takes the accent
 constexpr int32_t kLaterAccentStep = 6;
 constexpr int32_t kMarkAccentStep = 10;
@@ -89,6 +101,19 @@ const SegmentNode* ClauseEndAhead(EngineContext& ctx, SegmentNode* from, int32_t
     if (HasFeature(n->symbol, FEA_VOWEL)) *vowelBefore = true;
   }
   return nullptr;
+}
+
+// Whether the last vowel before the phrase mark ahead of `from` (or `from` itself, when no vowel
+// follows it) is stressed.
+bool EndsStressed(EngineContext& ctx, SegmentNode* from) {
+  const SegmentNode* last = HasFeature(from->symbol, FEA_VOWEL) ? from : nullptr;
+  SegmentNode* n = from;
+  for (int32_t i = 0; i < kClauseReach; ++i) {
+    n = es::FindNextPhonetic(ctx, n);
+    if (n == nullptr || HasFeature(n->symbol, FEA_PHRASE_MARK)) break;
+    if (HasFeature(n->symbol, FEA_VOWEL)) last = n;
+  }
+  return last != nullptr && last->Stress() >= 2;
 }
 
 void InsertPause(EngineContext& ctx, SegmentNode* before, int32_t frames) {
@@ -246,26 +271,35 @@ void AssignPitch(EngineContext& ctx) {
     return;
   }
   if (!w.phoneme) return;
-  int32_t f = st.baseOffset + cur.pitchHz;
+  // The movements (accents, voicing, the clause end) are counted for the 85 Hz voice and scaled
+  // to a higher voice's pitch, as its range is.
+  const int32_t scale = std::max(cur.pitchHz, kRangeBasePitch);
+  int32_t move = 0;
+  bool vowelBefore = false;
+  const SegmentNode* end = ClauseEndAhead(ctx, n, kClauseReach, &vowelBefore);
+  const bool statementEnd = end != nullptr && end->symbol == '.';
   const int stress = n->Stress();
   if (w.nucleus && stress >= 2) {
     const int32_t weight = stress == 3 ? 2 : 1;
     st.stressedCount += weight;
     if (!StressAhead(ctx, kAccentReach, 2)) {
-      f += st.accentStep * weight;
+      // A statement's accent on its very last vowel falls with the end: a sentence ending in a
+      // word stressed on its last syllable ends low, not on a raised accent.
+      if (!statementEnd || vowelBefore) move += st.accentStep * weight;
       st.accentStep = kLaterAccentStep;
     }
   }
-  if (StressAhead(ctx, 3, 1)) f += 15;
-  if (!HasFeature(w.symbol, FEA_VOICED)) f -= Has(w.prev, FEA_SONORANT) ? 5 : 10;
-  if (w.sonorant && w.marked) f += 7;
-  bool vowelBefore = false;
-  if (const SegmentNode* end = ClauseEndAhead(ctx, n, kClauseReach, &vowelBefore)) {
-    if (end->symbol == '.') f -= 15;
-    else f += vowelBefore ? 15 : 20;
-  }
-  f = std::clamp(f, kPitchMin, kPitchMax);
-  int32_t byte = f / 2;
+  // A statement ending on a stressed vowel ("café.") keeps the lifts ahead of a stress and on a
+  // marked sonorant out of its end: they would raise its last syllable over the fall.
+  const bool stressedEnd = statementEnd && EndsStressed(ctx, n);
+  if (StressAhead(ctx, 3, 1) && !stressedEnd) move += 15;
+  if (!HasFeature(w.symbol, FEA_VOICED)) move -= Has(w.prev, FEA_SONORANT) ? 5 : 10;
+  if (w.sonorant && w.marked && !stressedEnd) move += 7;
+  if (statementEnd) move -= vowelBefore ? kStatementFall : kStatementFall + kLastVowelFall;
+  else if (end != nullptr) move += vowelBefore ? kQuestionRise : kQuestionRiseNoVowel;
+  int32_t f = st.baseOffset + cur.pitchHz + move * scale / kRangeBasePitch;
+  f = std::clamp(f, kPitchMin * scale / kRangeBasePitch, kPitchMax * scale / kRangeBasePitch);
+  int32_t byte = std::min(f / 2, 255);
   if (ctx.character == kWhisper) byte = 0;
   else if (ctx.character == kMonotone) byte = std::clamp(cur.pitchHz / 2, 0, 255);
   n->second = static_cast<uint8_t>(byte);

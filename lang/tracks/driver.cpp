@@ -360,7 +360,14 @@ int32_t RunSynthesisByRule(EngineContext& ctx) {
     }
   }
 
-  // 9.
+  // 9. The first segment after a reset has no pitch before it: a voiced one sets in on its own
+  // pitch instead of gliding from the tracks' default (100 Hz), a scoop of up to an octave in a
+  // high voice.
+  if (S.pitchUnset) {
+    if (current->second != 0 && HasFeature(ctx, current, lang.voiced))
+      S.currentValue[P_F0] = TrackByteToUnit(P_F0, current->second);
+    S.pitchUnset = 0;
+  }
   RunRules(ctx, current);
   AdvanceTrackTimes(ctx);
 

@@ -84,6 +84,7 @@ struct TrackState {
   TrackTransition transitions[TRACKS];
   int32_t lastMark;      // frame of the newest segment mark
   int32_t earlierMark;   // frame of the mark before it
+  int32_t voicingLimited;  // the last frame whose voicing step was limited before it played
 
   // Driver.
   int32_t lead;        // look-ahead frames kept written but unplayed
@@ -98,6 +99,7 @@ struct TrackState {
   uint8_t leadInFreed;   // a lead-in pause was freed in this step
   uint8_t nodesLacking;  // a pause could not be allocated in this step
   int32_t lastVoicedF0;
+  uint8_t pitchUnset;    // no segment drawn since the track times were reset
   int32_t currentValue[TRACKS];  // unit value of each track's last written frame
   uint8_t commandFrame[TRACKS];
   int32_t tonePitch;

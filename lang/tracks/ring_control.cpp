@@ -16,6 +16,16 @@ namespace {
 
 constexpr int32_t RESET_WRITTEN = 12;
 constexpr int32_t RESET_TRACK_START = 10;
+// Voicing moves by at most this many 1 dB steps from one sounding frame to the next. The rules
+// draw many segments as plain fills, so that the voicing level of a vowel and of the nasal,
+// lateral or voice bar beside it would meet in one frame, a step of 11-15 dB that is heard as
+// roughness; spread over three or four frames it joins as in natural speech. A frame that follows
+// silence keeps its level: an onset after a pause or a closure stays crisp.
+constexpr int32_t kVoicingSlew = 4;
+// The limit holds between frames of full voicing (vowels, nasals, laterals, voice bars); a weak
+// voicing level (a murmur under a closure or a fricative) keeps its own steps, so that no run of
+// quiet frames grows out of a slow climb.
+constexpr int32_t kFullVoicing = 40;
 
 const uint8_t* DefaultsOf(const EngineContext& ctx) {
   const TrackLanguage* lang = ctx.lang != nullptr ? ctx.lang->frameTracks : nullptr;
@@ -23,6 +33,29 @@ const uint8_t* DefaultsOf(const EngineContext& ctx) {
 }
 
 inline int At(int32_t frame) { return frame & (RING_FRAMES - 1); }
+
+bool Sounds(const FrameRing& ring, int32_t frame) {
+  const int i = At(frame);
+  return (ring.tracks[P_AV][i] | ring.tracks[P_AF][i] | ring.tracks[P_AH][i]) != 0;
+}
+
+// Limits the voicing step from the frame just played to the frame about to be played: from a
+// voiced frame by the slew, and after a noise frame (a burst, a fricative, aspiration) the voicing
+// sets in a slew's step under its level. A frame is limited once, however often it is offered.
+void LimitVoicingStep(FrameRing& ring, TrackState& S) {
+  const int32_t frame = ring.readCounter;
+  if (frame <= 0 || S.voicingLimited == frame) return;
+  S.voicingLimited = frame;
+  uint8_t& av = ring.tracks[P_AV][At(frame)];
+  if (av == 0 || !Sounds(ring, frame - 1)) return;
+  const int32_t before = ring.tracks[P_AV][At(frame - 1)];
+  if (before == 0) {
+    av = static_cast<uint8_t>(std::max<int32_t>(av - kVoicingSlew, 1));
+    return;
+  }
+  if (before < kFullVoicing || av < kFullVoicing) return;
+  av = static_cast<uint8_t>(std::clamp<int32_t>(av, before - kVoicingSlew, before + kVoicingSlew));
+}
 
 }  // namespace
 
@@ -116,6 +149,7 @@ void ResetFrameRings(EngineContext& ctx) {
   ring.endFrame = lang.initialHoldMark;
   ring.drained = 0;
   S.lastMark = S.earlierMark = RESET_WRITTEN - 1;
+  S.voicingLimited = -1;
 }
 
 bool FrameRingControl(EngineContext& ctx, int op, int32_t n) {
@@ -136,9 +170,12 @@ bool FrameRingControl(EngineContext& ctx, int op, int32_t n) {
       S.highFrame -= FRAME_REBASE;
       S.lastMark -= FRAME_REBASE;
       S.earlierMark -= FRAME_REBASE;
+      S.voicingLimited -= FRAME_REBASE;
       return true;
     case RING_FRAME_READY:
-      return ring.readCounter + S.lead < S.writtenFrame;
+      if (ring.readCounter + S.lead >= S.writtenFrame) return false;
+      LimitVoicingStep(ring, S);
+      return true;
     case RING_TAKE_FRAME:
       ring.readCounter += 1;
       return true;
@@ -176,6 +213,7 @@ void ResetTrackTimes(EngineContext& ctx) {
     S.currentValue[k] = TrackByteToUnit(k, defaults[k]);
   }
   S.highFrame = S.writtenFrame;
+  S.pitchUnset = 1;
 }
 
 void AdvanceTrackTimes(EngineContext& ctx) {

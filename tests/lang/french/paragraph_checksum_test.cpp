@@ -56,9 +56,9 @@ struct ParagraphCase {
 
 TEST(FrenchParagraph, PcmChecksumsHold) {
   const ParagraphCase cases[] = {
-      {11025, 0, 8947, 0xa2e6893ad53e4e12ull, 0x3b9ec634576dbc8cull},
-      {8000, 0, 8947, 0xa2e6893ad53e4e12ull, 0xa54d3b716cd43e7ull},
-      {11025, 3, 8947, 0x1ad9a3a54c509079ull, 0x1ca096b723a4b371ull},  // a voice whose pauses decay rather than being silenced
+      {11025, 0, 8947, 0x749f9fcd27b6e67full, 0xf837da741de1d32ull},
+      {8000, 0, 8947, 0x749f9fcd27b6e67full, 0xcb8b01f59c615cf0ull},
+      {11025, 3, 8947, 0xeca170e19df5f9b7ull, 0x31bd6388da66420ull},  // a voice whose pauses decay rather than being silenced
   };
   for (const ParagraphCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.rate << " Hz, voice " << c.voice);

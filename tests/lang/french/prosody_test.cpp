@@ -127,14 +127,15 @@ TEST_F(ProsodyStage, SentenceEndPausePitch) {
   FrameRingStarted();
   std::vector<SegmentNode*> nodes = Feed("&BA.&BA?&BA&.");
   Run();
-  // After a phoneme the first piece falls (95 for '.', 115 for '?'), the others stay at 129.
+  // After a phoneme the first piece carries the sentence end (80 for '.', under the last vowel's
+  // base pitch, so that a statement ends falling; 115 for '?'), the others stay at 129.
   auto f0s = [&](SegmentNode* punct) {
     std::vector<int> v;
     for (SegmentNode* n = punct->prev; n->Kind() == NodeKind::Segment && n->symbol == ' '; n = n->prev)
       v.insert(v.begin(), n->second);
     return v;
   };
-  EXPECT_EQ(f0s(nodes[3]), (std::vector<int>{85 * 95 / 85 / 2, 85 * 129 / 85 / 2, 85 * 129 / 85 / 2}));
+  EXPECT_EQ(f0s(nodes[3]), (std::vector<int>{85 * 80 / 85 / 2, 85 * 129 / 85 / 2, 85 * 129 / 85 / 2}));
   EXPECT_EQ(f0s(nodes[7]), (std::vector<int>{85 * 115 / 85 / 2, 64, 64}));
   // No phoneme right before the '.': every piece at 129.
   EXPECT_EQ(f0s(nodes[12]), (std::vector<int>{64, 64, 64}));
@@ -165,7 +166,9 @@ TEST_F(ProsodyStage, F0Limits) {
     int character;
     int pitch;
     int expected;  // second byte of every phoneme segment
-  } cases[] = {{2, 300, 120}, {2, 30, 25}, {2, 100, 50}, {1, 85, 0}, {1, 300, 0}};
+  } cases[] = {// The ceiling lies 3.2 times over a voice's base pitch (240 Hz up to 75 Hz): a monotone
+               // voice keeps its own pitch, up to what the byte holds.
+               {2, 300, 150}, {2, 600, 255}, {2, 30, 25}, {2, 100, 50}, {1, 85, 0}, {1, 300, 0}};
   for (const Case& c : cases) {
     SetUp();
     FrameRingStarted();

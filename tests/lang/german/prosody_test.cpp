@@ -150,17 +150,21 @@ TEST_F(GermanProsody, CommaEndsThePhraseOnlyInCommaPauseMode) {
 // ---------------------------------------------------------------------------------------------
 // Pitch.
 
-TEST_F(GermanProsody, StatementFallsTowardBaseLessTwenty) {
+TEST_F(GermanProsody, StatementFallsUnderBase) {
   FrameRingStarted();
   Feed("&LA'MA.");
   Run();
   std::vector<SegmentNode*> v = VoicedSegments();
   ASSERT_EQ(v.size(), 4u);
-  // Declination from base + 30; the accent (+30) starts the fall, which ends at base - 20.
+  // Declination from base + 30; the accent (+30, 145 Hz) starts the fall, which ends 20 Hz
+  // under an 85 Hz base and as far in semitones under a higher one: 100 - 20 x 100 / 85 = 77 Hz,
+  // 68 Hz under the accent. The fall counts its shape from the accented A on (28 for three
+  // voiced segments, the step 68 x 256 / 28 = 621), so that the A is already on its way down:
+  // 20/28 and 10/28 of the 68 Hz over 77 Hz.
   EXPECT_EQ(v[0]->second, 130 / 2);
-  EXPECT_EQ(v[1]->second, 145 / 2);
-  EXPECT_EQ(v[2]->second, 112 / 2);
-  EXPECT_EQ(v[3]->second, 80 / 2);
+  EXPECT_EQ(v[1]->second, 125 / 2);
+  EXPECT_EQ(v[2]->second, 101 / 2);
+  EXPECT_EQ(v[3]->second, 77 / 2);
 }
 
 TEST_F(GermanProsody, QuestionRisesOverItsLastVoicedSegments) {
@@ -169,10 +173,14 @@ TEST_F(GermanProsody, QuestionRisesOverItsLastVoicedSegments) {
   Run();
   std::vector<SegmentNode*> v = VoicedSegments();
   ASSERT_EQ(v.size(), 4u);
-  // The rise of 40 Hz spreads over the voiced segments after the last accent.
-  EXPECT_EQ(v[1]->second, 115 / 2);
-  EXPECT_EQ(v[2]->second, 135 / 2);
-  EXPECT_EQ(v[3]->second, 140 / 2);
+  // A question's rise is three quarters of the 100 Hz base, 75 Hz; it sets in on the voiced
+  // onset L of the accented A and spreads by the shape 10, 20, 28, 32 over the four voiced
+  // segments (the step 75 x 256 / 32 = 600): + 23, + 46, + 65 and the full + 75 on the
+  // declining line 130, 115, 115, 100.
+  EXPECT_EQ(v[0]->second, 153 / 2);
+  EXPECT_EQ(v[1]->second, 161 / 2);
+  EXPECT_EQ(v[2]->second, 180 / 2);
+  EXPECT_EQ(v[3]->second, 175 / 2);
 }
 
 TEST_F(GermanProsody, WhisperAndMonotone) {

@@ -48,10 +48,10 @@ class Intonation : public ItalianStage3 {
 
 // One word, a statement: the line starts 3.2 semitones up (30 for a one-word group plus 24 / 10).
 // K: 3.2 semitones over 100 Hz = 119. The accent: 3.1 gives 118, 3 semitones below 99, then a
-// glide of one semitone down to 93 over Z and A.
+// glide of three semitones down to 83 over Z and A.
 TEST_F(Intonation, StatementFallsAfterItsLastAccent) {
   Group("&KA'ZA.");
-  EXPECT_EQ(Bytes(), (std::vector<int>{59, 49, 48, 46}));
+  EXPECT_EQ(Bytes(), (std::vector<int>{59, 49, 45, 41}));
 }
 
 // A yes/no question: the accent starts 8 semitones below the line (74 Hz) and rises 10
@@ -59,7 +59,9 @@ TEST_F(Intonation, StatementFallsAfterItsLastAccent) {
 TEST_F(Intonation, YesNoQuestionRisesAfterItsLastAccent) {
   state().yesNoQuestion = 1;
   Group("&KA'ZA?");
-  EXPECT_EQ(Bytes(), (std::vector<int>{59, 37, 51, 65}));
+  // The accented A 8 semitones under the baseline (74 Hz), then a rise of 14 semitones to 166 Hz
+  // in two even steps of 46 Hz.
+  EXPECT_EQ(Bytes(), (std::vector<int>{59, 37, 60, 83}));
 }
 
 TEST_F(Intonation, BasePitchZeroGivesZero) {

@@ -113,9 +113,11 @@ TEST(SpanishVowels, StressedVowelsFallInTheRangesOfMaleSpeakers) {
   }
 }
 
-// Voice 8 at voice 0's pitch, so that both are measured on the same harmonics. The open and mid
-// vowels only: the female source's added aspiration blurs the close vowels' low F1 for the
-// measurement. Each formant is higher, and the mean over the vowels 10-25 % higher.
+// Voices 0 and 8 at one low pitch (the `p` sequence sets twice its value: 84 Hz), so that both
+// are measured on the same dense harmonics; a female contour of 200 Hz and more would leave F1
+// between two harmonics for the measurement. The open and mid vowels only: the female source's
+// added aspiration blurs the close vowels' low F1. Each formant is higher, the mean F1 10-30 %
+// and the mean F2 10-25 % (women's F1 lies further above men's than their F2 does).
 TEST(SpanishVowels, TheFemaleVoiceHasHigherFormants) {
   double f1 = 0;
   double f2 = 0;
@@ -123,8 +125,8 @@ TEST(SpanishVowels, TheFemaleVoiceHasHigherFormants) {
   for (const VowelRange& v : kVowels) {
     if (std::string(v.word) == "piso" || std::string(v.word) == "puso") continue;
     const size_t middle = StressedVowelMiddle(v.word);
-    const auto [m1, m2] = FormantsAt(v.word, middle);
-    const auto [w1, w2] = FormantsAt(std::string("\x1b[8V\x1b[85p") + v.word, middle);
+    const auto [m1, m2] = FormantsAt(std::string("\x1b[42p") + v.word, middle);
+    const auto [w1, w2] = FormantsAt(std::string("\x1b[8V\x1b[42p") + v.word, middle);
     ASSERT_GT(m1, 0) << v.word;
     ASSERT_GT(m2, 0) << v.word;
     EXPECT_GT(w1, m1 * 1.05) << v.word;
@@ -134,7 +136,7 @@ TEST(SpanishVowels, TheFemaleVoiceHasHigherFormants) {
     ++n;
   }
   EXPECT_GE(f1 / n, 1.10);
-  EXPECT_LE(f1 / n, 1.25);
+  EXPECT_LE(f1 / n, 1.30);
   EXPECT_GE(f2 / n, 1.10);
   EXPECT_LE(f2 / n, 1.25);
 }

@@ -2,6 +2,7 @@
 // handed only segments of the Spanish alphabet, each of at least 2 frames, with a pitch in range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <random>
 #include <string>
@@ -55,6 +56,19 @@ std::string Sentence(std::mt19937& rng) {
   return text;
 }
 
+// The highest voice pitch that a `p` sequence of the text sets (twice its value, held to 25-200),
+// at least the default 85 Hz.
+int HighestPitch(const std::string& text) {
+  int highest = 85;
+  for (size_t i = text.find("\x1b["); i != std::string::npos; i = text.find("\x1b[", i + 1)) {
+    size_t j = i + 2;
+    int v = 0;
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9') v = v * 10 + (text[j++] - '0');
+    if (j < text.size() && text[j] == 'p') highest = std::max(highest, 2 * std::clamp(v, 25, 200));
+  }
+  return highest;
+}
+
 int g_errors = 0;
 void CountError(int) { ++g_errors; }
 
@@ -83,8 +97,9 @@ TEST(SpanishProsodyCorpus, GeneratedSentencesReachStageFourCleanly) {
         ++pauses;
         continue;
       }
+      // 50-200 Hz for a voice up to 85 Hz; a higher voice's range scales with its pitch.
       EXPECT_GE(n.second, 25) << "sentence " << t << " symbol " << n.symbol;
-      EXPECT_LE(n.second, 100) << "sentence " << t << " symbol " << n.symbol;
+      EXPECT_LE(n.second, std::min(200 * HighestPitch(text) / 85 / 2, 255)) << "sentence " << t << " symbol " << n.symbol;
     }
   }
   vlmr::SetPipelineErrorObserver(nullptr);

@@ -270,14 +270,24 @@ TEST(SpanishProsodyPitch, QuestionEndsHigherThanStatement) {
 
 TEST(SpanishProsodyPitch, StaysInRangeAndFollowsTheVoiceCharacter) {
   const char* text = "\xBF" "D\xF3nde est\xE1 el tel\xE9" "fono? No lo s\xE9, pero la casa es muy grande.";
-  for (int pitch : {40, 85, 190, 300}) {
+  // 50-200 Hz up to the 85 Hz voice; a higher voice's range scaled by its pitch / 85, with its
+  // movements: the 190 Hz voice speaks within 111-447 Hz and reaches above 200 Hz.
+  struct Range {
+    int pitch, low, high;
+  } ranges[] = {{40, 25, 100}, {85, 25, 100}, {190, 111 / 2, 447 / 2}, {300, 176 / 2, 255}};
+  for (const Range& r : ranges) {
     Stage3Run run;
-    for (auto& c : run.ctx().pool.cursors) c.pitchHz = pitch;
+    for (auto& c : run.ctx().pool.cursors) c.pitchHz = r.pitch;
     run.Text(text);
     ASSERT_FALSE(run.Phonemes().empty());
+    int highest = 0;
     for (const OutNode& n : run.Phonemes()) {
-      EXPECT_GE(n.second, 25) << pitch;
-      EXPECT_LE(n.second, 100) << pitch;
+      EXPECT_GE(n.second, r.low) << r.pitch;
+      EXPECT_LE(n.second, r.high) << r.pitch;
+      highest = std::max<int>(highest, n.second);
+    }
+    if (r.pitch > 85) {
+      EXPECT_GT(highest, 100) << r.pitch;
     }
   }
   Stage3Run monotone;

@@ -212,6 +212,8 @@ std::string UsageText(const std::string& folder) {
     }
     text += "  -o writes the audio to a WAV file instead of playing it live (-o - to standard output).\n";
     text += "  -h, --help print this text.\n";
+    text += "  VLMR_WAVE_DEVICE chooses the live device: unset, the default ALSA device; alsa:NAME another;\n"
+            "  null a silent device that plays in real time; null:/path/capture.raw the same, keeping the audio.\n";
     text += "Languages available:";
     if (codes.empty()) text += " none (no engine library lies beside speak)";
     bool first = true;

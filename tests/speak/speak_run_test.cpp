@@ -195,6 +195,8 @@ const char kUsage[] =
     "  -l chooses the language (default fr).\n"
     "  -o writes the audio to a WAV file instead of playing it live (-o - to standard output).\n"
     "  -h, --help print this text.\n"
+    "  VLMR_WAVE_DEVICE chooses the live device: unset, the default ALSA device; alsa:NAME another;\n"
+    "  null a silent device that plays in real time; null:/path/capture.raw the same, keeping the audio.\n"
     "Languages available: fr (French Vocantra)\n";
 
 TEST_F(SpeakRun, NoWordsPrintsTheUsageLines) {

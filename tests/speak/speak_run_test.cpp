@@ -763,8 +763,11 @@ TEST_F(SpeakRun, AClosedStandardStreamTakesNothingOfTheFile) {
         EXPECT_EQ(U32(wav, 40), 30000u);
         EXPECT_TRUE(wav.substr(44) == ExpectedPcm(30000));
         // The stream left open got its lines.
-        if (fd == 1) EXPECT_EQ(r.err, "a warning of the engine\n");
-        if (fd == 2) EXPECT_NE(r.out.find("Wrote 30000 bytes of audio to "), std::string::npos) << r.out;
+        if (fd == 1) {
+            EXPECT_EQ(r.err, "a warning of the engine\n");
+        } else {
+            EXPECT_NE(r.out.find("Wrote 30000 bytes of audio to "), std::string::npos) << r.out;
+        }
     }
     EXPECT_TRUE(Leftovers().empty());
 }

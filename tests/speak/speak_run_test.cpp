@@ -564,6 +564,43 @@ void ExpectStreamHeader(const std::string& wav) {
     EXPECT_EQ(U32(wav, 40), 0x7FFFF000u);
 }
 
+// Reads a FIFO, opened without waiting, on a thread of its own: Finish, called once the writer
+// has ended, returns what arrived up to the end of the stream and closes the descriptor.
+class FifoReader {
+public:
+    explicit FifoReader(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+    ~FifoReader() {
+        if (thread_.joinable()) Finish();
+    }
+    std::string Finish() {
+        ended_ = true;
+        thread_.join();
+        close(fd_);
+        return received_;
+    }
+
+private:
+    void Run() {
+        char chunk[8192];
+        for (;;) {
+            const bool last = ended_.load();
+            pollfd p{fd_, POLLIN, 0};
+            poll(&p, 1, 10);
+            ssize_t n = read(fd_, chunk, sizeof chunk);
+            if (n > 0) {
+                received_.append(chunk, static_cast<size_t>(n));
+            } else if (last) {
+                break;
+            }
+        }
+    }
+
+    int fd_;
+    std::string received_;
+    std::atomic<bool> ended_{false};
+    std::thread thread_;  // last: it starts once the rest is in place
+};
+
 // A FIFO cannot seek: the header goes first with stream sizes, the whole audio follows, and the
 // run succeeds. A long run and a short one (below one write batch).
 TEST_F(SpeakRun, AFifoGetsTheHeaderFirstAndTheWholeAudio) {
@@ -577,26 +614,9 @@ TEST_F(SpeakRun, AFifoGetsTheHeaderFirstAndTheWholeAudio) {
         // nothing is left.
         int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
         ASSERT_GE(fd, 0);
-        std::string received;
-        std::atomic<bool> ended{false};
-        std::thread reader([&] {
-            char chunk[8192];
-            for (;;) {
-                const bool last = ended.load();
-                pollfd p{fd, POLLIN, 0};
-                poll(&p, 1, 10);
-                ssize_t n = read(fd, chunk, sizeof chunk);
-                if (n > 0) {
-                    received.append(chunk, static_cast<size_t>(n));
-                } else if (last) {
-                    break;
-                }
-            }
-        });
+        FifoReader reader(fd);
         RunResult r = Run({"-o", fifo.string(), "Bonjour"}, {{"FAKE_ENGINE_BYTES", bytes}});
-        ended = true;
-        reader.join();
-        close(fd);
+        const std::string received = reader.Finish();
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         EXPECT_NE(r.out.find("Wrote " + std::string(bytes) + " bytes of audio to " + fifo.string() + "\nDone.\n"),
@@ -718,26 +738,9 @@ TEST_F(SpeakRun, AFifoWaitsForItsReader) {
     usleep(200000);
     int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(fd, 0);
-    std::string received;
-    std::atomic<bool> ended{false};
-    std::thread reader([&] {
-        char chunk[8192];
-        for (;;) {
-            const bool last = ended.load();
-            pollfd p{fd, POLLIN, 0};
-            poll(&p, 1, 10);
-            ssize_t n = read(fd, chunk, sizeof chunk);
-            if (n > 0) {
-                received.append(chunk, static_cast<size_t>(n));
-            } else if (last) {
-                break;
-            }
-        }
-    });
+    FifoReader reader(fd);
     RunResult r = Wait(run);
-    ended = true;
-    reader.join();
-    close(fd);
+    const std::string received = reader.Finish();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     ExpectStreamHeader(received);

@@ -159,8 +159,9 @@ constexpr DWORD DBT_DEVTYP_DEVNODE = 0x1;
 // ---- wave out ------------------------------------------------------------------------------------
 VLMR_PLATFORM_API UINT waveOutGetNumDevs();
 // Why waveOutGetNumDevs finds no device: the device tried and the reason (for the machine's
-// device, ALSA's own error), as one line without its newline. FALSE, with "" in `text`, when a
-// device is there. The text is cut to fit `size` bytes, terminator included.
+// device, ALSA's own error), or why the null device's last open failed (its capture file could
+// not be opened, with the system's reason), as one line without its newline. FALSE, with "" in
+// `text`, when a device is there and nothing failed. The text is cut to fit `size` bytes, terminator included.
 VLMR_PLATFORM_API BOOL VlmrWaveOutProblem(LPSTR text, UINT size);
 // deviceId: a device number, WAVE_MAPPER, or an open handle.
 VLMR_PLATFORM_API MMRESULT waveOutGetDevCapsA(UINT_PTR deviceId, LPWAVEOUTCAPSA caps, UINT size);

@@ -10,16 +10,16 @@ A frame is 10 ms; it is silent when its RMS lies more than THRESH_DB (environmen
 under the level of the loud frames (the 95th percentile of the frame RMS). The silence before the
 first sound and after the last one is not counted as inside. In `para` mode each mark of
 punctuation followed by a blank (. , ; : ! ? ...) explains one stretch: the longest stretches are
-taken as those. Needs python3 with numpy, e.g.
+taken as those. Needs only python3, e.g.
 
   build/release/bin/speak -l fr -o p.wav "$(cat texte.txt)" && scripts/measure_silences.py para texte.txt p.wav
 """
+import array
+import math
 import os
 import re
 import sys
 import wave
-
-import numpy as np
 
 THRESH_DB = float(os.environ.get('THRESH_DB', '30'))
 FRAME_S = 0.010
@@ -28,19 +28,30 @@ FRAME_S = 0.010
 def load(path):
     with wave.open(path, 'rb') as w:
         rate = w.getframerate()
-        data = np.frombuffer(w.readframes(w.getnframes()), dtype='<i2').astype(np.float64)
-        if w.getnchannels() > 1:
-            data = data[::w.getnchannels()]
-    return data, rate
+        samples = array.array('h')
+        samples.frombytes(w.readframes(w.getnframes()))
+        if sys.byteorder == 'big':
+            samples.byteswap()
+        channels = w.getnchannels()
+    return (samples[::channels] if channels > 1 else samples), rate
+
+
+def percentile(values, q):
+    """The q-th percentile, interpolated between the two nearest ranks."""
+    s = sorted(values)
+    pos = (len(s) - 1) * q / 100
+    lo = math.floor(pos)
+    hi = min(lo + 1, len(s) - 1)
+    return s[lo] + (s[hi] - s[lo]) * (pos - lo)
 
 
 def silent_frames(data, rate):
     n = int(rate * FRAME_S)
     k = len(data) // n
-    frames = data[: k * n].reshape(k, n)
-    rms = np.sqrt((frames ** 2).mean(axis=1))
-    loud = np.percentile(rms, 95) if k else 0.0
-    return rms < max(loud * 10 ** (-THRESH_DB / 20), 30.0)
+    rms = [math.sqrt(sum(x * x for x in data[i * n:(i + 1) * n]) / n) for i in range(k)]
+    loud = percentile(rms, 95) if k else 0.0
+    limit = max(loud * 10 ** (-THRESH_DB / 20), 30.0)
+    return [r < limit for r in rms]
 
 
 def runs(silent):

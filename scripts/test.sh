@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
 # Builds the project in its normal, sanitizer (ASan + UBSan) and ThreadSanitizer configurations
 # and runs the tests: every test in the first two, the tests labelled "threads" in the third.
+#
+#   scripts/test.sh [JOBS]
+#
+# JOBS (or the environment's VLMR_TEST_JOBS) is the number of parallel build and test jobs; the
+# default is the number of processors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${1:-${VLMR_TEST_JOBS:-$(nproc)}}
+if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+  echo "usage: scripts/test.sh [JOBS]   (JOBS: a number of parallel jobs, default $(nproc))" >&2
+  exit 2
+fi
 
 configure_and_test() {
   local dir=$1; shift

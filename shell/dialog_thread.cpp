@@ -90,6 +90,26 @@ void ReleaseClaim(WORD dialogId) {
   g_claimChanged.notify_all();
 }
 
+// A process-wide dialog's claim, given back when the holder lets go of it or, whatever way its
+// scope is left, when it goes: a thread that ends without a window never leaves its dialog
+// claimed.
+class ClaimHeld {
+ public:
+  explicit ClaimHeld(WORD dialogId) : dialogId_(ProcessWide(dialogId) ? dialogId : 0) {}
+  ~ClaimHeld() { Release(); }
+  ClaimHeld(const ClaimHeld&) = delete;
+  ClaimHeld& operator=(const ClaimHeld&) = delete;
+  void Release() {
+    if (dialogId_ != 0) ReleaseClaim(dialogId_);
+    dialogId_ = 0;
+  }
+  // Hands the claim on (to the dialog's thread) without giving it back.
+  void Forget() { dialogId_ = 0; }
+
+ private:
+  WORD dialogId_;
+};
+
 DLGPROC ProcOf(WORD dialogId) {
   switch (dialogId) {
     case res::IDD_GENERAL: return GeneralDlgProc;
@@ -115,15 +135,14 @@ void ForgetEndedThreads() {
   }
 }
 
-// Starts the dialog's thread; a process-wide dialog must have been claimed (the claim is given
-// back by the thread once the window exists, or here when no thread starts).
-void StartDialogThread(TtsMode& mode, WORD dialogId, HWND parent, const char* title) {
+// Starts the dialog's thread; FALSE when it cannot start. A process-wide dialog must have been
+// claimed: the thread gives the claim back once its window exists or could not be made, and
+// this function does when no thread starts.
+bool StartDialogThread(TtsMode& mode, WORD dialogId, HWND parent, const char* title) {
+  ClaimHeld claim(dialogId);
   auto record = std::make_shared<DialogThreadRecord>();
   auto* params = new (std::nothrow) DialogThreadParams{};
-  if (params == nullptr) {
-    if (ProcessWide(dialogId)) ReleaseClaim(dialogId);
-    return;
-  }
+  if (params == nullptr) return false;
   record->mode = &mode;
   params->thread = record.get();
   params->instance = ModuleInstance();
@@ -138,31 +157,38 @@ void StartDialogThread(TtsMode& mode, WORD dialogId, HWND parent, const char* ti
   std::lock_guard<std::mutex> hold(g_threadsLock);
   ForgetEndedThreads();
   ++g_running;
-  HANDLE thread = CreateThread(nullptr, DIALOG_THREAD_STACK, DialogThreadProc, params, 0, nullptr);
+  // (The test build can make the start fail, as when the system has no thread to give.)
+  HANDLE thread = mode.refuseThreadStart.load() != 0
+                      ? nullptr
+                      : CreateThread(nullptr, DIALOG_THREAD_STACK, DialogThreadProc, params, 0, nullptr);
   if (thread == nullptr) {
     --g_running;
     delete params;
     SetEvent(mode.dialogReadyEvent);
-    if (ProcessWide(dialogId)) ReleaseClaim(dialogId);
-    return;
+    return false;
   }
+  // From here on the claim is the thread's.
+  claim.Forget();
   record->thread = thread;
   Started().push_back(std::move(record));
   Sleep(0);
+  return true;
 }
 
 // Raises the open dialog of the template (`raise`), or starts one. For a process-wide dialog
 // the look and the claim are one step under g_claimLock; an opening that finds the dialog claimed
-// waits for its window and raises that.
+// waits for its window and raises that. With `waitForWindow` an opening that starts a
+// process-wide dialog also waits until its thread has made the window (or failed to). E_FAIL
+// when the opening finds no window to show, E_OUTOFMEMORY when no thread could start for one.
 template <typename Raise>
-void OpenOrRaise(TtsMode& mode, WORD dialogId, HWND parent, const char* title, Raise raise) {
+HRESULT OpenOrRaise(TtsMode& mode, WORD dialogId, HWND parent, const char* title, bool waitForWindow,
+                    Raise raise) {
   if (!ProcessWide(dialogId)) {
     if (HWND open = DialogWindow(mode, dialogId)) {
       raise(open);
-      return;
+      return S_OK;
     }
-    StartDialogThread(mode, dialogId, parent, title);
-    return;
+    return StartDialogThread(mode, dialogId, parent, title) ? S_OK : E_OUTOFMEMORY;
   }
   {
     std::unique_lock<std::mutex> hold(g_claimLock);
@@ -170,16 +196,21 @@ void OpenOrRaise(TtsMode& mode, WORD dialogId, HWND parent, const char* title, R
                             [&] { return !Claimed(dialogId); });
     HWND open = DialogWindow(mode, dialogId);
     if (open == nullptr) {
-      // Still being made after the wait: that opening shows it; nothing else opens.
-      if (Claimed(dialogId)) return;
+      // Still being made after the wait: nothing is shown for this opening.
+      if (Claimed(dialogId)) return E_FAIL;
       g_claimed.push_back(dialogId);
     } else {
       hold.unlock();
       raise(open);
-      return;
+      return S_OK;
     }
   }
-  StartDialogThread(mode, dialogId, parent, title);
+  if (!StartDialogThread(mode, dialogId, parent, title)) return E_OUTOFMEMORY;
+  if (!waitForWindow) return S_OK;
+  std::unique_lock<std::mutex> hold(g_claimLock);
+  g_claimChanged.wait_for(hold, std::chrono::milliseconds(DIALOG_READY_WAIT_MS),
+                          [&] { return !Claimed(dialogId); });
+  return DialogWindow(mode, dialogId) != nullptr ? S_OK : E_FAIL;
 }
 
 }  // namespace
@@ -187,6 +218,7 @@ void OpenOrRaise(TtsMode& mode, WORD dialogId, HWND parent, const char* title, R
 DWORD DialogThreadProc(LPVOID argument) {
   auto* params = static_cast<DialogThreadParams*>(argument);
   TtsMode& mode = *params->mode;
+  ClaimHeld claim(params->dialogId);  // taken over from the opening
   ResetEvent(mode.dialogReadyEvent);
   HWND dialog = CreateDialogParamA(params->instance, MAKEINTRESOURCEA(params->dialogId),
                                    params->parent, params->proc, reinterpret_cast<LPARAM>(&mode));
@@ -204,7 +236,7 @@ DWORD DialogThreadProc(LPVOID argument) {
     }
   }
   SetEvent(mode.dialogReadyEvent);
-  if (ProcessWide(params->dialogId)) ReleaseClaim(params->dialogId);
+  claim.Release();
   delete params;
   if (dialog != nullptr) {
     MSG msg;
@@ -242,16 +274,16 @@ HRESULT OpenClientDialog(TtsMode& mode, WORD dialogId, HWND parent, const WCHAR*
     buffer[0] = 0;
   }
   buffer[sizeof buffer - 1] = 0;
-  OpenOrRaise(mode, dialogId, parent, title != nullptr ? buffer : nullptr, [&](HWND open) {
+  return OpenOrRaise(mode, dialogId, parent, title != nullptr ? buffer : nullptr, true, [&](HWND open) {
     SetWindowPos(open, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     if (title != nullptr) SetWindowTextA(open, buffer);
   });
-  return S_OK;
 }
 
 void OpenDialogFromButton(TtsMode& mode, WORD dialogId, HWND parent) {
   WaitForSingleObject(mode.dialogReadyEvent, DIALOG_READY_WAIT_MS);
-  OpenOrRaise(mode, dialogId, parent, nullptr, [](HWND open) { ReshowWindow(open); });
+  // A button has nobody to report to: the dialog shows or it does not.
+  OpenOrRaise(mode, dialogId, parent, nullptr, false, [](HWND open) { ReshowWindow(open); });
 }
 
 int32_t RunningDialogThreads() { return g_running.load(); }

@@ -40,7 +40,9 @@ DWORD DialogThreadProc(LPVOID params);
 
 // The client's openers (AboutDlg, LexiconDlg, GeneralDlg): S_OK for a NULL parent (nothing is
 // shown), E_INVALIDARG for a parent that is not a window; otherwise raises and retitles the open
-// dialog or starts a new one, and answers S_OK.
+// dialog or starts a new one, and answers S_OK. An opening that shows nothing fails: E_OUTOFMEMORY
+// when no thread can start for the dialog, E_FAIL when the pronunciation dialog's window is still
+// not there after the wait.
 HRESULT OpenClientDialog(TtsMode& mode, WORD dialogId, HWND parent, const WCHAR* title);
 // The same from a button of the general or pronunciation dialog: raises the open dialog or
 // starts one with the given parent and no title.

@@ -38,7 +38,8 @@ struct IVlmrShellTest : IUnknown {
                                                  DWORD size) = 0;
   // The pronunciation dialog's test run; the phonemes come back in task memory.
   virtual HRESULT STDMETHODCALLTYPE TestWord(const char* text, char** phonemes) = 0;
-  // While set, starting the mode's speech thread fails as when the system has no thread to give.
+  // While set, starting the mode's speech thread or a dialog thread fails as when the system has
+  // no thread to give.
   virtual void STDMETHODCALLTYPE RefuseThreadStart(BOOL refuse) = 0;
   // Insertions the engine's pipelines dropped for want of a free node since the library was loaded.
   virtual ULONGLONG STDMETHODCALLTYPE DroppedInsertions() = 0;

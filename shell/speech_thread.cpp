@@ -58,13 +58,27 @@ uint32_t QueuedItems(TtsMode& mode) {
   return n;
 }
 
+// The items queued, and whether audio is among them.
+uint32_t QueuedItems(TtsMode& mode, bool* audioQueued) {
+  EnterCriticalSection(&mode.audioQueueLock);
+  const BlobArray& queue = *mode.audioQueue;
+  const uint32_t n = queue.Count();
+  *audioQueued = false;
+  for (uint32_t i = 0; i < n && !*audioQueued; ++i) {
+    *audioQueued = AudioQueueItemType(queue, i) == AudioItemType::Block;
+  }
+  LeaveCriticalSection(&mode.audioQueueLock);
+  return n;
+}
+
 // The output buffer as one audio block, with the flow control against the window's drain.
 void QueueOutput(EngineContext& ctx, TtsMode& mode, bool& preroll) {
   AudioItem block{};
   block.type = AudioItemType::Block;
   block.pcm = ctx.outputBuffer;
   block.bytes = ctx.outputBytes;
-  const uint32_t n = QueuedItems(mode);
+  bool audioQueued = false;
+  const uint32_t n = QueuedItems(mode, &audioQueued);
   if (n >= AUDIO_QUEUE_LIMIT) {
     // The event is reset before the drain is asked for, so a drain that finishes at once is
     // not missed.
@@ -84,10 +98,14 @@ void QueueOutput(EngineContext& ctx, TtsMode& mode, bool& preroll) {
   for (;;) {
     if (mode.AppendAudioItem(block)) {
       ctx.outputBytes = 0;
-      // The window is asked to drain once a batch of items waits (the pre-roll's size), not for
-      // every block: each request wakes the window's thread. What is left below a batch goes
-      // with the run's end marker, a bookmark, or before the thread waits for a resume.
-      if (n >= AUDIO_PREROLL) {
+      // The window drains only when asked. With no audio waiting before this block, the
+      // destination may have played everything it was given (at the start of a run, after an
+      // underrun) and nothing else wakes the window: the block is asked for at once. Behind
+      // waiting audio, the window is asked once a batch of items waits (the pre-roll's size),
+      // not for every block, since each request wakes its thread; the destination's own
+      // free-space notices ask for the rest, and what is left below a batch goes with the run's
+      // end marker, a bookmark, or before the thread waits for a resume.
+      if (!audioQueued || n >= AUDIO_PREROLL) {
         preroll = false;
         mode.PostOwnerMessage(WM_TTS_AUDIO_PUMP, 0, 0);
       }

@@ -18,7 +18,9 @@ class TtsMode;
 // (the limit, one frame beyond it and a margin), so the buffer's size never cuts a step short.
 inline constexpr uint32_t AUDIO_BUFFER_SIZE = 2 * PENDING_AUDIO_LIMIT + 1500;
 inline constexpr uint32_t AUDIO_QUEUE_LIMIT = 10;     // queued items at which the thread waits
-inline constexpr uint32_t AUDIO_PREROLL = 7;          // items after which the first drain is asked
+// Queued items at which the window is asked to drain behind audio that already waits (audio
+// queued behind none is asked for at once).
+inline constexpr uint32_t AUDIO_PREROLL = 7;
 inline constexpr int FEED_MIN_ROOM = 2048;            // input-ring room needed to feed more text
 inline constexpr SIZE_T SPEECH_THREAD_STACK = 50000;
 

@@ -1,9 +1,12 @@
 #include "speak/driver.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -101,8 +104,8 @@ const CallReason kCallReasons[] = {
     {"ITTSCentralW::TextData", E_NOTIMPL, "the engine does not speak this language yet"},
 };
 
-// A handler of SIGINT and SIGTERM: an interrupted run leaves no temporary file behind, and the
-// process then ends by the signal as it would have.
+// A handler of the signals that end the process: an interrupted run leaves no temporary file
+// behind, and the process then ends by the signal as it would have.
 void RemoveTemporaryFilesAndEnd(int signal) {
     RemoveTemporaryFiles();
     struct sigaction fallback {};
@@ -115,17 +118,33 @@ void RemoveTemporaryFilesAndEnd(int signal) {
 void HandleTerminationSignals() {
     struct sigaction action {};
     action.sa_handler = RemoveTemporaryFilesAndEnd;
-    sigemptyset(&action.sa_mask);
-    sigaddset(&action.sa_mask, SIGINT);
-    sigaddset(&action.sa_mask, SIGTERM);
-    for (int signal : {SIGINT, SIGTERM}) {
-        // A signal the caller chose to ignore stays ignored.
+    AddEndingSignals(&action.sa_mask);
+    for (int number = 1; number <= SIGRTMAX; ++number) {
+        if (sigismember(&action.sa_mask, number) != 1) continue;
+        // A signal the caller chose to ignore stays ignored, and one that a tool running the
+        // program (a sanitizer) handles keeps its handler.
         struct sigaction current {};
-        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
-        sigaction(signal, &action, nullptr);
+        if (sigaction(number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+        sigaction(number, &action, nullptr);
     }
     // A reader that goes away makes the write fail with its reason instead of ending the process.
     signal(SIGPIPE, SIG_IGN);
+}
+
+// Opens /dev/null on each of standard input, output and error that the caller left closed, before
+// the run opens anything: a file of the run must not take one of their numbers and receive the
+// progress lines or warnings meant for them. FALSE when /dev/null cannot be opened.
+bool OpenStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        // The lowest free number: this one, since those below it are open.
+        const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened != fd) {
+            if (opened >= 0) close(opened);
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string CodesOf(const std::string& folder) {
@@ -193,6 +212,8 @@ std::string UsageText(const std::string& folder) {
     }
     text += "  -o writes the audio to a WAV file instead of playing it live (-o - to standard output).\n";
     text += "  -h, --help print this text.\n";
+    text += "  VLMR_WAVE_DEVICE chooses the live device: unset, the default ALSA device; alsa:NAME another;\n"
+            "  null a silent device that plays in real time; null:/path/capture.raw the same, keeping the audio.\n";
     text += "Languages available:";
     if (codes.empty()) text += " none (no engine library lies beside speak)";
     bool first = true;
@@ -308,6 +329,24 @@ bool PumpUntil(IAudio* audio, DWORD timeoutMs, Done done, QWORD* position, QWORD
     }
 }
 
+// Reports a failed call of the run. A live run says what the sound device lacks: without a
+// device the destination takes no format at all; a device that is there but could not be opened
+// (the null device's capture file) says why.
+void ReportLiveFailure(const char* call, HRESULT hr, bool live) {
+    char problem[512] = {};
+    const bool noDevice = live && hr == HR_FORMAT_REFUSED && waveOutGetNumDevs() == 0;
+    const bool deviceFailed = live && !noDevice && VlmrWaveOutProblem(problem, sizeof problem);
+    PrintFailure(call, hr, noDevice ? "no sound device" : deviceFailed ? "the sound device cannot be opened" : nullptr);
+    if (noDevice) {
+        if (VlmrWaveOutProblem(problem, sizeof problem)) std::fprintf(stderr, "Sound device tried: %s\n", problem);
+        std::fputs("Write the audio to a file with -o file.wav, or play it on the silent null device with "
+                   "VLMR_WAVE_DEVICE=null.\n",
+                   stderr);
+    } else if (deviceFailed) {
+        std::fprintf(stderr, "Sound device tried: %s\n", problem);
+    }
+}
+
 // Everything a run holds; what is still held when it ends is given back in reverse order.
 struct Run {
     HMODULE library = nullptr;
@@ -342,6 +381,8 @@ struct Run {
 }  // namespace
 
 int RunSpeak(int argc, char** argv) {
+    // Nothing can be reported when this fails: the error stream may be one of those closed.
+    if (!OpenStandardDescriptors()) return 1;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     HandleTerminationSignals();
 
@@ -507,16 +548,7 @@ int RunSpeak(int argc, char** argv) {
     hr = run.enumerator->Select(modeId, &run.central, audio);
     if (FAILED(hr) || run.central == nullptr) {
         run.central = nullptr;
-        // Without a sound device the live destination takes no format at all.
-        const bool noDevice = liveOut != nullptr && hr == HR_FORMAT_REFUSED && waveOutGetNumDevs() == 0;
-        PrintFailure("ITTSEnumW::Select", hr, noDevice ? "no sound device" : nullptr);
-        if (noDevice) {
-            char problem[512] = {};
-            if (VlmrWaveOutProblem(problem, sizeof problem)) std::fprintf(stderr, "Sound device tried: %s\n", problem);
-            std::fputs("Write the audio to a file with -o file.wav, or play it on the silent null device with "
-                       "VLMR_WAVE_DEVICE=null.\n",
-                       stderr);
-        }
+        ReportLiveFailure("ITTSEnumW::Select", hr, liveOut != nullptr);
         return 1;
     }
     std::fprintf(progress, "Select: OK, got ITTSCentralW with audio wired up\n");
@@ -530,7 +562,7 @@ int RunSpeak(int argc, char** argv) {
     hr = run.central->TextData(CHARSET_TEXT, 0, data, static_cast<ITTSBufNotifySink*>(run.sink),
                                IID_ITTSBufNotifySink);
     if (FAILED(hr)) {
-        PrintFailure("ITTSCentralW::TextData", hr);
+        ReportLiveFailure("ITTSCentralW::TextData", hr, liveOut != nullptr);
         return 1;
     }
     std::fprintf(progress, "TextData: OK, speaking...\n");

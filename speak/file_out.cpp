@@ -126,9 +126,7 @@ class TerminationSignalsHeld {
 public:
     TerminationSignalsHeld() {
         sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGINT);
-        sigaddset(&set, SIGTERM);
+        AddEndingSignals(&set);
         pthread_sigmask(SIG_BLOCK, &set, &saved_);
     }
     ~TerminationSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
@@ -142,6 +140,15 @@ private:
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
+
+void AddEndingSignals(sigset_t* set) {
+    sigemptyset(set);
+    for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM,
+                       SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR}) {
+        sigaddset(set, signal);
+    }
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(set, signal);
+}
 
 void RemoveTemporaryFiles() {
     for (TemporarySlot& slot : g_temporary) {
@@ -186,15 +193,19 @@ BOOL CAFileOut::Open(const char* path) {
             return FALSE;
         }
     } else if (inPlace) {
-        // A device or a pipe cannot be replaced: it is written in place. A pipe without a reader
-        // refuses at once instead of blocking the run; a folder refuses too.
-        fd_ = open(path, O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+        // A device or a FIFO cannot be replaced: it is written in place. A FIFO is opened the
+        // blocking way and waits for its reader, as any writer of a FIFO does; a device is opened
+        // without waiting (a terminal line need not have its carrier yet); a folder refuses.
+        const int wait = exists && S_ISFIFO(st.st_mode) ? 0 : O_NONBLOCK;
+        do {
+            fd_ = open(path, O_WRONLY | O_CLOEXEC | wait);
+        } while (fd_ < 0 && errno == EINTR);
         if (fd_ < 0) {
             Fail(Reason(errno));
             return FALSE;
         }
         int flags = fcntl(fd_, F_GETFL);
-        if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+        if (flags >= 0 && (flags & O_NONBLOCK) != 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     } else {
         mode_t mode = 0;
         if (exists) {

@@ -14,6 +14,8 @@
 // call from a signal handler, can find it: an interrupted run leaves nothing behind.
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 
 #include "speak/com_helpers.h"
@@ -36,8 +38,15 @@ constexpr char kStandardOutputName[] = "-";
 bool IsStandardOutput(const char* path);
 
 // Removes the temporary files of the CAFileOut objects that are still writing. Only
-// async-signal-safe calls: meant for a handler of SIGINT and SIGTERM.
+// async-signal-safe calls: meant for a handler of the signals that end the process.
 void RemoveTemporaryFiles();
+
+// The signals whose default action ends the process and that come from outside it (a closed
+// terminal, Ctrl-C, the quit key, kill, a timer, a file-size limit): their handler removes the
+// temporary files. Faults of the process itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS)
+// are not among them, nor SIGPIPE, which speak ignores: a write to a reader that went away fails
+// with its reason. Filled into `set`.
+void AddEndingSignals(sigset_t* set);
 
 // Builds the 44-byte RIFF/WAVE header. The format fields come from the first 16 bytes of the
 // stored format when at least 16 were stored, else they describe 11025 Hz 8-bit mono PCM. The

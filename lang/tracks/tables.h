@@ -24,10 +24,10 @@ inline constexpr uint8_t NeutralFrame[vlmr::TRACK_COUNT] = {60,  0,   0,  0,  0,
 // voices and still more than 6 dB under them in the softer female ones.
 inline constexpr int32_t kFricationAttenuation = 11;
 // The fixed cascade pole at 4380 Hz, widened from 220 to 800 Hz (11025 samples/s) for the
-// Italian and Spanish voices: at 220 Hz it lifted every vowel's 4-4.5 kHz band about 9 dB over
-// natural speech. (German keeps the narrow pole for now: its ringing still covers the frame or
-// two without a source between a stop's burst and a following sonorant, as in "Händler".) B and C are the
-// resonator's coefficients (32768 r cos(2 pi F / fs) and 32768 r^2, r = exp(-pi BW / fs)); the
+// German, Italian and Spanish voices: at 220 Hz it lifted every vowel's 4-4.5 kHz band about 9 dB
+// over natural speech. (The narrow pole's ringing once covered the frame or two without a source
+// between a German stop's burst and a following sonorant, as in "Händler"; the word keeps no
+// silent stretch inside with the wide one.) B and C are the resonator's coefficients (32768 r cos(2 pi F / fs) and 32768 r^2, r = exp(-pi BW / fs)); the
 // gain in front of it (8192 x 2.9059 / 3.3803) keeps its level at low frequencies, so the
 // vowels' F1 and F2 regions keep theirs.
 inline constexpr int32_t kCascadePoleB = -20841;

@@ -1,6 +1,7 @@
 // Wave devices: the machine's output device through ALSA (when built with it), the paced null
 // output device, and the (empty) wave-in and mixer services.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -235,6 +236,11 @@ std::unordered_map<HWAVEOUT, std::shared_ptr<NullWaveOut>>& Devices() {
     return *devices;
 }
 DWORD g_deviceVolume = 0xFFFFFFFF;            // volume of the null device while closed
+// Why the null device's capture file could not be opened, when its last open failed for that.
+std::string& CaptureProblem() {  // guarded by g_waveMutex
+    static auto* problem = new std::string();
+    return *problem;
+}
 std::set<std::string>& TruncatedCaptures() {  // capture files already started by this process
     static auto* files = new std::set<std::string>();
     return *files;
@@ -264,7 +270,8 @@ VLMR_PLATFORM_API BOOL VlmrWaveOutProblem(LPSTR text, UINT size) {
     const char* env = std::getenv("VLMR_WAVE_DEVICE");
     std::string pcmName;
     if (NullDeviceSelected(nullptr)) {
-        problem.clear();
+        std::lock_guard<std::mutex> lock(g_waveMutex);
+        problem = CaptureProblem();
     } else if (AlsaDeviceSelected(&pcmName)) {
 #if VLMR_HAVE_ALSA
         if (!AlsaDeviceOpen()) {
@@ -368,10 +375,14 @@ VLMR_PLATFORM_API MMRESULT waveOutOpen(LPHWAVEOUT handle, UINT deviceId, LPCWAVE
             bool first = TruncatedCaptures().insert(capturePath).second;
             device->capture = std::fopen(capturePath.c_str(), first ? "wb" : "ab");
             if (device->capture == nullptr) {
+                const int error = errno;
                 TruncatedCaptures().erase(capturePath);
+                CaptureProblem() = "the null device's capture file '" + capturePath + "' cannot be " +
+                                   (first ? "created" : "opened") + ": " + std::strerror(error);
                 return MMSYSERR_ERROR;
             }
         }
+        CaptureProblem().clear();
         device->handle = NewHandle<HWAVEOUT>();
         Devices().emplace(device->handle, device);
         if (device->sink) ++g_sinkDevices;

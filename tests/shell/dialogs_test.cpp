@@ -277,18 +277,21 @@ TEST(ThreadsDialogs, TwoModesNeverOpenTwoPronunciationDialogs) {
       ASSERT_NE(first.dialogs, nullptr);
       ASSERT_NE(second.dialogs, nullptr);
       HWND parent = Parent();
-      // Written by the opening threads while this one watches.
+      // Written by the opening threads while this one watches; `answered` counts the openings
+      // that have returned, whatever they answered.
       std::atomic<HRESULT> results[2] = {E_FAIL, E_FAIL};
+      std::atomic<int> answered{0};
       if (twoThreads) {
         std::atomic<int> ready{0};
         auto open = [&](Session& s, std::atomic<HRESULT>& result) {
           ++ready;
           while (ready.load() < 2) std::this_thread::yield();
           result = s.dialogs->LexiconDlg(parent, nullptr);
+          ++answered;
         };
         std::thread a([&] { open(first, results[0]); });
         std::thread b([&] { open(second, results[1]); });
-        while (results[0] == E_FAIL || results[1] == E_FAIL) {
+        while (answered.load() < 2) {
           most = std::max(most, OpenOf(kPronunciation).size());
           Pump();
           std::this_thread::yield();
@@ -315,6 +318,26 @@ TEST(ThreadsDialogs, TwoModesNeverOpenTwoPronunciationDialogs) {
     EXPECT_TRUE(NoDialogsLeft());
   }
   EXPECT_EQ(FrenchForTests().canUnloadNow(), S_OK);
+}
+
+// An opening for which no dialog thread can start shows nothing and says so; the pronunciation
+// dialog's claim it took is given back, so the next opening shows the dialog at once.
+TEST_F(Dialogs, AnOpeningThatShowsNothingFailsAndLeavesNoClaim) {
+  Session s;
+  ASSERT_NE(s.access, nullptr);
+  s.access->RefuseThreadStart(TRUE);
+  EXPECT_EQ(s.dialogs->LexiconDlg(Parent(), nullptr), E_OUTOFMEMORY);
+  EXPECT_EQ(s.dialogs->GeneralDlg(Parent(), nullptr), E_OUTOFMEMORY);
+  EXPECT_EQ(s.dialogsA->AboutDlg(Parent(), nullptr), E_OUTOFMEMORY);
+  s.access->RefuseThreadStart(FALSE);
+  EXPECT_TRUE(NoDialogsLeft());
+  // The opening returns with the window made, not after a wait on a claim left behind.
+  ASSERT_EQ(s.dialogs->LexiconDlg(Parent(), nullptr), S_OK);
+  EXPECT_EQ(OpenOf(kPronunciation).size(), 1u);
+  HWND dialog = WaitAndSettle(kPronunciation);
+  ASSERT_NE(dialog, nullptr);
+  VlmrClose(dialog);
+  ASSERT_TRUE(PumpUntil(NoDialogsLeft));
 }
 
 // ---- general and advanced ---------------------------------------------------------------------

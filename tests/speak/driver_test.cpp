@@ -149,6 +149,8 @@ TEST_F(EngineFolder, UsageListsTheEnginesFoundBesideTheProgram) {
               "  -l chooses the language (default fr).\n"
               "  -o writes the audio to a WAV file instead of playing it live (-o - to standard output).\n"
               "  -h, --help print this text.\n"
+              "  VLMR_WAVE_DEVICE chooses the live device: unset, the default ALSA device; alsa:NAME another;\n"
+              "  null a silent device that plays in real time; null:/path/capture.raw the same, keeping the audio.\n"
               "Languages available: fr (French Vocantra), it (Italian Vocantra)\n");
 }
 
@@ -157,6 +159,8 @@ TEST_F(EngineFolder, UsageWithoutEnginesSaysSo) {
               "usage: speak [-o out.wav] \"text to speak\"\n"
               "  -o writes the audio to a WAV file instead of playing it live (-o - to standard output).\n"
               "  -h, --help print this text.\n"
+              "  VLMR_WAVE_DEVICE chooses the live device: unset, the default ALSA device; alsa:NAME another;\n"
+              "  null a silent device that plays in real time; null:/path/capture.raw the same, keeping the audio.\n"
               "Languages available: none (no engine library lies beside speak)\n");
 }
 

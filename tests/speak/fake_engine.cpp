@@ -9,7 +9,8 @@
 // FAKE_ENGINE_MODE picks a failure: "no-factory", "no-records", "select-fails", "textdata-fails",
 // "textdata-notimpl" (refuses as an engine that does not speak yet), "no-end" (never gives back
 // its claim after the audio), "silent" (takes the text and then produces nothing at all).
-// FAKE_ENGINE_BYTES sets the PCM byte count (default 11026). FAKE_ENGINE_LOG names a file that
+// FAKE_ENGINE_WARN is a line the engine writes to the error stream when it takes a text, as a
+// warning of a real engine would go. FAKE_ENGINE_BYTES sets the PCM byte count (default 11026). FAKE_ENGINE_LOG names a file that
 // receives one line per event.
 #include <algorithm>
 #include <chrono>
@@ -286,6 +287,9 @@ HRESULT FakeMode::TextData(VOICECHARSET charset, DWORD flags, SDATA text, PVOID 
         return hr;
     }
     claimed_ = true;
+    if (const char* warning = std::getenv("FAKE_ENGINE_WARN"); warning != nullptr) {
+        std::fprintf(stderr, "%s\n", warning);
+    }
     if (Mode() == "silent") {
         if (sink != nullptr) sink->Release();
         return S_OK;

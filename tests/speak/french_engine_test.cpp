@@ -231,6 +231,7 @@ TEST_F(FrenchEngine, TheItalianEngineSpeaksIntoAWaveFile) {
 // that does not, beside a copy of speak.
 TEST_F(FrenchEngine, AnEngineThatRefusesToSpeakFailsTheRun) {
     fs::copy_file(SPEAK_EXE, dir_ / "speak");
+    fs::copy_file(PLATFORM_LIBRARY, dir_ / fs::path(PLATFORM_LIBRARY).filename());
     fs::copy_file(FAKE_ENGINE, dir_ / "vlmr_fr.so");
     fs::path out = dir_ / "bonjour.wav";
     int status = Run("-l fr -o " + Quote(out.string()) + " Bonjour.", "FAKE_ENGINE_MODE=textdata-notimpl",

@@ -66,9 +66,12 @@ protected:
         fs::remove_all(dir_, ec);
     }
 
+    // A copy of the program folder: the program and the platform library it links.
     static fs::path InstallProgram(const fs::path& dir) {
         fs::path program = dir / "speak";
         fs::copy_file(SPEAK_EXE, program, fs::copy_options::overwrite_existing);
+        fs::copy_file(PLATFORM_LIBRARY, dir / fs::path(PLATFORM_LIBRARY).filename(),
+                      fs::copy_options::overwrite_existing);
         return program;
     }
     void InstallEngine(const char* name = "vlmr_fr.so") {
@@ -116,8 +119,15 @@ protected:
         started.errPath = dir_ / ("stderr" + tag + ".txt");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, started.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, started.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // A standard stream named in closed_ starts closed, as after ">&-".
+        for (int fd : {1, 2}) {
+            if (closed_.count(fd) != 0) {
+                posix_spawn_file_actions_addclose(&actions, fd);
+            } else {
+                posix_spawn_file_actions_addopen(&actions, fd, (fd == 1 ? started.outPath : started.errPath).c_str(),
+                                                 O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            }
+        }
         // The child inherits the limit and the ignored signal; this process gets its own back.
         rlimit saved{};
         void (*savedSignal)(int) = SIG_DFL;
@@ -176,6 +186,7 @@ protected:
 
     fs::path dir_;
     fs::path program_;
+    std::set<int> closed_;  // standard streams the next runs start without
 };
 
 // The usage text with the stand-in engine installed as the French one.
@@ -184,6 +195,8 @@ const char kUsage[] =
     "  -l chooses the language (default fr).\n"
     "  -o writes the audio to a WAV file instead of playing it live (-o - to standard output).\n"
     "  -h, --help print this text.\n"
+    "  VLMR_WAVE_DEVICE chooses the live device: unset, the default ALSA device; alsa:NAME another;\n"
+    "  null a silent device that plays in real time; null:/path/capture.raw the same, keeping the audio.\n"
     "Languages available: fr (French Vocantra)\n";
 
 TEST_F(SpeakRun, NoWordsPrintsTheUsageLines) {
@@ -538,7 +551,6 @@ TEST_F(SpeakRun, AKernelFileIsNoOutput) {
     EXPECT_EQ(ReadFile("/proc/version"), before);
 }
 
-// Writes beyond 8000 bytes fail, as on a full file system: the run stops, says why, and leaves
 // The header of a stream that cannot seek: sizes of a stream of unknown length.
 void ExpectStreamHeader(const std::string& wav) {
     ASSERT_GE(wav.size(), 44u);
@@ -552,6 +564,43 @@ void ExpectStreamHeader(const std::string& wav) {
     EXPECT_EQ(U32(wav, 40), 0x7FFFF000u);
 }
 
+// Reads a FIFO, opened without waiting, on a thread of its own: Finish, called once the writer
+// has ended, returns what arrived up to the end of the stream and closes the descriptor.
+class FifoReader {
+public:
+    explicit FifoReader(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+    ~FifoReader() {
+        if (thread_.joinable()) Finish();
+    }
+    std::string Finish() {
+        ended_ = true;
+        thread_.join();
+        close(fd_);
+        return received_;
+    }
+
+private:
+    void Run() {
+        char chunk[8192];
+        for (;;) {
+            const bool last = ended_.load();
+            pollfd p{fd_, POLLIN, 0};
+            poll(&p, 1, 10);
+            ssize_t n = read(fd_, chunk, sizeof chunk);
+            if (n > 0) {
+                received_.append(chunk, static_cast<size_t>(n));
+            } else if (last) {
+                break;
+            }
+        }
+    }
+
+    int fd_;
+    std::string received_;
+    std::atomic<bool> ended_{false};
+    std::thread thread_;  // last: it starts once the rest is in place
+};
+
 // A FIFO cannot seek: the header goes first with stream sizes, the whole audio follows, and the
 // run succeeds. A long run and a short one (below one write batch).
 TEST_F(SpeakRun, AFifoGetsTheHeaderFirstAndTheWholeAudio) {
@@ -561,30 +610,13 @@ TEST_F(SpeakRun, AFifoGetsTheHeaderFirstAndTheWholeAudio) {
         const fs::path fifo = dir_ / "audio.fifo";
         fs::remove(fifo);
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-        // The reader is there before the run starts (the writer's open refuses a FIFO without
-        // one) and reads until the run has ended and nothing is left.
+        // The reader is there before the run starts and reads until the run has ended and
+        // nothing is left.
         int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
         ASSERT_GE(fd, 0);
-        std::string received;
-        std::atomic<bool> ended{false};
-        std::thread reader([&] {
-            char chunk[8192];
-            for (;;) {
-                const bool last = ended.load();
-                pollfd p{fd, POLLIN, 0};
-                poll(&p, 1, 10);
-                ssize_t n = read(fd, chunk, sizeof chunk);
-                if (n > 0) {
-                    received.append(chunk, static_cast<size_t>(n));
-                } else if (last) {
-                    break;
-                }
-            }
-        });
+        FifoReader reader(fd);
         RunResult r = Run({"-o", fifo.string(), "Bonjour"}, {{"FAKE_ENGINE_BYTES", bytes}});
-        ended = true;
-        reader.join();
-        close(fd);
+        const std::string received = reader.Finish();
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         EXPECT_NE(r.out.find("Wrote " + std::string(bytes) + " bytes of audio to " + fifo.string() + "\nDone.\n"),
@@ -663,11 +695,16 @@ TEST_F(SpeakRun, ADeviceThatStandardOutputAlsoNamesKeepsTheProgressOnStandardOut
     EXPECT_EQ(ReadFile(dir_ / "err.txt"), "");
 }
 
-// Ctrl-C or a SIGTERM in the middle of a run removes the temporary file; the process still ends
-// by the signal. The stand-in engine takes the text and never answers, so the run is waiting.
+// A signal that ends the process by default (Ctrl-C, SIGTERM, a closed terminal, the quit key,
+// the user signals, a timer, a file-size limit, a real-time signal) removes the temporary file in
+// the middle of a run; the process still ends by the signal. The stand-in engine takes the text
+// and never answers, so the run is waiting.
 TEST_F(SpeakRun, AnInterruptedRunLeavesNoTemporaryFile) {
     InstallEngine();
-    for (int sig : {SIGINT, SIGTERM}) {
+    // SIGQUIT would leave a core file.
+    rlimit noCore{0, 0};
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ, SIGRTMIN + 1}) {
         SCOPED_TRACE(sig);
         Started run = Start({"-o", Path("a.wav"), "Bonjour"}, {{"FAKE_ENGINE_MODE", "silent"}}, {}, "sig");
         bool started = false;
@@ -684,6 +721,83 @@ TEST_F(SpeakRun, AnInterruptedRunLeavesNoTemporaryFile) {
     }
 }
 
+// A FIFO whose reader comes after the run started: the run waits for it, as any writer of a
+// FIFO does, and the reader gets the whole stream.
+TEST_F(SpeakRun, AFifoWaitsForItsReader) {
+    InstallEngine();
+    const fs::path fifo = dir_ / "audio.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Started run = Start({"-o", fifo.string(), "Bonjour"}, {{"FAKE_ENGINE_BYTES", "30000"}});
+    // The run has loaded its engine and is about to open the FIFO; it is given time to get there.
+    bool loaded = false;
+    for (int i = 0; i < 5000 && !loaded; ++i) {
+        loaded = ReadFile(run.outPath).find("DllGetClassObject: OK") != std::string::npos;
+        if (!loaded) usleep(1000);
+    }
+    ASSERT_TRUE(loaded);
+    usleep(200000);
+    int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    FifoReader reader(fd);
+    RunResult r = Wait(run);
+    const std::string received = reader.Finish();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ExpectStreamHeader(received);
+    ASSERT_EQ(received.size(), 44u + 30000u);
+    EXPECT_TRUE(received.substr(44) == ExpectedPcm(30000));
+}
+
+// A run started with standard output or the error stream closed: the output file must not take
+// the closed number, or the progress lines (or the engine's warning) would go into the WAV.
+// Either way the file is the whole audio and nothing else.
+TEST_F(SpeakRun, AClosedStandardStreamTakesNothingOfTheFile) {
+    InstallEngine();
+    const std::map<std::string, std::string> env = {{"FAKE_ENGINE_BYTES", "30000"},
+                                                    {"FAKE_ENGINE_WARN", "a warning of the engine"}};
+    for (int fd : {1, 2}) {
+        SCOPED_TRACE(fd);
+        closed_ = {fd};
+        fs::remove(dir_ / "a.wav");
+        RunResult r = Run({"-o", Path("a.wav"), "Bonjour"}, env);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string wav = ReadFile(dir_ / "a.wav");
+        ASSERT_EQ(wav.size(), 44u + 30000u);
+        EXPECT_EQ(U32(wav, 40), 30000u);
+        EXPECT_TRUE(wav.substr(44) == ExpectedPcm(30000));
+        // The stream left open got its lines.
+        if (fd == 1) {
+            EXPECT_EQ(r.err, "a warning of the engine\n");
+        } else {
+            EXPECT_NE(r.out.find("Wrote 30000 bytes of audio to "), std::string::npos) << r.out;
+        }
+    }
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+// A live run on the null device whose capture file cannot be created says so, and why.
+TEST_F(SpeakRun, ACaptureFileThatCannotBeCreatedIsNamedWithItsReason) {
+    InstallEngine();
+    const std::string capture = Path("no/folder/capture.raw");
+    RunResult r = Run({"-l", "fr", "Bonjour"}, {{"VLMR_WAVE_DEVICE", "null:" + capture}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ITTSCentralW::TextData failed: hr=0x80040202 HR_FORMAT_REFUSED: the sound device cannot be "
+                     "opened\nSound device tried: the null device's capture file '" +
+                         capture + "' cannot be created: No such file or directory\n");
+}
+
+// A copy of the program folder runs on the platform library beside it, not on the build's: the
+// folder works wherever it is copied, with the build gone.
+TEST_F(SpeakRun, ACopyOfTheProgramFolderUsesItsOwnPlatformLibrary) {
+    InstallEngine();
+    RunResult r = Run({"-o", Path("a.wav"), "Bonjour"}, {{"LD_DEBUG", "libs"}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string own = "calling init: " + (dir_ / fs::path(PLATFORM_LIBRARY).filename()).string() + "\n";
+    EXPECT_NE(r.err.find(own), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(PLATFORM_LIBRARY), std::string::npos) << r.err;
+}
+
+// Writes beyond 8000 bytes fail, as on a full file system: the run stops, says why, and leaves
 // no file that claims audio it lacks.
 TEST_F(SpeakRun, AWriteThatFailsMidwayFailsTheRun) {
     InstallEngine();

@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 
+#include "pipeline/synth.h"
 #include "support/pipeline_runner.h"
 
 namespace vlmr::test {
@@ -18,6 +19,25 @@ constexpr int kPauseFrames = 20;      // 200 ms
 // A pause is a run of frames under -55 dBFS: a noise floor of -56 to -59 dBFS still counts as
 // pause, while the soft ends of speech (a voiced closure, a final fricative) mostly lie above.
 constexpr double kPauseFrameDb = -55;
+constexpr double kSilenceUnderLoudDb = 25;  // a frame this far under the loud frames is silent
+constexpr int kGapMs = 100;                  // the shortest silence a listener hears as a hole
+
+// Level of each 10 ms frame in dBFS.
+std::vector<double> FrameLevels(const std::vector<int16_t>& s, int rate) {
+  const int n = rate / 100;
+  const int frames = static_cast<int>(s.size()) / n;
+  std::vector<double> level(static_cast<size_t>(frames));
+  for (int f = 0; f < frames; ++f) {
+    const int16_t* x = s.data() + static_cast<size_t>(f) * n;
+    double e = 0;
+    for (int i = 0; i < n; ++i) e += static_cast<double>(x[i]) * x[i];
+    level[f] = 10 * std::log10(e / n / (32768.0 * 32768.0) + 1e-20);
+  }
+  return level;
+}
+
+// Energy of a frame above 1 kHz against 80-1000 Hz, in dB.
+double Tilt(const int16_t* x, int n, int rate);
 
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return -200;
@@ -31,6 +51,7 @@ double Percentile(std::vector<double> v, double p) {
 struct Bands {
   double low = 0;   // 80-1000 Hz
   double high = 0;  // 3 kHz and up
+  double mid = 0;   // 1-3 kHz
   double band4k = 0;  // 4-4.5 kHz (part of high)
 };
 
@@ -56,7 +77,7 @@ Bands BandEnergy(const int16_t* x, int n, int rate) {
     for (int k = 1; k <= kFft / 2; ++k) {
       const double hz = static_cast<double>(k) * rate / kFft;
       const bool low = hz >= 80 && hz < 1000;
-      if (!low && hz < 3000) continue;
+      if (hz < 80) continue;
       basis.bins.push_back(k);
       basis.lowBin.push_back(low ? 1 : 0);
       basis.band4kBin.push_back(hz >= 4000 && hz < 4500 ? 1 : 0);
@@ -78,8 +99,15 @@ Bands BandEnergy(const int16_t* x, int n, int rate) {
       re += w[i] * c[i];
       im += w[i] * sn[i];
     }
-    (basis.lowBin[j] ? b.low : b.high) += re * re + im * im;
-    if (basis.band4kBin[j]) b.band4k += re * re + im * im;
+    const double e = re * re + im * im;
+    if (basis.lowBin[j]) {
+      b.low += e;
+    } else if (static_cast<double>(basis.bins[j]) * basis.rate / kFft < 3000) {
+      b.mid += e;
+    } else {
+      b.high += e;
+    }
+    if (basis.band4kBin[j]) b.band4k += e;
   }
   b.low += 1e-9;
   b.high += 1e-9;
@@ -110,13 +138,60 @@ double FrameF0(const int16_t* x, int n, int rate) {
   return best > 0 && bestValue / zero > 0.5 ? static_cast<double>(rate) / best : 0;
 }
 
+double Tilt(const int16_t* x, int n, int rate) {
+  const Bands b = BandEnergy(x, n, rate);
+  return 10 * std::log10((b.mid + b.high) / b.low);
+}
+
 }  // namespace
+
+int SoundMeasures::LongestInnerSilenceMs() const {
+  return innerSilencesMs.empty() ? 0 : *std::max_element(innerSilencesMs.begin(), innerSilencesMs.end());
+}
+
+int SoundMeasures::UnexplainedSilences(const std::string& text) const {
+  int marks = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (std::strchr(".,;:!?", text[i]) != nullptr && (i + 1 == text.size() || text[i + 1] == ' ')) ++marks;
+  }
+  std::vector<int> gaps;
+  for (int ms : innerSilencesMs) {
+    if (ms >= kGapMs) gaps.push_back(ms);
+  }
+  return std::max(0, static_cast<int>(gaps.size()) - marks);
+}
+
+double FricativeUnderVowelBefore(const std::vector<int16_t>& s, int rate) {
+  const int n = rate / 100;
+  const std::vector<double> level = FrameLevels(s, rate);
+  const int frames = static_cast<int>(level.size());
+  auto tilt = [&](int f) { return Tilt(s.data() + static_cast<size_t>(f) * n, n, rate); };
+  // A frame more than 70 dB down is silence; a sounding frame is fricative when its energy above
+  // 1 kHz lies at least 6 dB over its energy under 1 kHz (a velar /x/ has most of its energy at
+  // 1-3 kHz), voiced when it lies at least 6 dB under. A run of fricative frames right after a
+  // silence is a stop's release, not a fricative that follows a vowel.
+  double vowel = -200;  // the loudest voiced frame so far
+  double result = -200;
+  for (int f = 0; f < frames;) {
+    const double t = level[f] > -70 ? tilt(f) : 0;
+    if (level[f] <= -70 || t < 6) {
+      if (level[f] > -70 && t <= -6) vowel = std::max(vowel, level[f]);
+      ++f;
+      continue;
+    }
+    const bool afterSound = f > 0 && level[f - 1] > -70;
+    double fricative = -200;
+    for (; f < frames && level[f] > -70 && tilt(f) >= 6; ++f) fricative = std::max(fricative, level[f]);
+    if (afterSound && vowel > -200) result = fricative - vowel;
+  }
+  return result;
+}
 
 SoundMeasures MeasureSound(const std::vector<int16_t>& s, int rate) {
   SoundMeasures m;
   const int n = rate / 100;
   const int frames = static_cast<int>(s.size()) / n;
-  std::vector<double> level(static_cast<size_t>(frames));
+  const std::vector<double> level = FrameLevels(s, rate);
   std::vector<double> fricative;
   std::vector<double> vowel;
   std::vector<char> isVowel(static_cast<size_t>(frames), 0);
@@ -124,9 +199,6 @@ SoundMeasures MeasureSound(const std::vector<int16_t>& s, int rate) {
   double vowelBand4k = 1e-9;
   for (int f = 0; f < frames; ++f) {
     const int16_t* x = s.data() + static_cast<size_t>(f) * n;
-    double e = 0;
-    for (int i = 0; i < n; ++i) e += static_cast<double>(x[i]) * x[i];
-    level[f] = 10 * std::log10(e / n / (32768.0 * 32768.0) + 1e-20);
     if (level[f] <= kLoudFrameDb) continue;
     const Bands b = BandEnergy(x, n, rate);
     const double tilt = 10 * std::log10(b.high / b.low);
@@ -173,8 +245,28 @@ SoundMeasures MeasureSound(const std::vector<int16_t>& s, int rate) {
   m.trailingZeroSeconds = static_cast<double>(trailing) / rate;
 
   for (int16_t v : s) {
-    m.fullScaleSamples += v >= 32767 || v <= -32767;
-    m.peak = std::max(m.peak, std::abs(static_cast<int>(v)));
+    const int magnitude = std::abs(static_cast<int>(v));
+    m.kneeSamples += magnitude > OUTPUT_KNEE;
+    m.peak = std::max(m.peak, magnitude);
+  }
+  m.samples = static_cast<int>(s.size());
+
+  if (frames > 0) {
+    const double silent = Percentile(level, 95) - kSilenceUnderLoudDb;
+    int first = 0;
+    int last = frames - 1;
+    while (first < frames && level[first] < silent) ++first;
+    while (last > first && level[last] < silent) --last;
+    for (int f = first; f <= last;) {
+      if (level[f] >= silent) {
+        ++f;
+        continue;
+      }
+      int end = f;
+      while (end <= last && level[end] < silent) ++end;
+      m.innerSilencesMs.push_back((end - f) * 10);
+      f = end;
+    }
   }
 
   std::vector<double> f0;

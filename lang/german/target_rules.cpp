@@ -442,7 +442,9 @@ void AspirationRule(vlmr::EngineContext& ctx) {
   if (In(r.prev, "PTK")) {
     if (In(r.cur, "AOWaho")) f = 3;
     if (In(r.cur, "CEYeipuy")) f = 4;
-    if (r.prev == 'K' && r.cur == 'N') f = 10;
+    // The aspiration of /k/ takes the start of a following nasal (Knie, Knall), not the whole of
+    // it: the nasal sounds voiced before the vowel.
+    if (r.prev == 'K' && r.cur == 'N') f = 3;
   }
   if (IsStop(r.prev)) {
     const int32_t b = ConsonantClassTargets[ConsonantClassOf(r.prev)].burstFrames;

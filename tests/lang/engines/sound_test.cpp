@@ -238,5 +238,18 @@ TEST(GermanVowelSound, CloseFrontVowelsHaveAHighSecondFormant) {
   }
 }
 
+// German /k/ releases into a following nasal (Knie, Knall, Knochen): the aspiration takes the
+// start of the nasal, and the nasal sounds before the vowel. An aspiration that takes
+// the whole nasal leaves 80 ms of near-silence between the burst and the vowel.
+TEST(GermanConsonantSound, TheNasalAfterAVelarReleaseSounds) {
+  const Engine& de = EngineFor("de");
+  for (int voice = 0; voice < de.voiceCount; ++voice) {
+    for (const char* word : {"Knie", "Knall", "Knochen", "Knauf", "Knie."}) {
+      SCOPED_TRACE(std::string(word) + " voice " + std::to_string(voice));
+      EXPECT_LE(MeasureSound(SpeakInVoice(de.module(), word, voice), 11025).LongestInnerSilenceMs(), 50);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vlmr::test

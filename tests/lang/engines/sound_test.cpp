@@ -179,8 +179,9 @@ class DefaultVoiceSound : public ::testing::TestWithParam<std::string> {
   const SoundMeasures& Paragraph() const { return MeasuredInVoice(engine().module(), engine().paragraph, 0); }
 };
 
-// Not yet met in German, Italian and Spanish: the releases of the voiceless stops lie 35-45 dB
-// under the vowels, so a closure and its release read as one hole.
+// Not yet met (run with --gtest_also_run_disabled_tests) in German, Italian and Spanish: a stop's
+// release that lies 30-45 dB under the vowels (Spanish /k/ before /o/, the German voiceless
+// stops) reads as one hole with the closure, and the Italian double stops hold 110-130 ms.
 // Running speech flows: of the silences of 100 ms or more (frames 25 dB under the paragraph's
 // loud frames), those the punctuation does not explain are at most 10 in a paragraph of about
 // 200 words. Stop closures with a weak fricative, nasal or burst beside them read as such holes.

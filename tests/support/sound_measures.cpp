@@ -165,24 +165,58 @@ double FricativeUnderVowelBefore(const std::vector<int16_t>& s, int rate) {
   const int n = rate / 100;
   const std::vector<double> level = FrameLevels(s, rate);
   const int frames = static_cast<int>(level.size());
-  auto tilt = [&](int f) { return Tilt(s.data() + static_cast<size_t>(f) * n, n, rate); };
-  // A frame more than 70 dB down is silence; a sounding frame is fricative when its energy above
-  // 1 kHz lies at least 6 dB over its energy under 1 kHz (a velar /x/ has most of its energy at
-  // 1-3 kHz), voiced when it lies at least 6 dB under. A run of fricative frames right after a
-  // silence is a stop's release, not a fricative that follows a vowel.
-  double vowel = -200;  // the loudest voiced frame so far
+  if (frames == 0) return -200;
+  const double loud = *std::max_element(level.begin(), level.end());
+  const int window = 3 * n;
+  // Normalised autocorrelation over lags of 70-400 Hz in the 30 ms around a frame: each product
+  // sum against the energy of the two stretches it multiplies, so that a long lag does not read
+  // as weak periodicity.
+  auto periodic = [&](int f) {
+    if (static_cast<int>(s.size()) < window) return false;
+    const int16_t* x = s.data() + std::clamp(f * n + n / 2 - window / 2, 0, static_cast<int>(s.size()) - window);
+    double best = 0;
+    for (int lag = rate / 400; lag <= rate / 70 && lag < window / 2; ++lag) {
+      double xy = 0, xx = 0, yy = 0;
+      for (int i = 0; i + lag < window; ++i) {
+        xy += static_cast<double>(x[i]) * x[i + lag];
+        xx += static_cast<double>(x[i]) * x[i];
+        yy += static_cast<double>(x[i + lag]) * x[i + lag];
+      }
+      if (xx > 0 && yy > 0) best = std::max(best, xy / std::sqrt(xx * yy));
+    }
+    return best > 0.6;
+  };
+  // A vowel frame lies within 25 dB of the loudest frame, has no more energy over 1 kHz than 6 dB
+  // over its energy under 1 kHz, and is periodic or plainly low (6 dB more under 1 kHz than
+  // over). Every other sounding frame (over -70 dBFS) belongs to a consonant. Periodicity tells a
+  // vowel from a velar /x/ after /u/, whose noise lies mostly under 1 kHz; the spectrum tells it
+  // from the start of an /s/ that the vowel's voicing still runs into.
+  std::vector<char> vowel(static_cast<size_t>(frames), 0);
+  for (int f = 0; f < frames; ++f) {
+    if (level[f] < loud - 25) continue;
+    const double t = Tilt(s.data() + static_cast<size_t>(f) * n, n, rate);
+    vowel[f] = t < 6 && (t <= -6 || periodic(f)) ? 1 : 0;
+  }
+  // The fricative is the longest run of sounding consonant frames that follows a vowel frame
+  // directly (a release follows a silence; a vowel's breathy end lasts a frame or two); it is
+  // measured by its loudest frame against the loudest frame of the vowel before it.
   double result = -200;
-  for (int f = 0; f < frames;) {
-    const double t = level[f] > -70 ? tilt(f) : 0;
-    if (level[f] <= -70 || t < 6) {
-      if (level[f] > -70 && t <= -6) vowel = std::max(vowel, level[f]);
+  int longest = 0;
+  for (int f = 1; f < frames;) {
+    if (vowel[f] || level[f] <= -70 || !vowel[f - 1]) {
       ++f;
       continue;
     }
-    const bool afterSound = f > 0 && level[f - 1] > -70;
+    int v = f - 1;
+    double vowelLevel = -200;
+    for (; v >= 0 && vowel[v]; --v) vowelLevel = std::max(vowelLevel, level[v]);
+    const int first = f;
     double fricative = -200;
-    for (; f < frames && level[f] > -70 && tilt(f) >= 6; ++f) fricative = std::max(fricative, level[f]);
-    if (afterSound && vowel > -200) result = fricative - vowel;
+    for (; f < frames && !vowel[f] && level[f] > -70; ++f) fricative = std::max(fricative, level[f]);
+    if (f - first > longest) {
+      longest = f - first;
+      result = fricative - vowelLevel;
+    }
   }
   return result;
 }

@@ -50,7 +50,7 @@ const SoundCase& CaseFor(const std::string& code) {
        {},
        -9.0, -17.0, 0, false},
       {"de",
-       {"Kasten", "Fest", "Luft", "Buch", "ich", "Tisch", "nicht", "Nacht", "Haus", "Schaf", "Kopf"},
+       {"Kasten", "Fest", "Luft", "Buch", "ich", "Tisch", "nicht", "Nacht", "Haus", "Schaf", "Hof"},
        {"Knie", "Wagnis", "Zeichnung", "statt", "Schiff", "Kasten", "Apfel", "Herbst", "Obst"},
        {},
        {"Heute ist ein sch\xF6ner Tag!", "Wir treffen uns am Markt!", "Das Radio ist kaputt!", "Komm mit!",
@@ -120,8 +120,9 @@ TEST_P(VoiceSound, FricativesStayWellUnderTheVowels) {
   }
 }
 
-// Not yet met (run with --gtest_also_run_disabled_tests): the /f/ of every engine, the French
-// final fricatives and some German voices lie 20-28 dB under the vowel.
+// Not yet met (run with --gtest_also_run_disabled_tests): in some voices the French final
+// fricatives (piste, riche, tasse) lie 20-28 dB under the vowel, the German /x/ after a back
+// vowel (Buch) 25-35 dB, the Italian /f/ before a stop (golf) 20-26 dB.
 // A fricative that closes a syllable stays audible where it stands: before a stop's closure,
 // at the end of a word, before the pause. Speech has it 10-20 dB under the vowel before it; a
 // level that follows the stop's formant locus sinks it 30 dB under, and with the closure after

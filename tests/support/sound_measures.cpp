@@ -149,10 +149,14 @@ int SoundMeasures::LongestInnerSilenceMs() const {
   return innerSilencesMs.empty() ? 0 : *std::max_element(innerSilencesMs.begin(), innerSilencesMs.end());
 }
 
-int SoundMeasures::UnexplainedSilences(const std::string& text) const {
+int SoundMeasures::UnexplainedSilences(const std::string& text, bool longDoubleStops) const {
   int marks = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (std::strchr(".,;:!?", text[i]) != nullptr && (i + 1 == text.size() || text[i + 1] == ' ')) ++marks;
+    // A written double voiceless stop (tutto, cappa, pacco) is held 150-200 ms.
+    if (longDoubleStops && i + 1 < text.size() && std::strchr("ptc", text[i]) != nullptr && text[i + 1] == text[i]) {
+      ++marks;
+    }
   }
   std::vector<int> gaps;
   for (int ms : innerSilencesMs) {

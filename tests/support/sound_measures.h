@@ -45,8 +45,10 @@ struct SoundMeasures {
   double KneeShare() const { return samples > 0 ? static_cast<double>(kneeSamples) / samples : 0; }
   int LongestInnerSilenceMs() const;
   // Inner silences of 100 ms or more that the text's punctuation does not explain: each mark
-  // followed by a blank or ending the text explains one, the longest first.
-  int UnexplainedSilences(const std::string& text) const;
+  // followed by a blank or ending the text explains one, the longest first. Where the language
+  // holds its double consonants long (longDoubleStops), each written double voiceless stop
+  // (pp, tt, cc) explains one too: its closure is a silence of 150-200 ms in speech.
+  int UnexplainedSilences(const std::string& text, bool longDoubleStops = false) const;
 };
 
 // Of a word or short phrase whose last fricative follows a vowel: the loudest frame of that

@@ -39,6 +39,9 @@ struct SoundCase {
   double vowelHighBandBound;
   // The intonation spans at least 5 semitones in every voice.
   bool checksIntonationRange;
+  // Why the paragraph still holds more than 10 unexplained silences, where it does; nullptr
+  // where the check holds.
+  const char* gapsNotYetMet = nullptr;
 };
 
 const SoundCase& CaseFor(const std::string& code) {
@@ -56,7 +59,9 @@ const SoundCase& CaseFor(const std::string& code) {
        {"Heute ist ein sch\xF6ner Tag!", "Wir treffen uns am Markt!", "Das Radio ist kaputt!", "Komm mit!",
         "Das ist gut", "Ich habe Hunger und Durst", "Er wartet am Bahnhof.", "Gib mir das Brot.",
         "Wo ist der Hund?", "Das Essen ist fertig!", "Wir sehen uns morgen"},
-       -9.0, -60.0, -37.0, false},
+       -9.0, -60.0, -37.0, false,
+       "the closures of word-final and cluster stops with a release or aspiration 25-30 dB under "
+       "the vowels, and vowel ends before a fricative, still read as holes (13 of them)"},
       {"it",
        {"festa", "pasta", "mosca", "aspetto", "gas", "golf", "vasca"},
        {"pasta", "tanto", "campo", "mosca", "spesso", "capo", "dito", "poco"},
@@ -180,19 +185,21 @@ class DefaultVoiceSound : public ::testing::TestWithParam<std::string> {
   const SoundMeasures& Paragraph() const { return MeasuredInVoice(engine().module(), engine().paragraph, 0); }
 };
 
-// Not yet met (run with --gtest_also_run_disabled_tests) in German, Italian and Spanish: a stop's
-// release that lies 30-45 dB under the vowels (Spanish /k/ before /o/, the German voiceless
-// stops) reads as one hole with the closure, and the Italian double stops hold 110-130 ms.
 // Running speech flows: of the silences of 100 ms or more (frames 25 dB under the paragraph's
 // loud frames), those the punctuation does not explain are at most 10 in a paragraph of about
-// 200 words. Stop closures with a weak fricative, nasal or burst beside them read as such holes.
-TEST_P(DefaultVoiceSound, DISABLED_RunningSpeechHasFewUnexplainedSilences) {
+// 200 words. Stop closures with a weak fricative, nasal or burst beside them read as such holes;
+// a double voiceless stop, which the languages with long double consonants hold 150-200 ms, is
+// explained by its spelling.
+TEST_P(DefaultVoiceSound, RunningSpeechHasFewUnexplainedSilences) {
+  const SoundCase& c = CaseFor(GetParam());
+  if (c.gapsNotYetMet != nullptr) GTEST_SKIP() << "not yet met for " << GetParam() << ": " << c.gapsNotYetMet;
   const SoundMeasures& m = Paragraph();
   std::string lengths;
   for (int ms : m.innerSilencesMs) {
     if (ms >= 100) lengths += " " + std::to_string(ms);
   }
-  EXPECT_LE(m.UnexplainedSilences(engine().paragraph), 10) << "silences of 100 ms or more:" << lengths;
+  EXPECT_LE(m.UnexplainedSilences(engine().paragraph, !c.doubleStopWords.empty()), 10)
+      << "silences of 100 ms or more:" << lengths;
 }
 
 // A vowel's spectrum falls by some 40 dB from its first formant to 4-4.5 kHz; a fixed sharp

@@ -146,6 +146,7 @@ void FrameToSynthControls(EngineContext& ctx) {
   const int32_t* sourceGains = data && data->voiceSourceGain ? data->voiceSourceGain : kNeutralSourceGain;
   const bool noiseControl = data ? data->noiseControlInWord0 : true;
   const int32_t fricationAttenuation = data ? data->fricationAttenuation : 0;
+  const bool fricationFloor = data && data->fricationFormantFloor && data->neutralFrame;
 
   const RateTables& rt = RateTablesFor(ctx.sampleRate);
   const int32_t fs = rt.sampleRate;
@@ -296,9 +297,10 @@ void FrameToSynthControls(EngineContext& ctx) {
     // The levels follow the frame's own formants. A voice's percentage changes move the
     // resonators, but they must not make its frication louder or softer: through the steep low end
     // of FormantLevel a row that raises F1 and F2 by a third lifts every parallel level by 10 dB
-    // (and one that lowers them drops it by as much), while its vowels keep their level.
-    const int32_t ownF1 = par[P_F1];
-    const int32_t ownF2 = par[P_F2];
+    // (and one that lowers them drops it by as much), while its vowels keep their level. Where the
+    // language asks for it, F1 and F2 count no lower than the neutral frame's (see SynthData).
+    const int32_t ownF1 = fricationFloor ? std::max<int32_t>(par[P_F1], data->neutralFrame[P_F1]) : par[P_F1];
+    const int32_t ownF2 = fricationFloor ? std::max<int32_t>(par[P_F2], data->neutralFrame[P_F2]) : par[P_F2];
     const int32_t ownF3 = par[P_F3];
     int32_t ownF4 = std::max(par[P_F4], ownF3 + 20);
     if (ownF4 * 16 >= half) ownF4 = (half - 10) / 16;

@@ -33,6 +33,11 @@ struct SynthData {
   // dB taken off the frication amplitude in the high parallel levels (A5, A6); 0 keeps
   // the levels as the frame asks.
   int32_t fricationAttenuation;
+  // The parallel frication levels follow the frame's F1 and F2 only down to the neutral frame's.
+  // A fricative's noise comes from the cavity in front of the constriction: an /s/ must not sink
+  // 15-20 dB because its frames' F1 and F2 move toward the locus of the stop after it (an /s/
+  // before /p/ or /t/) or rest low (a word-final /s/), nor a burst because its locus is low.
+  bool fricationFormantFloor = false;
   // The fixed cascade pole near 4.4 kHz at 11025 samples/s, in the cascade only (the parallel
   // branch of resonator 5 keeps the standard pole): B and C as in the frame words and the cascade
   // gain in front of it. All 0 keeps the standard pole.

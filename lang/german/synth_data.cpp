@@ -33,6 +33,7 @@ const vlmr::SynthData& SynthTables() {
       tracks::NeutralFrame, TrackLimits.data(), VoiceQualityRows.data(), VoiceSourceGain.data(),
       /*raiseLowAmplitudes=*/false, /*noiseControlInWord0=*/true,
       /*fricationAttenuation=*/tracks::kFricationAttenuation,
+      /*fricationFormantFloor=*/true,
       /*cascadePoleB=*/tracks::kCascadePoleB, /*cascadePoleC=*/tracks::kCascadePoleC,
       /*cascadePoleGain=*/tracks::kCascadePoleGain};
   return data;

@@ -430,6 +430,8 @@ void NasalRule(vlmr::EngineContext& ctx) {
   }
 }
 
+constexpr int32_t kStopAspirationRaise = 6;
+
 void AspirationRule(vlmr::EngineContext& ctx) {
   Rule r(ctx);
   int32_t target = std::max(r.R.voicingLevel - r.attenuation, 0);
@@ -442,7 +444,9 @@ void AspirationRule(vlmr::EngineContext& ctx) {
   if (In(r.prev, "PTK")) {
     if (In(r.cur, "AOWaho")) f = 3;
     if (In(r.cur, "CEYeipuy")) f = 4;
-    if (r.prev == 'K' && r.cur == 'N') f = 10;
+    // The aspiration of /k/ takes the start of a following nasal (Knie, Knall), not the whole of
+    // it: the nasal sounds voiced before the vowel.
+    if (r.prev == 'K' && r.cur == 'N') f = 3;
   }
   if (IsStop(r.prev)) {
     const int32_t b = ConsonantClassTargets[ConsonantClassOf(r.prev)].burstFrames;
@@ -460,6 +464,10 @@ void AspirationRule(vlmr::EngineContext& ctx) {
   if (f <= 0) return;
 
   if (IsRhotic(r.cur) && IsAlveolar(r.prev)) target += 9;
+  // The aspiration of a voiceless stop is breath noise through the open glottis, some 15-20 dB
+  // under the vowel after it; at the voicing level it lay 30 dB under, and the closure, the burst
+  // and the aspiration read as one silence (Montag, Abteil, kaputt).
+  if (In(r.prev, "PTK")) target += kStopAspirationRaise;
   r.R.aspirationTarget = target;
   const int32_t ahEnd = r.S.trackEnd[P_AH];
   const int32_t avEnd = r.S.trackEnd[P_AV];

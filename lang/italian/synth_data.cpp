@@ -21,7 +21,7 @@ const std::array<vlmr::VoiceQualityRow, vlmr::VOICE_QUALITY_ROWS> VoiceQualityRo
 }};
 
 const std::array<int32_t, vlmr::VOICE_QUALITY_ROWS> VoiceSourceGain = {
-    17368, 17368, 17368, 30000, 17368, 24000, 24000, 17368, 17368, 20000};
+    17368, 17368, 17368, 30000, 17368, 20000, 18500, 15000, 16000, 20000};
 
 const std::array<uint32_t, vlmr::TRACK_COUNT> TrackLimits = {
     80, 80, 80, 80, 80, 80, 80, 80, 80, 255, 255, 255, 255, 204, 204, 204, 255, 255, 31, 15, 15, 15};
@@ -31,6 +31,7 @@ const vlmr::SynthData& SynthTables() {
       tracks::NeutralFrame, TrackLimits.data(), VoiceQualityRows.data(), VoiceSourceGain.data(),
       /*raiseLowAmplitudes=*/false, /*noiseControlInWord0=*/true,
       /*fricationAttenuation=*/tracks::kFricationAttenuation,
+      /*fricationFormantFloor=*/true,
       /*cascadePoleB=*/tracks::kCascadePoleB, /*cascadePoleC=*/tracks::kCascadePoleC,
       /*cascadePoleGain=*/tracks::kCascadePoleGain};
   return data;

@@ -242,6 +242,9 @@ void VowelStopRule(vlmr::EngineContext& ctx) {
       if (!IsFront(r.next)) {
         r.End(P_B2) = 150;
         if (r.next != 'A') r.End(P_F2) = 1600;
+        // Before a back vowel the burst's compact peak lies at 1-2 kHz, in A2 and A3; with the
+        // row's A3 of 25 the release sounded 25-30 dB under the vowel.
+        r.SetEach({P_A2, P_A3}, {72, 62});
       }
       if (front) {
         r.SetStart(P_F2, 2250);

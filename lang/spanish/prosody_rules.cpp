@@ -354,6 +354,13 @@ void AssignDuration(EngineContext& ctx) {
     } else if (unvoiced) {
       if (x == 'L' || x == 'R' || x == 'r') b = b * 9 / 10;
       else if (!nextVowel) b = b * 11 / 10;
+      // A stop after /s/ or after another stop, in the word or across its boundary, closes for
+      // less time than one between vowels; with the full closure the cluster reads as a break.
+      const uint8_t before = IsBoundary(w.prev) ? w.prevSegmentSymbol : w.prevSymbol;
+      if ((before == 'S' || HasFeature(before, FEA_STOP)) && HasFeature(s, FEA_STOP)) b = b * 8 / 10;
+      // A stop before another stop (septiembre, acto, concepto) is held into the second one's
+      // closure, unreleased: the two closures together last little longer than one.
+      if (HasFeature(s, FEA_STOP) && HasFeature(x, FEA_STOP)) b = b * 5 / 10;
     } else if (s == 'N' || s == 'L') {
       if (nextVowel) b = b * 56 / 100;
       else if (CountSyllables(ctx, n, 0) + CountSyllables(ctx, n, 1) >= 2) b = b * 84 / 100;

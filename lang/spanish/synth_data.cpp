@@ -28,13 +28,14 @@ const std::array<vlmr::VoiceQualityRow, vlmr::VOICE_QUALITY_ROWS>& VoiceQualityR
 }
 
 const std::array<int32_t, vlmr::VOICE_QUALITY_ROWS> VoiceSourceGain = {
-    17368, 17368, 17368, 30000, 17368, 24000, 24000, 17368, 17368, 20000};
+    17368, 17368, 17368, 30000, 17368, 24000, 24000, 17368, 21000, 20000};
 
 const vlmr::SynthData& SynthTables() {
   static const vlmr::SynthData data = {
       tracks::NeutralFrame, de::TrackLimits.data(), VoiceQualityRows().data(), VoiceSourceGain.data(),
       /*raiseLowAmplitudes=*/true, /*noiseControlInWord0=*/false,
       /*fricationAttenuation=*/tracks::kFricationAttenuation,
+      /*fricationFormantFloor=*/true,
       /*cascadePoleB=*/tracks::kCascadePoleB, /*cascadePoleC=*/tracks::kCascadePoleC,
       /*cascadePoleGain=*/tracks::kCascadePoleGain};
   return data;

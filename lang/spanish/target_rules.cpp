@@ -89,6 +89,12 @@ constexpr TargetCase kStopReleaseTargets[] = {
      {{P_A2, 45}, {P_A3, 40}, {P_A4, 30}, {P_A5, 40}, {P_A6, 35}, {P_B1, 80}, {P_B2, 100}, {P_B3, 140}}},
     {VOWEL_AFTER, C5, "KXg~",
      {{P_A2, 72}, {P_A3, 75}, {P_A4, 40}, {P_A5, 72}, {P_A6, 50}, {P_B1, 80}, {P_B2, 100}, {P_B3, 140}}},
+    // The release of /k/ before /a/ and /o/ keeps the strong low-mid burst of its own row: with
+    // the soft levels of the other velars there it lay 40 dB under the vowel. Before /o/ the
+    // burst's compact peak lies near 1-1.5 kHz (the low F2 of the vowel), in A2 and A3: with A3 40
+    // the release sounded 30 dB under the vowel and read as one hole with the closure.
+    {VOWEL_AFTER, C1, "K", {{P_A2, 65}}},
+    {VOWEL_AFTER, C4, "K", {{P_A2, 72}, {P_A3, 62}, {P_A4, 40}}},
 };
 
 // The nasal rule.

@@ -102,7 +102,8 @@ inline constexpr std::array<uint8_t, kDiphthongCount> DiphthongHold = {9, 8, 9, 
 // Consonant amplitudes AF, AH, A2, A3, A4, A5, A6, AB for phoneme numbers 23-43; numbers below
 // 23 take AF 0, AH 0, A2-A6 60, AB 0. Where each row comes from:
 //  - B P D T K G F S M N and the pause: the rows of the same consonants of the Italian frame-track
-//    engine (same back end, same units).
+//    engine (same back end, same units); P takes a bypass level of 50 (35 there), so that its
+//    burst after the closure sounds some 25 dB under the vowel rather than 40.
 //  - C: the Italian affricate's A3-A6 (a palatal spectrum); its AF (0 there, where the Italian
 //    rules add the frication) is set to 60, the frication level of the Italian palatal
 //    fricatives less a little, since no Spanish rule raises it.
@@ -122,7 +123,7 @@ struct ConsonantAmplitudes {
 };
 inline constexpr std::array<ConsonantAmplitudes, kPhonemeCount - kFirstConsonantRow> ConsonantAmplitudeRows = {{
     {0, 0, 0, 0, 0, 0, 0, 35},     // 23 B
-    {64, 0, 0, 0, 0, 0, 0, 35},    // 24 P
+    {64, 0, 0, 0, 0, 0, 0, 50},    // 24 P
     {0, 0, 0, 52, 60, 70, 73, 0},  // 25 D
     {63, 0, 0, 0, 45, 57, 63, 55}, // 26 T
     {0, 0, 60, 60, 60, 60, 60, 0}, // 27 r

@@ -101,6 +101,7 @@ class Synth {
 
   EngineContext& ctx() { return *ctx_; }
   void SetFricationAttenuation(int32_t db) { data_.fricationAttenuation = db; }
+  void SetFricationFormantFloor(bool on) { data_.fricationFormantFloor = on; }
 
   // Converts the next waiting frame; gives its control words.
   SynthFrame Convert() {
@@ -750,6 +751,34 @@ TEST(SynthConverter, FricationAttenuationLowersOnlyTheHighParallelLevels) {
   EXPECT_EQ(soft.w[SW_SOURCE], full.w[SW_SOURCE]);
   EXPECT_NE(soft.w[SW_SOURCE] & 0x1F00, 0);
   EXPECT_EQ(soft.w[SW_ASP_GAIN], full.w[SW_ASP_GAIN]);
+}
+
+// With the formant floor, a fricative whose F1 and F2 lie at a stop's low locus takes the
+// parallel gains of one at the neutral frame's F1 and F2 (the vowel above: F1 500 Hz, F2 1404
+// Hz); without it, every frication branch sinks with them. Above the neutral formants the floor
+// changes nothing.
+TEST(SynthConverter, FricationFormantFloorKeepsAFricativeAtALowLocusAudible) {
+  auto convert = [](bool floor, uint8_t f1, uint8_t f2) {
+    Synth s(11025);
+    s.SetFricationFormantFloor(floor);
+    auto fricative = Fricative();
+    fricative[P_F1] = f1;
+    fricative[P_F2] = f2;
+    s.Push(fricative);
+    return s.Convert();
+  };
+  const SynthFrame neutral = convert(false, kVowel[P_F1], kVowel[P_F2]);
+  const SynthFrame lowFloored = convert(true, 75, 50);
+  const SynthFrame low = convert(false, 75, 50);
+  for (int word : {SW_PAR6_GAIN, SW_PAR5_GAIN, SW_PAR4_GAIN, SW_PAR3_GAIN}) {
+    EXPECT_EQ(lowFloored.w[word], neutral.w[word]) << word;
+    EXPECT_LT(std::abs(static_cast<int16_t>(low.w[word])), std::abs(static_cast<int16_t>(neutral.w[word]))) << word;
+  }
+  const SynthFrame highFloored = convert(true, 175, 160);
+  const SynthFrame high = convert(false, 175, 160);
+  for (int word : {SW_PAR6_GAIN, SW_PAR5_GAIN, SW_PAR4_GAIN, SW_PAR3_GAIN, SW_PAR2_GAIN}) {
+    EXPECT_EQ(highFloored.w[word], high.w[word]) << word;
+  }
 }
 
 TEST(SynthRenderer, FricationAloneProducesSound) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 
+#include "pipeline/synth.h"
 #include "support/pipeline_runner.h"
 
 namespace vlmr::test {
@@ -18,6 +19,25 @@ constexpr int kPauseFrames = 20;      // 200 ms
 // A pause is a run of frames under -55 dBFS: a noise floor of -56 to -59 dBFS still counts as
 // pause, while the soft ends of speech (a voiced closure, a final fricative) mostly lie above.
 constexpr double kPauseFrameDb = -55;
+constexpr double kSilenceUnderLoudDb = 25;  // a frame this far under the loud frames is silent
+constexpr int kGapMs = 100;                  // the shortest silence a listener hears as a hole
+
+// Level of each 10 ms frame in dBFS.
+std::vector<double> FrameLevels(const std::vector<int16_t>& s, int rate) {
+  const int n = rate / 100;
+  const int frames = static_cast<int>(s.size()) / n;
+  std::vector<double> level(static_cast<size_t>(frames));
+  for (int f = 0; f < frames; ++f) {
+    const int16_t* x = s.data() + static_cast<size_t>(f) * n;
+    double e = 0;
+    for (int i = 0; i < n; ++i) e += static_cast<double>(x[i]) * x[i];
+    level[f] = 10 * std::log10(e / n / (32768.0 * 32768.0) + 1e-20);
+  }
+  return level;
+}
+
+// Energy of a frame above 1 kHz against 80-1000 Hz, in dB.
+double Tilt(const int16_t* x, int n, int rate);
 
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return -200;
@@ -31,6 +51,7 @@ double Percentile(std::vector<double> v, double p) {
 struct Bands {
   double low = 0;   // 80-1000 Hz
   double high = 0;  // 3 kHz and up
+  double mid = 0;   // 1-3 kHz
   double band4k = 0;  // 4-4.5 kHz (part of high)
 };
 
@@ -56,7 +77,7 @@ Bands BandEnergy(const int16_t* x, int n, int rate) {
     for (int k = 1; k <= kFft / 2; ++k) {
       const double hz = static_cast<double>(k) * rate / kFft;
       const bool low = hz >= 80 && hz < 1000;
-      if (!low && hz < 3000) continue;
+      if (hz < 80) continue;
       basis.bins.push_back(k);
       basis.lowBin.push_back(low ? 1 : 0);
       basis.band4kBin.push_back(hz >= 4000 && hz < 4500 ? 1 : 0);
@@ -78,8 +99,15 @@ Bands BandEnergy(const int16_t* x, int n, int rate) {
       re += w[i] * c[i];
       im += w[i] * sn[i];
     }
-    (basis.lowBin[j] ? b.low : b.high) += re * re + im * im;
-    if (basis.band4kBin[j]) b.band4k += re * re + im * im;
+    const double e = re * re + im * im;
+    if (basis.lowBin[j]) {
+      b.low += e;
+    } else if (static_cast<double>(basis.bins[j]) * basis.rate / kFft < 3000) {
+      b.mid += e;
+    } else {
+      b.high += e;
+    }
+    if (basis.band4kBin[j]) b.band4k += e;
   }
   b.low += 1e-9;
   b.high += 1e-9;
@@ -110,13 +138,98 @@ double FrameF0(const int16_t* x, int n, int rate) {
   return best > 0 && bestValue / zero > 0.5 ? static_cast<double>(rate) / best : 0;
 }
 
+double Tilt(const int16_t* x, int n, int rate) {
+  const Bands b = BandEnergy(x, n, rate);
+  return 10 * std::log10((b.mid + b.high) / b.low);
+}
+
 }  // namespace
+
+int SoundMeasures::LongestInnerSilenceMs() const {
+  return innerSilencesMs.empty() ? 0 : *std::max_element(innerSilencesMs.begin(), innerSilencesMs.end());
+}
+
+int SoundMeasures::UnexplainedSilences(const std::string& text, bool longDoubleStops) const {
+  int marks = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (std::strchr(".,;:!?", text[i]) != nullptr && (i + 1 == text.size() || text[i + 1] == ' ')) ++marks;
+    // A written double voiceless stop (tutto, cappa, pacco) is held 150-200 ms.
+    if (longDoubleStops && i + 1 < text.size() && std::strchr("ptc", text[i]) != nullptr && text[i + 1] == text[i]) {
+      ++marks;
+    }
+  }
+  std::vector<int> gaps;
+  for (int ms : innerSilencesMs) {
+    if (ms >= kGapMs) gaps.push_back(ms);
+  }
+  return std::max(0, static_cast<int>(gaps.size()) - marks);
+}
+
+double FricativeUnderVowelBefore(const std::vector<int16_t>& s, int rate) {
+  const int n = rate / 100;
+  const std::vector<double> level = FrameLevels(s, rate);
+  const int frames = static_cast<int>(level.size());
+  if (frames == 0) return -200;
+  const double loud = *std::max_element(level.begin(), level.end());
+  const int window = 3 * n;
+  // Normalised autocorrelation over lags of 70-400 Hz in the 30 ms around a frame: each product
+  // sum against the energy of the two stretches it multiplies, so that a long lag does not read
+  // as weak periodicity.
+  auto periodic = [&](int f) {
+    if (static_cast<int>(s.size()) < window) return false;
+    const int16_t* x = s.data() + std::clamp(f * n + n / 2 - window / 2, 0, static_cast<int>(s.size()) - window);
+    double best = 0;
+    for (int lag = rate / 400; lag <= rate / 70 && lag < window / 2; ++lag) {
+      double xy = 0, xx = 0, yy = 0;
+      for (int i = 0; i + lag < window; ++i) {
+        xy += static_cast<double>(x[i]) * x[i + lag];
+        xx += static_cast<double>(x[i]) * x[i];
+        yy += static_cast<double>(x[i + lag]) * x[i + lag];
+      }
+      if (xx > 0 && yy > 0) best = std::max(best, xy / std::sqrt(xx * yy));
+    }
+    return best > 0.6;
+  };
+  // A vowel frame lies within 25 dB of the loudest frame, has no more energy over 1 kHz than 6 dB
+  // over its energy under 1 kHz, and is periodic or plainly low (6 dB more under 1 kHz than
+  // over). Every other sounding frame (over -70 dBFS) belongs to a consonant. Periodicity tells a
+  // vowel from a velar /x/ after /u/, whose noise lies mostly under 1 kHz; the spectrum tells it
+  // from the start of an /s/ that the vowel's voicing still runs into.
+  std::vector<char> vowel(static_cast<size_t>(frames), 0);
+  for (int f = 0; f < frames; ++f) {
+    if (level[f] < loud - 25) continue;
+    const double t = Tilt(s.data() + static_cast<size_t>(f) * n, n, rate);
+    vowel[f] = t < 6 && (t <= -6 || periodic(f)) ? 1 : 0;
+  }
+  // The fricative is the longest run of sounding consonant frames that follows a vowel frame
+  // directly (a release follows a silence; a vowel's breathy end lasts a frame or two); it is
+  // measured by its loudest frame against the loudest frame of the vowel before it.
+  double result = -200;
+  int longest = 0;
+  for (int f = 1; f < frames;) {
+    if (vowel[f] || level[f] <= -70 || !vowel[f - 1]) {
+      ++f;
+      continue;
+    }
+    int v = f - 1;
+    double vowelLevel = -200;
+    for (; v >= 0 && vowel[v]; --v) vowelLevel = std::max(vowelLevel, level[v]);
+    const int first = f;
+    double fricative = -200;
+    for (; f < frames && !vowel[f] && level[f] > -70; ++f) fricative = std::max(fricative, level[f]);
+    if (f - first > longest) {
+      longest = f - first;
+      result = fricative - vowelLevel;
+    }
+  }
+  return result;
+}
 
 SoundMeasures MeasureSound(const std::vector<int16_t>& s, int rate) {
   SoundMeasures m;
   const int n = rate / 100;
   const int frames = static_cast<int>(s.size()) / n;
-  std::vector<double> level(static_cast<size_t>(frames));
+  const std::vector<double> level = FrameLevels(s, rate);
   std::vector<double> fricative;
   std::vector<double> vowel;
   std::vector<char> isVowel(static_cast<size_t>(frames), 0);
@@ -124,9 +237,6 @@ SoundMeasures MeasureSound(const std::vector<int16_t>& s, int rate) {
   double vowelBand4k = 1e-9;
   for (int f = 0; f < frames; ++f) {
     const int16_t* x = s.data() + static_cast<size_t>(f) * n;
-    double e = 0;
-    for (int i = 0; i < n; ++i) e += static_cast<double>(x[i]) * x[i];
-    level[f] = 10 * std::log10(e / n / (32768.0 * 32768.0) + 1e-20);
     if (level[f] <= kLoudFrameDb) continue;
     const Bands b = BandEnergy(x, n, rate);
     const double tilt = 10 * std::log10(b.high / b.low);
@@ -173,8 +283,28 @@ SoundMeasures MeasureSound(const std::vector<int16_t>& s, int rate) {
   m.trailingZeroSeconds = static_cast<double>(trailing) / rate;
 
   for (int16_t v : s) {
-    m.fullScaleSamples += v >= 32767 || v <= -32767;
-    m.peak = std::max(m.peak, std::abs(static_cast<int>(v)));
+    const int magnitude = std::abs(static_cast<int>(v));
+    m.kneeSamples += magnitude > OUTPUT_KNEE;
+    m.peak = std::max(m.peak, magnitude);
+  }
+  m.samples = static_cast<int>(s.size());
+
+  if (frames > 0) {
+    const double silent = Percentile(level, 95) - kSilenceUnderLoudDb;
+    int first = 0;
+    int last = frames - 1;
+    while (first < frames && level[first] < silent) ++first;
+    while (last > first && level[last] < silent) --last;
+    for (int f = first; f <= last;) {
+      if (level[f] >= silent) {
+        ++f;
+        continue;
+      }
+      int end = f;
+      while (end <= last && level[end] < silent) ++end;
+      m.innerSilencesMs.push_back((end - f) * 10);
+      f = end;
+    }
   }
 
   std::vector<double> f0;

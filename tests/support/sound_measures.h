@@ -26,8 +26,10 @@ struct SoundMeasures {
   double pauseSeconds = 0;
   double tailZeroShare = 1;
   double trailingZeroSeconds = 0;  // the run of exact zeros the reading ends with
-  // Samples at full scale (+32767 or -32768 and -32767), and the largest magnitude.
-  int fullScaleSamples = 0;
+  // Samples past the knee of the output's soft bend (magnitude over OUTPUT_KNEE), all samples,
+  // and the largest magnitude.
+  int kneeSamples = 0;
+  int samples = 0;
   int peak = 0;
   // Fundamental frequency of the loud vowel frames (autocorrelation over 40 ms): 5th and 95th
   // percentile in Hz, and their distance in semitones.
@@ -35,8 +37,24 @@ struct SoundMeasures {
   double f0High = 0;
   double f0RangeSemitones = 0;
 
+  // Silent stretches inside the reading, from its first sound to its last: runs of 10 ms frames
+  // more than 25 dB under the loud frames (the 95th percentile of the frame levels). Lengths in ms.
+  std::vector<int> innerSilencesMs;
+
   double FricativeMinusVowel() const { return fricativeP90 - vowelP90; }
+  double KneeShare() const { return samples > 0 ? static_cast<double>(kneeSamples) / samples : 0; }
+  int LongestInnerSilenceMs() const;
+  // Inner silences of 100 ms or more that the text's punctuation does not explain: each mark
+  // followed by a blank or ending the text explains one, the longest first. Where the language
+  // holds its double consonants long (longDoubleStops), each written double voiceless stop
+  // (pp, tt, cc) explains one too: its closure is a silence of 150-200 ms in speech.
+  int UnexplainedSilences(const std::string& text, bool longDoubleStops = false) const;
 };
+
+// Of a word or short phrase whose last fricative follows a vowel: the loudest frame of that
+// fricative against the loudest voiced frame before it (the vowel before it), in dB; -200 when
+// no fricative follows a voiced sound.
+double FricativeUnderVowelBefore(const std::vector<int16_t>& samples, int rate);
 
 // Measures 16-bit mono samples at the given rate.
 SoundMeasures MeasureSound(const std::vector<int16_t>& samples, int rate);

@@ -150,7 +150,7 @@ TEST_P(GermanRules, AspirationAfterVoicelessStops) {
       {'P', 'i', 4 + 1, "00000"},
       {'T', 'i', 4 + 1, "00000"},
       {'K', 'i', 4 + 1, "00000"},
-      {'K', 'N', 10 + 1, "00000000000"},
+      {'K', 'N', 3 + 1, "0000"},  // the nasal after the aspiration is voiced (Knie)
       {'P', 'L', 5 + 1, "0000WW"},
       {'T', 'R', 5 + 1, "000VVV"},
       {'K', 'R', 5 + 1, "000VVV"},

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "lang/german/fill_examples.h"
 #include "platform/com.h"
 #include "shell/blob_array.h"
 
@@ -468,21 +467,6 @@ TEST(GermanFillExamples, ListsShowTheRowsInTheDialogsOrder) {
   }
   EXPECT_EQ(dialog.lists.size(), 10u);
   EXPECT_EQ(dialog.inserts, 18 + 18 + 17 + 7);
-}
-
-TEST(GermanFillExamples, WritesAnotherEnginesRowsFromItsOwnTable) {
-  const char* const vowels[] = {" A     Ala", " a     AIre"};
-  const char* const letters[] = {" \xF1"};
-  const de::ExampleList lists[] = {{1051, vowels, 2}, {1060, letters, 1}};
-  const de::ExampleTable table = {lists, 2};
-  RecordingLists dialog;
-  EXPECT_EQ(de::FillExamples(dialog, table), 0);
-  EXPECT_EQ(dialog.lists.size(), 2u);
-  EXPECT_EQ(dialog.lists[1051], (std::vector<std::string>{" a     AIre", " A     Ala"}));
-  EXPECT_EQ(dialog.lists[1060], (std::vector<std::string>{" \xF1"}));
-  RecordingLists empty;
-  EXPECT_EQ(de::FillExamples(empty, de::ExampleTable{nullptr, 0}), 0);
-  EXPECT_EQ(empty.inserts, 0);
 }
 
 }  // namespace

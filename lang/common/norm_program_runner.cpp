@@ -1,6 +1,6 @@
-#include "lang/german/norm_program_runner.h"
+#include "lang/common/norm_program_runner.h"
 
-namespace de {
+namespace common {
 
 namespace {
 
@@ -117,4 +117,4 @@ int32_t RunProgramsWith(const ProgramMap& map, const vlmr::NormRuleOps& rules, T
   return 0;
 }
 
-}  // namespace de
+}  // namespace common

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "lang/common/ipa_units.h"
 #include "lang/italian/target_tables.h"
 
 namespace it {
@@ -219,19 +220,9 @@ bool IsConsonantCodePoint(char16_t u) { return HasFeature(FirstSymbolOf(u), FEA_
 // A stress digit waits for one of these: the vowels, not the glides.
 bool TakesStress(uint8_t symbol) { return std::strchr("AEIOUoa", symbol) != nullptr && symbol != 0; }
 
-void AppendUnit(PhoneticSink& out, char16_t unit) {
-  uint8_t bytes[2];
-  static_assert(sizeof(unit) == sizeof(bytes));
-  std::memcpy(bytes, &unit, sizeof(bytes));  // host byte order
-  out.AppendByte(bytes[0]);
-  out.AppendByte(bytes[1]);
-}
-
 void AppendTableString(PhoneticSink& out, uint8_t symbol) {
   if (symbol < kIpaFirstSymbol || symbol >= 128) return;
-  for (const uint8_t* e = IpaStringTable[symbol - kIpaFirstSymbol]; e[0] != 0 || e[1] != 0; e += 2) {
-    AppendUnit(out, static_cast<char16_t>((e[0] << 8) | e[1]));
-  }
+  common::AppendIpaString(out, IpaStringTable[symbol - kIpaFirstSymbol]);
 }
 
 bool IsR(uint8_t s) { return s == 'r' || s == 'R'; }
@@ -481,12 +472,12 @@ void PhonemeToIpa(PhoneticSink& out, uint32_t& pos, const uint8_t* symbols, uint
   if (IsStressDigit(n) && IsNucleus(s)) {
     consumed = 2;  // the mark stands before the syllable's onset
   } else if (IsStressDigit(n)) {
-    AppendUnit(out, n == '1' ? kPrimaryStress : kSecondaryStress);
+    common::AppendIpaUnit(out, n == '1' ? kPrimaryStress : kSecondaryStress);
     consumed = 2;
   }
   if (IsNucleus(s) || IsSegmentSymbol(s)) {
     const char16_t mark = StressMarkBefore(symbols, pos, length);
-    if (mark != 0) AppendUnit(out, mark);
+    if (mark != 0) common::AppendIpaUnit(out, mark);
   }
   if (s == '@') {
     // The transition vowel is never shown.
@@ -499,18 +490,18 @@ void PhonemeToIpa(PhoneticSink& out, uint32_t& pos, const uint8_t* symbols, uint
     const uint8_t before = pos > 0 ? symbols[pos - 1] : 0;
     const uint8_t after = pos + consumed < length ? symbols[pos + consumed] : 0;
     const bool trill = end - pos >= 3 || before == '@' || after == '@';
-    AppendUnit(out, trill ? kIpaTrill : kIpaTap);
+    common::AppendIpaUnit(out, trill ? kIpaTrill : kIpaTap);
     // The doubled r (r R then r R r) is written doubled, as the other long consonants are.
-    if (end - pos >= 4) AppendUnit(out, kIpaTrill);
+    if (end - pos >= 4) common::AppendIpaUnit(out, kIpaTrill);
   } else if (s == 't' && n == 's') {
-    AppendUnit(out, kIpaTsh);
+    common::AppendIpaUnit(out, kIpaTsh);
     consumed = 2;
   } else if (s == 'q' && (n == 'Z' || n == 'q')) {
     // The voiced affricate written in two letters, as its voiceless pair t S is: q Z is dz, and
     // the q that doubles it (q q Z) is d.
-    AppendUnit(out, u'd');
+    common::AppendIpaUnit(out, u'd');
     if (n == 'Z') {
-      AppendUnit(out, u'z');
+      common::AppendIpaUnit(out, u'z');
       consumed = 2;
     }
   } else if (s == '%') {

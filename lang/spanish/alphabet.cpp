@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "lang/common/ipa_units.h"
+
 namespace es {
 
 namespace {
@@ -369,19 +371,9 @@ constexpr char16_t kIpaPalatalFricative = 0x029D;  // y
 constexpr char16_t kIpaPalatalStop = 0x025F;       // first half of the affricate Y
 constexpr char16_t kIpaPalatalLateral = 0x028E;    // l
 
-void AppendUnit(PhoneticSink& out, char16_t unit) {
-  uint8_t bytes[2];
-  static_assert(sizeof(unit) == sizeof(bytes));
-  std::memcpy(bytes, &unit, sizeof(bytes));  // host byte order
-  out.AppendByte(bytes[0]);
-  out.AppendByte(bytes[1]);
-}
-
 void AppendTableString(PhoneticSink& out, uint8_t symbol) {
   if (symbol < kIpaFirstSymbol || symbol > 126) return;
-  for (const uint8_t* e = IpaStringTable[symbol - kIpaFirstSymbol]; e[0] != 0 || e[1] != 0; e += 2) {
-    AppendUnit(out, static_cast<char16_t>((e[0] << 8) | e[1]));
-  }
+  common::AppendIpaString(out, IpaStringTable[symbol - kIpaFirstSymbol]);
 }
 
 bool IsR(uint8_t s) { return s == 'r' || s == 'R'; }
@@ -481,24 +473,24 @@ void PhonemeToIpa(PhoneticSink& out, uint32_t& pos, const uint8_t* symbols, uint
   if (IsStressDigit(s) && at > 0 && IsNucleus(symbols[at - 1])) return;  // written before the syllable
   if (IsNucleus(s) || IsConsonantSymbol(s)) {
     const char16_t mark = StressMarkBefore(symbols, at, length);
-    if (mark != 0) AppendUnit(out, mark);
+    if (mark != 0) common::AppendIpaUnit(out, mark);
   }
   if (IsR(s)) {
     const uint32_t end = RunEnd(symbols, at, length);
-    AppendUnit(out, RunIsTrill(symbols, at, end) ? kIpaTrillUnit : kIpaTapUnit);
+    common::AppendIpaUnit(out, RunIsTrill(symbols, at, end) ? kIpaTrillUnit : kIpaTapUnit);
     pos = end;
     return;
   }
   switch (s) {
     case 'y':
-      AppendUnit(out, kIpaPalatalFricative);
+      common::AppendIpaUnit(out, kIpaPalatalFricative);
       return;
     case 'Y':
-      AppendUnit(out, kIpaPalatalStop);
-      AppendUnit(out, kIpaPalatalFricative);
+      common::AppendIpaUnit(out, kIpaPalatalStop);
+      common::AppendIpaUnit(out, kIpaPalatalFricative);
       return;
     case 'l':
-      AppendUnit(out, kIpaPalatalLateral);
+      common::AppendIpaUnit(out, kIpaPalatalLateral);
       return;
     default:
       AppendTableString(out, s);

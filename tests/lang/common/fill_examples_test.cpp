@@ -2,26 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
+
+#include "recording_lists.h"
 
 namespace common {
 namespace {
 
-// A list box that inserts each string where the message says.
-class RecordingLists final : public ExampleLists {
- public:
-  void InsertString(int listId, int index, const char* text) override {
-    ++inserts;
-    std::vector<std::string>& list = lists[listId];
-    ASSERT_GE(index, 0);
-    ASSERT_LE(static_cast<size_t>(index), list.size());
-    list.insert(list.begin() + index, text);
-  }
-  std::map<int, std::vector<std::string>> lists;
-  int inserts = 0;
-};
+using test::RecordingLists;
 
 TEST(FillExamples, InsertsEveryRowAtTheTopOfItsList) {
   const char* const vowels[] = {" A     Ala", " a     AIre"};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/recording_lists.h"
 #include "platform/com.h"
 #include "shell/blob_array.h"
 
@@ -429,20 +430,9 @@ TEST(GermanPronounceableSymbols, KeepLettersBoundariesStressAndBreaks) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Examples dialog: a recording list box that inserts each string where the message says.
+// Examples dialog.
 
-class RecordingLists final : public de::ExampleLists {
- public:
-  void InsertString(int listId, int index, const char* text) override {
-    ++inserts;
-    std::vector<std::string>& list = lists[listId];
-    ASSERT_GE(index, 0);
-    ASSERT_LE(static_cast<size_t>(index), list.size());
-    list.insert(list.begin() + index, text);
-  }
-  std::map<int, std::vector<std::string>> lists;
-  int inserts = 0;
-};
+using common::test::RecordingLists;
 
 TEST(GermanFillExamples, ListsShowTheRowsInTheDialogsOrder) {
   RecordingLists dialog;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lang/common/ipa_units.h"
+#include "lang/common/syllable_stress_marks.h"
 #include "lang/italian/target_tables.h"
 
 namespace it {
@@ -232,7 +233,7 @@ bool IsR(uint8_t s) { return s == 'r' || s == 'R'; }
 
 bool IsNucleus(uint8_t s) { return s != 0 && std::strchr("AEIOUaeou", s) != nullptr; }
 bool IsGlide(uint8_t s) { return s == 'Y' || s == 'W'; }
-bool IsStressDigit(uint8_t s) { return s == '1' || s == '2'; }
+using common::IsStressDigit;
 // A symbol that belongs to a syllable's consonants: letters other than the vowels, and the
 // transition vowel, which is never shown.
 bool IsSegmentSymbol(uint8_t s) {
@@ -257,20 +258,12 @@ struct Segment {
 // start of the farthest one.
 int SegmentsBefore(const uint8_t* symbols, uint32_t vowel, Segment* nearest, int capacity,
                    bool& afterVowel, uint32_t& farthest) {
-  afterVowel = false;
   farthest = vowel;
   int count = 0;
-  uint32_t j = vowel;
-  while (j > 0) {
+  afterVowel = common::WalkSegmentsBack(symbols, vowel, IsNucleus, IsSegmentSymbol, [&](uint32_t j) {
     const uint8_t c = symbols[j - 1];
-    if (IsNucleus(c) || (IsStressDigit(c) && j >= 2 && IsNucleus(symbols[j - 2]))) {
-      afterVowel = true;
-      break;
-    }
-    if (!IsSegmentSymbol(c)) break;
     uint32_t start = j - 1;
-    j = start;
-    if (c == '@') continue;
+    if (c == '@') return start;
     uint8_t symbol = c;
     if (IsR(c)) {
       while (start > 0 && IsR(symbols[start - 1])) --start;
@@ -281,8 +274,8 @@ int SegmentsBefore(const uint8_t* symbols, uint32_t vowel, Segment* nearest, int
     }
     if (count < capacity) nearest[count++] = Segment{start, symbol};
     farthest = start;
-    j = start;
-  }
+    return start;
+  });
   return count;
 }
 
@@ -311,14 +304,9 @@ uint32_t SyllableStart(const uint8_t* symbols, uint32_t vowel) {
   return last.start;
 }
 
-// The stress mark to write before the symbol at `at` when it begins the syllable of a vowel
-// followed by a stress digit; 0 for none.
 char16_t StressMarkBefore(const uint8_t* symbols, uint32_t at, uint32_t length) {
-  uint32_t v = at;
-  while (v < length && IsSegmentSymbol(symbols[v])) ++v;
-  if (v >= length || !IsNucleus(symbols[v]) || v + 1 >= length || !IsStressDigit(symbols[v + 1])) return 0;
-  if (SyllableStart(symbols, v) != at) return 0;
-  return symbols[v + 1] == '1' ? kPrimaryStress : kSecondaryStress;
+  return common::StressMarkBefore(symbols, at, length, IsNucleus, IsSegmentSymbol,
+                                  [symbols](uint32_t v) { return SyllableStart(symbols, v); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "lang/common/ipa_units.h"
+#include "lang/common/syllable_stress_marks.h"
 
 namespace es {
 
@@ -363,8 +364,6 @@ void IpaToPhonemes(const char16_t* text, uint32_t length, uint32_t& pos, Phoneti
 
 namespace {
 
-constexpr char16_t kIpaPrimaryStress = 0x02C8;
-constexpr char16_t kIpaSecondaryStress = 0x02CC;
 constexpr char16_t kIpaTrillUnit = u'r';
 constexpr char16_t kIpaTapUnit = 0x027E;
 constexpr char16_t kIpaPalatalFricative = 0x029D;  // y
@@ -377,7 +376,7 @@ void AppendTableString(PhoneticSink& out, uint8_t symbol) {
 }
 
 bool IsR(uint8_t s) { return s == 'r' || s == 'R'; }
-bool IsStressDigit(uint8_t s) { return s == '1' || s == '2'; }
+using common::IsStressDigit;
 bool IsNucleus(uint8_t s) { return s < 128 && HasFeature(s, FEA_VOWEL_NUCLEUS); }
 bool IsConsonantSymbol(uint8_t s) { return s < 128 && HasFeature(s, FEA_CONSONANT); }
 
@@ -427,36 +426,24 @@ uint32_t SyllableStart(const uint8_t* symbols, uint32_t vowel, uint32_t length) 
   uint32_t secondNearest = vowel;  // the one before that
   uint32_t furthest = vowel;
   int segments = 0;
-  bool afterVowel = false;
-  uint32_t j = vowel;
-  while (j > 0) {
-    const uint8_t c = symbols[j - 1];
-    if (IsNucleus(c) || (IsStressDigit(c) && j >= 2 && IsNucleus(symbols[j - 2]))) {
-      afterVowel = true;
-      break;
-    }
-    if (!IsConsonantSymbol(c)) break;
-    const uint32_t start = IsR(c) ? RunStart(symbols, j) : j - 1;
+  const auto take = [&](uint32_t j) {
+    const uint32_t start = IsR(symbols[j - 1]) ? RunStart(symbols, j) : j - 1;
     if (segments == 0) nearest = start;
     else if (segments == 1) secondNearest = start;
     furthest = start;
     ++segments;
-    j = start;
-  }
+    return start;
+  };
+  const bool afterVowel = common::WalkSegmentsBack(symbols, vowel, IsNucleus, IsConsonantSymbol, take);
   if (segments == 0) return vowel;
   if (!afterVowel) return furthest;
   if (segments >= 2 && IsOnsetPair(symbols, secondNearest, nearest, length)) return secondNearest;
   return nearest;
 }
 
-// The stress mark to write before the symbol at `at`: the vowel of the syllable that the symbol
-// begins carries a stress digit; 0 for none.
 char16_t StressMarkBefore(const uint8_t* symbols, uint32_t at, uint32_t length) {
-  uint32_t v = at;
-  while (v < length && IsConsonantSymbol(symbols[v])) ++v;
-  if (v >= length || !IsNucleus(symbols[v]) || v + 1 >= length || !IsStressDigit(symbols[v + 1])) return 0;
-  if (SyllableStart(symbols, v, length) != at) return 0;
-  return symbols[v + 1] == '1' ? kIpaPrimaryStress : kIpaSecondaryStress;
+  return common::StressMarkBefore(symbols, at, length, IsNucleus, IsConsonantSymbol,
+                                  [symbols, length](uint32_t v) { return SyllableStart(symbols, v, length); });
 }
 
 }  // namespace

@@ -443,7 +443,8 @@ class Evaluator {
   bool bad_ = false;
 };
 
-// The control sequence ESC [ digits X (text mode) or ESC [ digits I (input mode).
+}  // namespace
+
 void ApplyControlToken(TextFrontEnd& fe, const TextToken* token) {
   const char* s = token->text;
   int32_t n = token->length;
@@ -462,8 +463,6 @@ void ApplyControlToken(TextFrontEnd& fe, const TextToken* token) {
     fe.inputMode = value;
   }
 }
-
-}  // namespace
 
 const NormRuleOps kFrenchNormRuleOps = {
     NormRuleBuild::French,

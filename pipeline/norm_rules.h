@@ -127,6 +127,10 @@ int32_t SelectPrograms(TextFrontEnd& fe, const TextToken* token, RuleProgramRef*
 // replaced by a rule; *token is then the token that took its place. 1 when a rule settled it.
 int32_t RunPrograms(TextFrontEnd& fe, TextToken** token, const NormRuleOps& rules);
 
+// Applies a control token: ESC [ digits X sets the text mode, ESC [ digits I the input mode;
+// anything else is left alone.
+void ApplyControlToken(TextFrontEnd& fe, const TextToken* token);
+
 // Evaluates the expression at fe.programPosition (not beyond `end`) and leaves the position after
 // it: the result (0 false). `var` is the token variable, `ruleToken` the rule's own token.
 int16_t EvalRuleExpr(TextFrontEnd& fe, const NormRuleOps& rules, const uint16_t* end, TextToken** var,

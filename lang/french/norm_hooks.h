@@ -12,12 +12,6 @@ namespace fr {
 // Error code kept by the front end when an action is called without the token it needs.
 inline constexpr int32_t NORM_ERR_NO_TOKEN = 40;
 
-// The shared tokeniser, with two French changes: the no-break space is a blank, and a sign that starts a token of its own (currency,
-// percent, degree) keeps the punctuation after it apart ("10 \x80.", "(5 %)", "5 \x80\x85"): the
-// first sign after it becomes its delimiter and the rest is read again, as after a word or a
-// number.
-int32_t ReadToken(vlmr::TextFrontEnd& fe, vlmr::TextToken** out);
-
 // Adds the classes of a digit token (its value already set) from its length, its delimiter and
 // its neighbours: date parts, time parts, five digits, before a period, comma or apostrophe.
 // The token is not looked up as a word. Gives 1.

@@ -2,7 +2,9 @@
 // normaliser, and the French data it reads.
 #include "lang/french/norm_module.h"
 
-#include "lang/french/fold_lookup.h"
+#include "lang/common/char_classes_with_roman.h"
+#include "lang/common/fold_for_lookup.h"
+#include "lang/common/read_token_signs_apart.h"
 #include "lang/french/norm_classes.h"
 #include "lang/french/norm_hooks.h"
 #include "lang/french/norm_tables.h"
@@ -28,10 +30,10 @@ constexpr vlmr::ClassRoles kRoles = {
 
 vlmr::FrontEndOps MakeFrontEnd() {
   vlmr::FrontEndOps ops{};
-  ops.ReadToken = ReadToken;
+  ops.ReadToken = common::ReadTokenSignsApart;
   ops.ClassifyToken = &vlmr::ClassifyTokenFor<vlmr::kFrenchNormRuleOps>;
   ops.ClassifyNumberToken = ClassifyNumberToken;
-  ops.FoldForLookup = FoldForLookup;
+  ops.FoldForLookup = common::FoldForLookup;
   ops.SelectPrograms = vlmr::SelectPrograms;
   ops.RunPrograms = &vlmr::RunProgramsFor<vlmr::kFrenchNormRuleOps>;
   ops.NumberToWords = NumberToWords;
@@ -45,7 +47,7 @@ vlmr::FrontEndOps MakeFrontEnd() {
   ops.StepRules = vlmr::StepRules;
   ops.ReadEmailHeaders = vlmr::ReadEmailHeaders;
   ops.DetectQuotedText = vlmr::DetectQuotedText;
-  ops.LangCharClasses = LangCharClasses.data();
+  ops.LangCharClasses = common::CharClassesWithRoman.data();
   ops.TokenCharClasses = TokenCharClasses.data();
   ops.lexicon = &kFrenchNormLexicon;
   ops.VocabularyTable = VocabularyTable;

@@ -16,8 +16,7 @@ extern const char* const VocabularyTable[kVocabularyCount];
 // The spoken name of each character (empty: not spoken); 0-31 are empty.
 extern const std::array<const char*, 256> CharNameTable;
 
-// The classifier's class word per character (vlmr::CHAR_* bits).
-extern const std::array<int32_t, 256> LangCharClasses;
+// The classifier reads the shared class words with Roman digits (common::CharClassesWithRoman).
 
 // The tokeniser's class word per character (vlmr::TOKEN_* bits).
 extern const std::array<int32_t, 256> TokenCharClasses;

@@ -51,7 +51,7 @@ inline constexpr uint32_t BOUNDARY_AFTER_HYPHEN = 0x100;
 inline constexpr uint32_t BOUNDARY_FEMININE = 0x200;
 
 // French word-stage state, at the start of the context's word-stage storage block. The shared
-// word window comes first: the German engine resets the same block with ResetWordStage.
+// word window comes first, as the shared reset of the window wants it.
 struct AffixRecord;
 struct FrenchWordStage {
   vlmr::WordStageShared shared;
@@ -66,7 +66,8 @@ struct FrenchWordStage {
 
 FrenchWordStage& WordStageState(vlmr::EngineContext& ctx);
 
-// Stage-2 operations of the language module.
+// Stage-2 operations of the language module. The reset clears the shared word window and the
+// quatre-vingt state.
 bool PhonetiseWord(vlmr::EngineContext& ctx);
 void ResetWordStage(vlmr::EngineContext& ctx);
 

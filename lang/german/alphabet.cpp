@@ -523,6 +523,6 @@ void PhonemeToIpa(PhoneticSink& out, uint32_t& pos, const uint8_t* symbols, uint
   ++pos;
 }
 
-int FillExamples(ExampleLists& dialog) { return FillExamples(dialog, GermanExamples); }
+int FillExamples(ExampleLists& dialog) { return common::FillExamples(dialog, GermanExamples); }
 
 }  // namespace de

@@ -7,9 +7,14 @@
 #include <array>
 #include <cstdint>
 
-#include "lang/german/fill_examples.h"
+#include "lang/common/fill_examples.h"
 
 namespace de {
+
+// The examples dialog is filled by the shared filler from the German rows.
+using ExampleLists = common::ExampleLists;
+using ExampleList = common::ExampleList;
+using ExampleTable = common::ExampleTable;
 
 // ---------------------------------------------------------------------------------------------
 // Phonetic feature table: six planes of 128 bytes, indexed by the 7-bit symbol. A feature is

@@ -1,10 +1,10 @@
 // The German engine's binding: which implementation serves each pipeline operation. Stage 4 is
 // the shared frame-track back end driven by the German phoneme rules; the word stage is reset by
-// the French reset (same shared window). The text front end is the German normaliser; its record
+// the shared reset of the word window. The text front end is the German normaliser; its record
 // carries the German dictionary fold.
 #include "lang/german/german_module.h"
 
-#include "lang/french/word_stage.h"
+#include "lang/common/reset_word_window.h"
 #include "lang/german/alphabet.h"
 #include "lang/german/norm_module.h"
 #include "lang/german/prosody.h"
@@ -27,7 +27,7 @@ vlmr::LanguageModule MakeModule() {
   m.RunTextRules = RunTextRules;
   m.RunWordStage = vlmr::RunWordStage;
   m.RunProsodyStage = RunProsodyStage;
-  m.ResetWordStage = fr::ResetWordStage;
+  m.ResetWordStage = common::ResetWordWindow;
   m.ResetProsodyStage = ResetProsodyStage;
   m.FoldAccent = FoldAccent;
   m.VoicePitchTable = VoicePitchTable;

@@ -464,29 +464,17 @@ int EvalTest(ConditionRun& r, const uint8_t* code, int length, int& pc) {
   if (pc + bodyLength > length) return -1;
   const uint8_t* body = code + pc;
   pc += bodyLength;
+  // An all-group fails at its first failing test, an any-group holds at its first holding one;
+  // an empty group holds.
+  const bool all = op == COND_ALL;
+  const int decisive = all ? 0 : 1;
   int bpc = 0;
-  if (op == COND_ALL) {
-    int result = 1;
-    while (bpc < bodyLength) {
-      const int t = EvalTest(r, body, bodyLength, bpc);
-      if (t < 0) return -1;
-      if (t == 0) {
-        result = 0;
-        break;
-      }
-    }
-    return result;
-  }
-  int result = bodyLength == 0 ? 1 : 0;
   while (bpc < bodyLength) {
     const int t = EvalTest(r, body, bodyLength, bpc);
     if (t < 0) return -1;
-    if (t == 1) {
-      result = 1;
-      break;
-    }
+    if (t == decisive) return t;
   }
-  return result;
+  return all || bodyLength == 0 ? 1 : 0;
 }
 
 // A program: every test must hold.
@@ -710,8 +698,7 @@ int PartStartBefore(const WordCells& w, int at) {
 
 // Whether the morpheme that ends before `at` is an unstressed prefix (BE, VER, ER, ENT).
 bool AfterUnstressedPrefix(const WordCells& w, int at) {
-  int s = at - 1;
-  while (s > FIRST_CELL && (w.cell[s].flags & CELL_MORPHEME_START) == 0) --s;
+  const int s = PartStartBefore(w, at);
   if (s < FIRST_CELL || s >= at) return false;
   const LetterCell& c = w.cell[s];
   return (c.flags & CELL_CLASS_MASK) == CELL_CLASS_STEM && (c.attribute & 0xE0) == 0 &&

@@ -21,4 +21,3 @@ add_custom_command(
   VERBATIM)
 
 target_sources(vlmr_lang_de PRIVATE ${DE_NORMDICT_PACKED} ${DE_NORMRULES_ASSEMBLED})
-target_link_libraries(vlmr_lang_de PUBLIC vlmr_lang_fr)

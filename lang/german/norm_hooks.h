@@ -17,7 +17,7 @@ inline constexpr int32_t NORM_ERR_NO_TOKEN = 40;
 // The German build's rule-engine switches and class numbers.
 extern const vlmr::NormRuleOps kGermanNormRuleOps;
 
-// Reads the next token as the French tokeniser does, then joins an abbreviation of single
+// Reads the next token as the shared tokeniser that keeps signs apart does, then joins an abbreviation of single
 // letters written with blanks (z. B., d. h., i. d. R.) into the one token of its dictionary key.
 int32_t ReadToken(vlmr::TextFrontEnd& fe, vlmr::TextToken** out);
 

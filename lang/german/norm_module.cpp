@@ -2,7 +2,7 @@
 // normaliser, and the German data it reads.
 #include "lang/german/norm_module.h"
 
-#include "lang/french/fold_lookup.h"
+#include "lang/common/fold_for_lookup.h"
 #include "lang/german/norm_classes.h"
 #include "lang/german/norm_hooks.h"
 #include "lang/german/norm_number_words.h"
@@ -32,7 +32,7 @@ vlmr::FrontEndOps MakeFrontEnd();
 
 }  // namespace
 
-const ProgramMap kGermanProgramMap = {
+const common::ProgramMap kGermanProgramMap = {
     kGermanNormPrograms, kGermanProgramSlots, kMappedClasses,
     static_cast<int32_t>(sizeof kMappedClasses / sizeof kMappedClasses[0]), CLASS_CONTROL};
 
@@ -66,7 +66,7 @@ uint8_t FoldForLookup(uint8_t* io) {
     *io = 0;
     return c;
   }
-  return fr::FoldForLookup(io);
+  return common::FoldForLookup(io);
 }
 
 namespace {
@@ -77,8 +77,8 @@ vlmr::FrontEndOps MakeFrontEnd() {
   ops.ClassifyToken = ClassifyToken;
   ops.ClassifyNumberToken = ClassifyNumberToken;
   ops.FoldForLookup = FoldForLookup;
-  ops.SelectPrograms = &SelectProgramsFor<kGermanProgramMap>;
-  ops.RunPrograms = &RunProgramsFor<kGermanProgramMap, kGermanNormRuleOps>;
+  ops.SelectPrograms = &common::SelectProgramsFor<kGermanProgramMap>;
+  ops.RunPrograms = &common::RunProgramsFor<kGermanProgramMap, kGermanNormRuleOps>;
   ops.NumberToWords = NumberToWords;
   ops.AdjustNumberEnding = AdjustNumberEnding;
   ops.ApplyExpansion = ApplyExpansion;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "lang/german/norm_program_runner.h"
+#include "lang/common/norm_program_runner.h"
 #include "pipeline/norm_lexicon.h"
 #include "pipeline/norm_rules.h"
 #include "pipeline/text_front_end.h"
@@ -16,7 +16,7 @@ extern const vlmr::NormRuleProgram* const kGermanNormPrograms[96];
 inline constexpr uint32_t kGermanProgramSlots = 96;
 
 // The classes that select a German program, and the map the runner reads.
-extern const ProgramMap kGermanProgramMap;
+extern const common::ProgramMap kGermanProgramMap;
 
 // The German fold of a character for the dictionary's second search: as the French one, except
 // that the euro sign and the signs of 0xA0-0xBF stay as they are (they are keys of their own) and

@@ -1,4 +1,4 @@
-// The German tokeniser: the French one (a sign stays apart from the punctuation after it);
+// The German tokeniser: the shared one that keeps signs apart (a sign stays apart from the punctuation after it);
 // abbreviations that begin with a single letter, written with their usual blanks (z. B., d. h.,
 // u. a., n. Chr.), read as one token, as they are without them; and the Roman numeral of a
 // ruler's name (Friedrich II.), read as the ordinal with its article.
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "lang/french/norm_hooks.h"
+#include "lang/common/read_token_signs_apart.h"
 #include "lang/german/norm_classes.h"
 #include "pipeline/norm_lexicon.h"
 #include "pipeline/reading_actions.h"
@@ -153,7 +153,7 @@ void ReadRulerNumeral(TextFrontEnd& fe, TextToken* token) {
 }  // namespace
 
 int32_t ReadToken(TextFrontEnd& fe, TextToken** out) {
-  const int32_t r = fr::ReadToken(fe, out);
+  const int32_t r = common::ReadTokenSignsApart(fe, out);
   TextToken* token = r == 1 && out != nullptr ? *out : nullptr;
   const FrontEndOps* ops = fe.Ops();
   if (token != nullptr && !token->isNumber && token->delimiter == '.' && token->text != nullptr) {

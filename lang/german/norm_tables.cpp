@@ -1,6 +1,6 @@
 #include "lang/german/norm_tables.h"
 
-#include "lang/french/norm_char_classes.h"
+#include "lang/common/char_class_builders.h"
 #include "pipeline/text_front_end.h"
 #include "pipeline/token_classify.h"
 
@@ -272,11 +272,11 @@ const std::array<const char*, 256> CharNameTable = {
     "Y  ",  // 255
 };
 
-// As the French classes, without Roman digits.
-constinit const std::array<int32_t, 256> LangCharClasses = fr::MakeLangCharClasses(false);
-// As the French tokeniser's classes, except that the ordinal indicators are signs; the superscript
+// The shared classes, without Roman digits.
+constinit const std::array<int32_t, 256> LangCharClasses = common::MakeLangCharClasses(false);
+// The shared tokeniser classes with the ordinal indicators as signs; the superscript
 // two and three stay in one word with the unit before them (m², km³).
-constinit const std::array<int32_t, 256> TokenCharClasses = fr::MakeTokenCharClasses("\x8C\x9C\xB2\xB3");
+constinit const std::array<int32_t, 256> TokenCharClasses = common::MakeTokenCharClasses("\x8C\x9C\xB2\xB3");
 
 const char* const QuoteStartPhrase = ". Achtung: Anfang des eingesetzten textes.  ";
 const char* const QuoteEndPhrase = ". Achtung: Ende des eingesetzten textes.  ";

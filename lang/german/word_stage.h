@@ -51,11 +51,9 @@ inline constexpr int FIRST_CELL = 1;
 
 // German word-stage state, in the context's word-stage storage block after the shared word
 // window (which the stage-2 reset clears). Everything here is set anew at every word, so that
-// nothing leaks from one text into the next. The first bytes after the shared block mirror the
-// French state that the shared reset also writes.
+// nothing leaks from one text into the next.
 struct GermanWordStage {
   vlmr::WordStageShared shared;
-  uint8_t resetArea[32];     // written by the shared reset; never read
   WordCells cells;
   uint8_t wordAttribute;     // from the exception lexicon (0 none)
   uint8_t stressApplied;     // a dictionary entry applied stress data to this word

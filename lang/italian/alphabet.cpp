@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "lang/common/ipa_units.h"
+#include "lang/common/syllable_stress_marks.h"
 #include "lang/italian/target_tables.h"
 
 namespace it {
@@ -219,19 +221,9 @@ bool IsConsonantCodePoint(char16_t u) { return HasFeature(FirstSymbolOf(u), FEA_
 // A stress digit waits for one of these: the vowels, not the glides.
 bool TakesStress(uint8_t symbol) { return std::strchr("AEIOUoa", symbol) != nullptr && symbol != 0; }
 
-void AppendUnit(PhoneticSink& out, char16_t unit) {
-  uint8_t bytes[2];
-  static_assert(sizeof(unit) == sizeof(bytes));
-  std::memcpy(bytes, &unit, sizeof(bytes));  // host byte order
-  out.AppendByte(bytes[0]);
-  out.AppendByte(bytes[1]);
-}
-
 void AppendTableString(PhoneticSink& out, uint8_t symbol) {
   if (symbol < kIpaFirstSymbol || symbol >= 128) return;
-  for (const uint8_t* e = IpaStringTable[symbol - kIpaFirstSymbol]; e[0] != 0 || e[1] != 0; e += 2) {
-    AppendUnit(out, static_cast<char16_t>((e[0] << 8) | e[1]));
-  }
+  common::AppendIpaString(out, IpaStringTable[symbol - kIpaFirstSymbol]);
 }
 
 bool IsR(uint8_t s) { return s == 'r' || s == 'R'; }
@@ -241,7 +233,7 @@ bool IsR(uint8_t s) { return s == 'r' || s == 'R'; }
 
 bool IsNucleus(uint8_t s) { return s != 0 && std::strchr("AEIOUaeou", s) != nullptr; }
 bool IsGlide(uint8_t s) { return s == 'Y' || s == 'W'; }
-bool IsStressDigit(uint8_t s) { return s == '1' || s == '2'; }
+using common::IsStressDigit;
 // A symbol that belongs to a syllable's consonants: letters other than the vowels, and the
 // transition vowel, which is never shown.
 bool IsSegmentSymbol(uint8_t s) {
@@ -266,20 +258,12 @@ struct Segment {
 // start of the farthest one.
 int SegmentsBefore(const uint8_t* symbols, uint32_t vowel, Segment* nearest, int capacity,
                    bool& afterVowel, uint32_t& farthest) {
-  afterVowel = false;
   farthest = vowel;
   int count = 0;
-  uint32_t j = vowel;
-  while (j > 0) {
+  afterVowel = common::WalkSegmentsBack(symbols, vowel, IsNucleus, IsSegmentSymbol, [&](uint32_t j) {
     const uint8_t c = symbols[j - 1];
-    if (IsNucleus(c) || (IsStressDigit(c) && j >= 2 && IsNucleus(symbols[j - 2]))) {
-      afterVowel = true;
-      break;
-    }
-    if (!IsSegmentSymbol(c)) break;
     uint32_t start = j - 1;
-    j = start;
-    if (c == '@') continue;
+    if (c == '@') return start;
     uint8_t symbol = c;
     if (IsR(c)) {
       while (start > 0 && IsR(symbols[start - 1])) --start;
@@ -290,8 +274,8 @@ int SegmentsBefore(const uint8_t* symbols, uint32_t vowel, Segment* nearest, int
     }
     if (count < capacity) nearest[count++] = Segment{start, symbol};
     farthest = start;
-    j = start;
-  }
+    return start;
+  });
   return count;
 }
 
@@ -320,14 +304,9 @@ uint32_t SyllableStart(const uint8_t* symbols, uint32_t vowel) {
   return last.start;
 }
 
-// The stress mark to write before the symbol at `at` when it begins the syllable of a vowel
-// followed by a stress digit; 0 for none.
 char16_t StressMarkBefore(const uint8_t* symbols, uint32_t at, uint32_t length) {
-  uint32_t v = at;
-  while (v < length && IsSegmentSymbol(symbols[v])) ++v;
-  if (v >= length || !IsNucleus(symbols[v]) || v + 1 >= length || !IsStressDigit(symbols[v + 1])) return 0;
-  if (SyllableStart(symbols, v) != at) return 0;
-  return symbols[v + 1] == '1' ? kPrimaryStress : kSecondaryStress;
+  return common::StressMarkBefore(symbols, at, length, IsNucleus, IsSegmentSymbol,
+                                  [symbols](uint32_t v) { return SyllableStart(symbols, v); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -481,12 +460,12 @@ void PhonemeToIpa(PhoneticSink& out, uint32_t& pos, const uint8_t* symbols, uint
   if (IsStressDigit(n) && IsNucleus(s)) {
     consumed = 2;  // the mark stands before the syllable's onset
   } else if (IsStressDigit(n)) {
-    AppendUnit(out, n == '1' ? kPrimaryStress : kSecondaryStress);
+    common::AppendIpaUnit(out, n == '1' ? kPrimaryStress : kSecondaryStress);
     consumed = 2;
   }
   if (IsNucleus(s) || IsSegmentSymbol(s)) {
     const char16_t mark = StressMarkBefore(symbols, pos, length);
-    if (mark != 0) AppendUnit(out, mark);
+    if (mark != 0) common::AppendIpaUnit(out, mark);
   }
   if (s == '@') {
     // The transition vowel is never shown.
@@ -499,18 +478,18 @@ void PhonemeToIpa(PhoneticSink& out, uint32_t& pos, const uint8_t* symbols, uint
     const uint8_t before = pos > 0 ? symbols[pos - 1] : 0;
     const uint8_t after = pos + consumed < length ? symbols[pos + consumed] : 0;
     const bool trill = end - pos >= 3 || before == '@' || after == '@';
-    AppendUnit(out, trill ? kIpaTrill : kIpaTap);
+    common::AppendIpaUnit(out, trill ? kIpaTrill : kIpaTap);
     // The doubled r (r R then r R r) is written doubled, as the other long consonants are.
-    if (end - pos >= 4) AppendUnit(out, kIpaTrill);
+    if (end - pos >= 4) common::AppendIpaUnit(out, kIpaTrill);
   } else if (s == 't' && n == 's') {
-    AppendUnit(out, kIpaTsh);
+    common::AppendIpaUnit(out, kIpaTsh);
     consumed = 2;
   } else if (s == 'q' && (n == 'Z' || n == 'q')) {
     // The voiced affricate written in two letters, as its voiceless pair t S is: q Z is dz, and
     // the q that doubles it (q q Z) is d.
-    AppendUnit(out, u'd');
+    common::AppendIpaUnit(out, u'd');
     if (n == 'Z') {
-      AppendUnit(out, u'z');
+      common::AppendIpaUnit(out, u'z');
       consumed = 2;
     }
   } else if (s == '%') {

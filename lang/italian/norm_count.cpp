@@ -1,48 +1,16 @@
-// The count reading, shared with the Spanish engine (which binds its own number speller and
-// class numbers).
+// The Italian count reading: a lone 1 takes the form of the article before the noun it counts.
 #include <cstring>
 #include <iterator>
 
 #include "lang/italian/norm_classes.h"
 #include "lang/italian/norm_number_words.h"
 
+#include "lang/common/read_count.h"
 #include "lang/italian/norm_hooks.h"
 #include "pipeline/norm_lexicon.h"
 #include "pipeline/reading_actions.h"
 
 namespace it {
-
-namespace {
-
-constexpr uint16_t kMaxCountChars = 7;
-
-bool Feminine(const vlmr::TextFrontEnd& fe, const vlmr::TextToken* token, int32_t feminine) {
-  if (vlmr::HasClass(feminine, &token->classes)) return true;
-  const vlmr::TextToken* t = token->next;
-  for (int32_t k = 0; k < vlmr::FEMININE_LOOKAHEAD && t != nullptr && t != &fe.head; ++k, t = t->next) {
-    if (vlmr::HasClass(feminine, &t->classes)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-int32_t ReadCountWith(vlmr::TextFrontEnd& fe, const vlmr::NormRuleOps& rules, vlmr::TextToken* token,
-                      uint32_t listId) {
-  if (token == nullptr || token == &fe.head) return fe.RecordError(NORM_ERR_NO_TOKEN);
-  if (token->text == nullptr || token->length == 0) return 0;
-  if (token->length > kMaxCountChars) {
-    return vlmr::SpellOutAction(fe, rules, token, listId, false) ? 1 : 0;
-  }
-  char digits[kMaxCountChars + 1];
-  std::memcpy(digits, token->text, token->length);
-  digits[token->length] = 0;
-  const int32_t variant =
-      Feminine(fe, token, rules.classes.feminine) ? vlmr::NUMBER_FEMININE : vlmr::NUMBER_MASCULINE;
-  char words[vlmr::NUMBER_WORDS_SIZE];
-  if (vlmr::SpellNumber(fe, digits, words, sizeof words, 4, variant) < 0) return 0;
-  return vlmr::SetTokenReading(fe, token, words, listId) ? 1 : -1;
-}
 
 namespace {
 
@@ -120,7 +88,7 @@ bool TakesUno(const char* w) {
 // un'idea (read un idea). Before punctuation, at the end and before a word that is not the
 // counted noun it stays uno (Ne ho 1., 1 di loro).
 int32_t ReadCountAction(vlmr::TextFrontEnd& fe, vlmr::TextToken* token, uint32_t listId) {
-  const int32_t r = ReadCountWith(fe, kItalianNormRuleOps, token, listId);
+  const int32_t r = common::ReadCount(fe, kItalianNormRuleOps, token, listId);
   if (r != 1 || token->reading == nullptr || token->delimiter != ' ') return r;
   const bool uno = std::strcmp(token->reading, NumberSingleWords[2]) == 0;
   const bool una = std::strcmp(token->reading, NumberSingleWords[3]) == 0;

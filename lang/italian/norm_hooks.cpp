@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "lang/french/norm_hooks.h"
+#include "lang/common/read_token_signs_apart.h"
 #include "lang/italian/norm_classes.h"
 #include "lang/italian/norm_number_words.h"
 #include "pipeline/norm_lexicon.h"
@@ -114,9 +114,9 @@ char EndingFrom(const TextFrontEnd& fe, const TextToken* t, bool forward) {
 }  // namespace
 
 int32_t ReadToken(TextFrontEnd& fe, TextToken** out) {
-  // The French tokeniser: a sign that starts a token of its own keeps the punctuation after it
+  // The shared tokeniser: a sign that starts a token of its own keeps the punctuation after it
   // apart (5 \x80., (+12%)), so that the sign is still found in the dictionary.
-  const int32_t r = fr::ReadToken(fe, out);
+  const int32_t r = common::ReadTokenSignsApart(fe, out);
   TextToken* token = r == 1 && out != nullptr ? *out : nullptr;
   // The apostrophe ends a word as its delimiter: perche' is read as perch\xE8'.
   if (token == nullptr || token->delimiter != '\'' || token->text == nullptr || token->length == 0) return r;

@@ -17,7 +17,7 @@ inline constexpr int32_t NORM_ERR_NO_TOKEN = 40;
 // The Italian build's switches and class numbers for the shared classifier and rule engine.
 extern const vlmr::NormRuleOps kItalianNormRuleOps;
 
-// The tokeniser (the French one: the no-break space is a blank, a sign keeps the punctuation
+// The tokeniser (the shared one that keeps signs apart: the no-break space is a blank, a sign keeps the punctuation
 // after it apart) with one Italian step: an apostrophe after a plain vowel gives the vowel its
 // grave accent (perche' reads perch\xE8').
 int32_t ReadToken(vlmr::TextFrontEnd& fe, vlmr::TextToken** out);
@@ -45,9 +45,5 @@ int32_t ApplyExpansion(vlmr::TextFrontEnd& fe, vlmr::TextToken* token, uint32_t 
 // Reads a digit token of at most seven characters as a count (uno, una, ventuno; feminine before
 // a feminine noun); a longer one is spelled character by character. 1, 0 or -1 as above.
 int32_t ReadCountAction(vlmr::TextFrontEnd& fe, vlmr::TextToken* token, uint32_t listId);
-// The same with another build's classes (its feminine class; the spell-out fallback reads them
-// too): the Spanish engine's count reading.
-int32_t ReadCountWith(vlmr::TextFrontEnd& fe, const vlmr::NormRuleOps& rules, vlmr::TextToken* token,
-                      uint32_t listId);
 
 }  // namespace it

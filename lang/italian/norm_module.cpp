@@ -1,10 +1,11 @@
 // The Italian front end's binding: which implementation serves each operation of the text
-// normaliser, and the Italian data it reads (the lookup folding and the classifier's character
-// classes are the French ones).
+// normaliser, and the Italian data it reads (the lookup folding and the character classes are
+// shared ones).
 #include "lang/italian/norm_module.h"
 
-#include "lang/french/fold_lookup.h"
-#include "lang/french/norm_tables.h"
+#include "lang/common/char_classes_with_roman.h"
+#include "lang/common/fold_for_lookup.h"
+#include "lang/common/token_classes_superscripts_apart.h"
 #include "lang/italian/norm_classes.h"
 #include "lang/italian/norm_hooks.h"
 #include "lang/italian/norm_number_words.h"
@@ -33,7 +34,7 @@ vlmr::FrontEndOps MakeFrontEnd() {
   ops.ReadToken = ReadToken;
   ops.ClassifyToken = &vlmr::ClassifyTokenFor<kItalianNormRuleOps>;
   ops.ClassifyNumberToken = ClassifyNumberToken;
-  ops.FoldForLookup = fr::FoldForLookup;
+  ops.FoldForLookup = common::FoldForLookup;
   ops.SelectPrograms = vlmr::SelectPrograms;
   ops.RunPrograms = &vlmr::RunProgramsFor<kItalianNormRuleOps>;
   ops.NumberToWords = SpellNumberEntry;
@@ -47,8 +48,8 @@ vlmr::FrontEndOps MakeFrontEnd() {
   ops.StepRules = vlmr::StepRules;
   ops.ReadEmailHeaders = vlmr::ReadEmailHeaders;
   ops.DetectQuotedText = vlmr::DetectQuotedText;
-  ops.LangCharClasses = fr::LangCharClasses.data();
-  ops.TokenCharClasses = TokenCharClasses.data();
+  ops.LangCharClasses = common::CharClassesWithRoman.data();
+  ops.TokenCharClasses = common::TokenClassesSuperscriptsApart.data();
   ops.lexicon = &kItalianNormLexicon;
   ops.VocabularyTable = VocabularyTable;
   ops.vocabularyCount = kVocabularyCount;

@@ -1,5 +1,10 @@
 #include "lang/italian/norm_tables.h"
 
+#include <cstddef>
+
+#include "lang/common/accented_letter_names.h"
+#include "lang/common/mail_skip_headers.h"
+
 namespace it {
 
 // Words the rules insert.
@@ -10,7 +15,10 @@ const char* const VocabularyTable[kVocabularyCount] = {
     "San",   "Sant",    "Santo",    "Santa",   "numero"};
 
 // The spoken name of each character; empty: not spoken.
-const std::array<const char*, 256> CharNameTable = {
+namespace {
+
+// The names of 0-191; the letters above are the shared names.
+constexpr const char* kNamesBelowLetters[192] = {
     "",  // 0
     "",  // 1
     "",  // 2
@@ -203,76 +211,21 @@ const std::array<const char*, 256> CharNameTable = {
     "mezzo",  // 189
     "tre quarti",  // 190
     "",  // 191
-    "\xC0" "",  // 192
-    "\xC1" "",  // 193
-    "\xC2" "",  // 194
-    "A",  // 195
-    "A",  // 196
-    "A",  // 197
-    "",  // 198
-    "\xE7" "",  // 199
-    "\xE8" "",  // 200
-    "\xE9" "",  // 201
-    "E",  // 202
-    "E",  // 203
-    "I",  // 204
-    "I",  // 205
-    "I",  // 206
-    "I",  // 207
-    "",  // 208
-    "N",  // 209
-    "O",  // 210
-    "O",  // 211
-    "O",  // 212
-    "O",  // 213
-    "O",  // 214
-    "",  // 215
-    "",  // 216
-    "U",  // 217
-    "U",  // 218
-    "U",  // 219
-    "U",  // 220
-    "",  // 221
-    "",  // 222
-    "S",  // 223
-    "\xE0" "",  // 224
-    "\xE1" "",  // 225
-    "\xE2" "",  // 226
-    "A",  // 227
-    "A",  // 228
-    "A",  // 229
-    "",  // 230
-    "\xE7" "",  // 231
-    "\xE8" "",  // 232
-    "\xE9" "",  // 233
-    "E",  // 234
-    "E",  // 235
-    "I",  // 236
-    "I",  // 237
-    "I",  // 238
-    "I",  // 239
-    "",  // 240
-    "N",  // 241
-    "O",  // 242
-    "O",  // 243
-    "O",  // 244
-    "O",  // 245
-    "O",  // 246
-    "",  // 247
-    "",  // 248
-    "U",  // 249
-    "U",  // 250
-    "U",  // 251
-    "U",  // 252
-    "",  // 253
-    "",  // 254
-    "",  // 255
 };
 
+constexpr std::array<const char*, 256> MakeCharNameTable() {
+  std::array<const char*, 256> t{};
+  for (std::size_t c = 0; c < 192; ++c) t[c] = kNamesBelowLetters[c];
+  for (std::size_t c = 192; c < 256; ++c) t[c] = common::kAccentedLetterNames[c - 192];
+  return t;
+}
+
+}  // namespace
+
+constinit const std::array<const char*, 256> CharNameTable = MakeCharNameTable();
+
 const vlmr::EmailWords EmailPhrases = {
-    .skipList = "#Received:#Return-Path:#X-Envelope-From:#Message-Id:#X-Received:#X-Msxmtid:"
-                "#X-Mscontent-Transfer-Encoding:#X-Msmail-Message-Id:#X-Msmail-Conversation-Id:#Xref:#Path:"
-                "#Newsgroups:#Mime-Version:#NNTP-Posting-Host:#X-Newsreader:#Distribution:#",
+    .skipList = common::kMailSkipHeaders,
     .readNames = {"From:", "Subject:", "Date:", "Cc:", "Bcc:"},
     .headerWords = {" Da: ", " Oggetto: ", " Data: ", " C.C.: ", " B.C.C.: "},
     .atWord = " A: ",

@@ -16,9 +16,8 @@ extern const char* const VocabularyTable[kVocabularyCount];
 // The spoken name of each character (empty: not spoken); 0-31 are empty.
 extern const std::array<const char*, 256> CharNameTable;
 
-// The classifier reads the French class word per character (fr::LangCharClasses).
-// The tokeniser's class word per character (vlmr::TOKEN_* bits); the Spanish engine reads it too.
-extern const std::array<int32_t, 256> TokenCharClasses;
+// The classifier and the tokeniser read shared class words (common::CharClassesWithRoman,
+// common::TokenClassesSuperscriptsApart).
 
 // The words of e-mail mode.
 extern const vlmr::EmailWords EmailPhrases;

@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include "lang/common/ipa_units.h"
+#include "lang/common/syllable_stress_marks.h"
+
 namespace es {
 
 namespace {
@@ -361,31 +364,19 @@ void IpaToPhonemes(const char16_t* text, uint32_t length, uint32_t& pos, Phoneti
 
 namespace {
 
-constexpr char16_t kIpaPrimaryStress = 0x02C8;
-constexpr char16_t kIpaSecondaryStress = 0x02CC;
 constexpr char16_t kIpaTrillUnit = u'r';
 constexpr char16_t kIpaTapUnit = 0x027E;
 constexpr char16_t kIpaPalatalFricative = 0x029D;  // y
 constexpr char16_t kIpaPalatalStop = 0x025F;       // first half of the affricate Y
 constexpr char16_t kIpaPalatalLateral = 0x028E;    // l
 
-void AppendUnit(PhoneticSink& out, char16_t unit) {
-  uint8_t bytes[2];
-  static_assert(sizeof(unit) == sizeof(bytes));
-  std::memcpy(bytes, &unit, sizeof(bytes));  // host byte order
-  out.AppendByte(bytes[0]);
-  out.AppendByte(bytes[1]);
-}
-
 void AppendTableString(PhoneticSink& out, uint8_t symbol) {
   if (symbol < kIpaFirstSymbol || symbol > 126) return;
-  for (const uint8_t* e = IpaStringTable[symbol - kIpaFirstSymbol]; e[0] != 0 || e[1] != 0; e += 2) {
-    AppendUnit(out, static_cast<char16_t>((e[0] << 8) | e[1]));
-  }
+  common::AppendIpaString(out, IpaStringTable[symbol - kIpaFirstSymbol]);
 }
 
 bool IsR(uint8_t s) { return s == 'r' || s == 'R'; }
-bool IsStressDigit(uint8_t s) { return s == '1' || s == '2'; }
+using common::IsStressDigit;
 bool IsNucleus(uint8_t s) { return s < 128 && HasFeature(s, FEA_VOWEL_NUCLEUS); }
 bool IsConsonantSymbol(uint8_t s) { return s < 128 && HasFeature(s, FEA_CONSONANT); }
 
@@ -435,36 +426,24 @@ uint32_t SyllableStart(const uint8_t* symbols, uint32_t vowel, uint32_t length) 
   uint32_t secondNearest = vowel;  // the one before that
   uint32_t furthest = vowel;
   int segments = 0;
-  bool afterVowel = false;
-  uint32_t j = vowel;
-  while (j > 0) {
-    const uint8_t c = symbols[j - 1];
-    if (IsNucleus(c) || (IsStressDigit(c) && j >= 2 && IsNucleus(symbols[j - 2]))) {
-      afterVowel = true;
-      break;
-    }
-    if (!IsConsonantSymbol(c)) break;
-    const uint32_t start = IsR(c) ? RunStart(symbols, j) : j - 1;
+  const auto take = [&](uint32_t j) {
+    const uint32_t start = IsR(symbols[j - 1]) ? RunStart(symbols, j) : j - 1;
     if (segments == 0) nearest = start;
     else if (segments == 1) secondNearest = start;
     furthest = start;
     ++segments;
-    j = start;
-  }
+    return start;
+  };
+  const bool afterVowel = common::WalkSegmentsBack(symbols, vowel, IsNucleus, IsConsonantSymbol, take);
   if (segments == 0) return vowel;
   if (!afterVowel) return furthest;
   if (segments >= 2 && IsOnsetPair(symbols, secondNearest, nearest, length)) return secondNearest;
   return nearest;
 }
 
-// The stress mark to write before the symbol at `at`: the vowel of the syllable that the symbol
-// begins carries a stress digit; 0 for none.
 char16_t StressMarkBefore(const uint8_t* symbols, uint32_t at, uint32_t length) {
-  uint32_t v = at;
-  while (v < length && IsConsonantSymbol(symbols[v])) ++v;
-  if (v >= length || !IsNucleus(symbols[v]) || v + 1 >= length || !IsStressDigit(symbols[v + 1])) return 0;
-  if (SyllableStart(symbols, v, length) != at) return 0;
-  return symbols[v + 1] == '1' ? kIpaPrimaryStress : kIpaSecondaryStress;
+  return common::StressMarkBefore(symbols, at, length, IsNucleus, IsConsonantSymbol,
+                                  [symbols, length](uint32_t v) { return SyllableStart(symbols, v, length); });
 }
 
 }  // namespace
@@ -481,24 +460,24 @@ void PhonemeToIpa(PhoneticSink& out, uint32_t& pos, const uint8_t* symbols, uint
   if (IsStressDigit(s) && at > 0 && IsNucleus(symbols[at - 1])) return;  // written before the syllable
   if (IsNucleus(s) || IsConsonantSymbol(s)) {
     const char16_t mark = StressMarkBefore(symbols, at, length);
-    if (mark != 0) AppendUnit(out, mark);
+    if (mark != 0) common::AppendIpaUnit(out, mark);
   }
   if (IsR(s)) {
     const uint32_t end = RunEnd(symbols, at, length);
-    AppendUnit(out, RunIsTrill(symbols, at, end) ? kIpaTrillUnit : kIpaTapUnit);
+    common::AppendIpaUnit(out, RunIsTrill(symbols, at, end) ? kIpaTrillUnit : kIpaTapUnit);
     pos = end;
     return;
   }
   switch (s) {
     case 'y':
-      AppendUnit(out, kIpaPalatalFricative);
+      common::AppendIpaUnit(out, kIpaPalatalFricative);
       return;
     case 'Y':
-      AppendUnit(out, kIpaPalatalStop);
-      AppendUnit(out, kIpaPalatalFricative);
+      common::AppendIpaUnit(out, kIpaPalatalStop);
+      common::AppendIpaUnit(out, kIpaPalatalFricative);
       return;
     case 'l':
-      AppendUnit(out, kIpaPalatalLateral);
+      common::AppendIpaUnit(out, kIpaPalatalLateral);
       return;
     default:
       AppendTableString(out, s);

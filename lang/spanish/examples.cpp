@@ -61,7 +61,7 @@ constexpr ExampleTable kTable = {kLists, sizeof kLists / sizeof kLists[0]};
 const ExampleTable& SpanishExampleTable() { return kTable; }
 
 int FillExamples(ExampleLists& dialog) {
-  return de::FillExamples(dialog, kTable);
+  return common::FillExamples(dialog, kTable);
 }
 
 }  // namespace es

@@ -1,16 +1,16 @@
 // The rows of the examples dialog: the Spanish phonemes with an example word each (the letters of
-// the sound in capitals) and the accented letters. The dialog is filled by the German engine's
+// the sound in capitals) and the accented letters. The dialog is filled by the shared
 // FillExamples, which inserts every row at index 0 of its list in table order; the rows of each
 // list are therefore kept last first, so that the dialog shows them top to bottom.
 #pragma once
 
-#include "lang/german/fill_examples.h"
+#include "lang/common/fill_examples.h"
 
 namespace es {
 
-using ExampleLists = de::ExampleLists;
-using ExampleList = de::ExampleList;
-using ExampleTable = de::ExampleTable;
+using ExampleLists = common::ExampleLists;
+using ExampleList = common::ExampleList;
+using ExampleTable = common::ExampleTable;
 
 inline constexpr int kExamplesVowelList = 1051;
 inline constexpr int kExamplesConsonantList = 1048;

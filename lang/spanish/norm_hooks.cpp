@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "lang/italian/norm_hooks.h"
+#include "lang/common/read_count.h"
 #include "lang/spanish/norm_classes.h"
 #include "lang/spanish/norm_number_words.h"
 #include "lang/spanish/norm_tables.h"
@@ -511,7 +511,7 @@ int32_t ReadCountAction(TextFrontEnd& fe, TextToken* token, uint32_t listId) {
     }
     r = SetReading(fe, token, words, listId);
   } else {
-    r = it::ReadCountWith(fe, kSpanishNormRuleOps, token, listId);
+    r = common::ReadCount(fe, kSpanishNormRuleOps, token, listId);
   }
   if (r != 1 || token->reading == nullptr || !CountedNounFollows(fe, token) || IsNumberLabel(fe, token)) return r;
   char reading[kReadingSize];

@@ -1,12 +1,11 @@
 // The Spanish front end's binding: which implementation serves each operation of the text
-// normaliser, and the Spanish data it reads. The tokeniser and the lookup fold are the French
-// ones, the tokeniser's character classes and the count reading the Italian ones, the program
-// selection the German one.
+// normaliser, and the Spanish data it reads. The tokeniser, the lookup fold, the tokeniser's
+// character classes, the count reading and the program selection are shared ones.
 #include "lang/spanish/norm_module.h"
 
-#include "lang/french/fold_lookup.h"
-#include "lang/french/norm_hooks.h"
-#include "lang/italian/norm_tables.h"
+#include "lang/common/fold_for_lookup.h"
+#include "lang/common/read_token_signs_apart.h"
+#include "lang/common/token_classes_superscripts_apart.h"
 #include "lang/spanish/norm_classes.h"
 #include "lang/spanish/norm_hooks.h"
 #include "lang/spanish/norm_number_words.h"
@@ -34,7 +33,7 @@ constexpr vlmr::ClassRoles kRoles = {
 
 }  // namespace
 
-const de::ProgramMap kSpanishProgramMap = {
+const common::ProgramMap kSpanishProgramMap = {
     kSpanishNormPrograms, kSpanishProgramSlots, kMappedClasses,
     static_cast<int32_t>(sizeof kMappedClasses / sizeof kMappedClasses[0]), CLASS_CONTROL};
 
@@ -42,11 +41,11 @@ namespace {
 
 vlmr::FrontEndOps MakeFrontEnd() {
   vlmr::FrontEndOps ops{};
-  ops.ReadToken = fr::ReadToken;  // keeps a sign apart from the punctuation after it (30 $.)
+  ops.ReadToken = common::ReadTokenSignsApart;  // keeps a sign apart from the punctuation after it (30 $.)
   ops.ClassifyToken = &vlmr::ClassifyTokenFor<kSpanishNormRuleOps>;
   ops.ClassifyNumberToken = ClassifyNumberToken;
-  ops.FoldForLookup = fr::FoldForLookup;
-  ops.SelectPrograms = &de::SelectProgramsFor<kSpanishProgramMap>;
+  ops.FoldForLookup = common::FoldForLookup;
+  ops.SelectPrograms = &common::SelectProgramsFor<kSpanishProgramMap>;
   ops.RunPrograms = &vlmr::RunProgramsFor<kSpanishNormRuleOps>;  // the shared runner
   ops.NumberToWords = NumberToWords;
   ops.AdjustNumberEnding = nullptr;
@@ -61,7 +60,7 @@ vlmr::FrontEndOps MakeFrontEnd() {
   ops.ReadEmailHeaders = vlmr::ReadEmailHeaders;
   ops.DetectQuotedText = vlmr::DetectQuotedText;
   ops.LangCharClasses = LangCharClasses.data();
-  ops.TokenCharClasses = it::TokenCharClasses.data();
+  ops.TokenCharClasses = common::TokenClassesSuperscriptsApart.data();
   ops.lexicon = &kSpanishNormLexicon;
   ops.VocabularyTable = VocabularyTable;
   ops.vocabularyCount = kVocabularyCount;

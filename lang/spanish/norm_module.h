@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "lang/german/norm_program_runner.h"
+#include "lang/common/norm_program_runner.h"
 #include "pipeline/norm_lexicon.h"
 #include "pipeline/norm_rules.h"
 #include "pipeline/text_front_end.h"
@@ -16,7 +16,7 @@ extern const vlmr::NormRuleProgram* const kSpanishNormPrograms[96];
 inline constexpr uint32_t kSpanishProgramSlots = 96;
 
 // The classes that select a Spanish program, and the map the program runner reads.
-extern const de::ProgramMap kSpanishProgramMap;
+extern const common::ProgramMap kSpanishProgramMap;
 
 // The Spanish front end: the shared tokeniser, classifier, rule engine and e-mail reader bound to
 // the Spanish number speller, rule actions and data.

@@ -2,8 +2,9 @@
 
 #include <utility>
 
-#include "lang/french/norm_char_classes.h"
-#include "lang/italian/norm_tables.h"
+#include "lang/common/accented_letter_names.h"
+#include "lang/common/char_class_builders.h"
+#include "lang/common/mail_skip_headers.h"
 #include "pipeline/token_classify.h"
 
 namespace es {
@@ -17,7 +18,7 @@ const char* const VocabularyTable[kVocabularyCount] = {
 namespace {
 
 // The spoken names of 32-191 but the letters (0-31 and the rest are not spoken); 192-255 are the
-// Italian names but for the sharp s and i with diaeresis.
+// shared names of the accented letters but for the sharp s and i with diaeresis.
 constexpr std::pair<int, const char*> kNames[] = {
     {32, "espacio"}, {33, "signo de exclamaci\xF3n"}, {34, "comillas"}, {35, "signo de n\xFAmero"},
     {36, "d\xF3lar"}, {37, "signo de porcentaje"}, {38, " Y comercial"}, {39, "ap\xF3strofo"},
@@ -40,7 +41,6 @@ constexpr std::array<std::array<char, 3>, 26> kLetterNames = [] {
 }();
 
 std::array<const char*, 256> MakeCharNameTable() {
-  // The Italian table is constant-initialised, so it is complete before this runs.
   std::array<const char*, 256> t{};
   t.fill("");
   for (const auto& [c, name] : kNames) t[static_cast<size_t>(c)] = name;
@@ -50,14 +50,14 @@ std::array<const char*, 256> MakeCharNameTable() {
   }
   t['Y'] = "Y Griego ";
   t['y'] = "Y Griego ";
-  for (size_t c = 192; c < 256; ++c) t[c] = it::CharNameTable[c];
+  for (size_t c = 192; c < 256; ++c) t[c] = common::kAccentedLetterNames[c - 192];
   t[0xDF] = "";
   t[0xEF] = "";
   return t;
 }
 
 constexpr std::array<int32_t, 256> MakeLangCharClasses() {
-  std::array<int32_t, 256> t = fr::MakeLangCharClasses(true);
+  std::array<int32_t, 256> t = common::MakeLangCharClasses(true);
   for (size_t c : {size_t{0xAA}, size_t{0xB0}, size_t{0xBA}, size_t{0xBC}, size_t{0xBD}, size_t{0xBE}, size_t{0xBF}}) {
     t[c] |= vlmr::CHAR_SYMBOL;
   }
@@ -71,8 +71,7 @@ const std::array<const char*, 256> CharNameTable = MakeCharNameTable();
 constinit const std::array<int32_t, 256> LangCharClasses = MakeLangCharClasses();
 
 const vlmr::EmailWords EmailPhrases = {
-    // The same header names as the Italian mail reader skips.
-    .skipList = it::EmailPhrases.skipList,
+    .skipList = common::kMailSkipHeaders,
     .readNames = {"From:", "Subject:", "Date:", "Cc:", "Bcc:"},
     .headerWords = {" De: ", " Asunto: ", " Fecha: ", " C C : ", " B C C : "},
     .atWord = " arroba ",

@@ -1,6 +1,6 @@
 // The Spanish normaliser's data tables: the vocabulary that rules insert, the spoken names of
 // characters, the classifier's character classes and the words of e-mail mode. Text is
-// Windows-1252. The tokeniser's classes are the Italian ones (it::TokenCharClasses).
+// Windows-1252. The tokeniser reads the shared classes (common::TokenClassesSuperscriptsApart).
 #pragma once
 
 #include <array>

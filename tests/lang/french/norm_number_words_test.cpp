@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "lang/french/fold_lookup.h"
+#include "lang/common/char_classes_with_roman.h"
 #include "lang/french/norm_classes.h"
 #include "lang/french/norm_tables.h"
 #include "lang/french/number_words.h"
@@ -137,24 +137,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // Before any other word nothing changes.
                       EndingCase{"10", "ans", "dix"}, EndingCase{"6", "ans", "six"}));
 
-TEST(FoldForLookup, FoldsLatin1LettersForTheSecondSearch) {
-  struct Case {
-    uint8_t in;
-    uint8_t first;
-    uint8_t second;
-  } cases[] = {
-      {'a', 'a', 0},     {'\r', 0, 0},      {0xC4, 'A', 'E'},  {0xE4, 'a', 'e'},  {0xD6, 'O', 'E'},
-      {0xFC, 'u', 'e'},  {0xDF, 's', 's'},  {0xE9, 'e', 0},    {0xC7, 'C', 0},    {0xC6, 'A', 0},
-      {0xF1, 'n', 0},    {0xD8, 'O', 0},    {0xD0, 0, 0},      {0xD7, 0, 0},      {0xF7, 0, 0},
-      {0xFD, 0, 0},      {0xFF, 0, 0},      {0xA3, 0, 0},      {0x80, 0, 0},
-  };
-  for (const Case& c : cases) {
-    uint8_t io = c.in;
-    EXPECT_EQ(FoldForLookup(&io), c.first) << static_cast<int>(c.in);
-    EXPECT_EQ(io, c.second) << static_cast<int>(c.in);
-  }
-}
-
 TEST(FrenchNormTables, HoldTheWordsAsWindows1252Bytes) {
   EXPECT_STREQ(VocabularyTable[14], "\xE0");
   EXPECT_EQ(static_cast<uint8_t>(VocabularyTable[22][1]), 0xE9);  // métro
@@ -175,11 +157,11 @@ TEST(FrenchNormTables, HoldTheWordsAsWindows1252Bytes) {
 }
 
 TEST(FrenchNormTables, ClassifyCharacters) {
-  EXPECT_EQ(LangCharClasses[0xE9] & (0x04 | 0x80 | 0x10), 0x04 | 0x80);  // é: a small vowel
-  EXPECT_EQ(LangCharClasses[0xC9] & 0x10, 0x10);                        // É: a capital
-  EXPECT_EQ(LangCharClasses['X'] & 0x200, 0x200);
-  EXPECT_EQ(LangCharClasses['+'], 0x40);
-  EXPECT_EQ(LangCharClasses['-'], 0x20 | 0x40);
+  EXPECT_EQ(common::CharClassesWithRoman[0xE9] & (0x04 | 0x80 | 0x10), 0x04 | 0x80);  // é: a small vowel
+  EXPECT_EQ(common::CharClassesWithRoman[0xC9] & 0x10, 0x10);                        // É: a capital
+  EXPECT_EQ(common::CharClassesWithRoman['X'] & 0x200, 0x200);
+  EXPECT_EQ(common::CharClassesWithRoman['+'], 0x40);
+  EXPECT_EQ(common::CharClassesWithRoman['-'], 0x20 | 0x40);
   EXPECT_EQ(TokenCharClasses[' '], 0x20);
   EXPECT_EQ(TokenCharClasses['.'], 0x01 | 0x02);
   EXPECT_EQ(TokenCharClasses['@'], 0x01 | 0x10);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "lang/french/fold_lookup.h"
+#include "lang/common/fold_for_lookup.h"
 #include "stage2_reading.h"
 
 namespace fr {
@@ -59,7 +59,7 @@ TEST(WindowsTextLookUp, TheLigatureFoldsToItsTwoLetters) {
   const Case cases[] = {{0x9C, 'o', 'e'}, {0x8C, 'O', 'E'}, {0x8A, 'S', 0}, {0x9E, 'z', 0}, {0x80, 0, 0}, {0x92, 0, 0}};
   for (const Case& c : cases) {
     uint8_t io = c.in;
-    EXPECT_EQ(FoldForLookup(&io), c.first) << static_cast<int>(c.in);
+    EXPECT_EQ(common::FoldForLookup(&io), c.first) << static_cast<int>(c.in);
     EXPECT_EQ(io, c.second) << static_cast<int>(c.in);
   }
 }

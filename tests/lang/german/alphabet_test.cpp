@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lang/german/fill_examples.h"
+#include "../common/recording_lists.h"
 #include "platform/com.h"
 #include "shell/blob_array.h"
 
@@ -430,20 +430,9 @@ TEST(GermanPronounceableSymbols, KeepLettersBoundariesStressAndBreaks) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Examples dialog: a recording list box that inserts each string where the message says.
+// Examples dialog.
 
-class RecordingLists final : public de::ExampleLists {
- public:
-  void InsertString(int listId, int index, const char* text) override {
-    ++inserts;
-    std::vector<std::string>& list = lists[listId];
-    ASSERT_GE(index, 0);
-    ASSERT_LE(static_cast<size_t>(index), list.size());
-    list.insert(list.begin() + index, text);
-  }
-  std::map<int, std::vector<std::string>> lists;
-  int inserts = 0;
-};
+using common::test::RecordingLists;
 
 TEST(GermanFillExamples, ListsShowTheRowsInTheDialogsOrder) {
   RecordingLists dialog;
@@ -468,21 +457,6 @@ TEST(GermanFillExamples, ListsShowTheRowsInTheDialogsOrder) {
   }
   EXPECT_EQ(dialog.lists.size(), 10u);
   EXPECT_EQ(dialog.inserts, 18 + 18 + 17 + 7);
-}
-
-TEST(GermanFillExamples, WritesAnotherEnginesRowsFromItsOwnTable) {
-  const char* const vowels[] = {" A     Ala", " a     AIre"};
-  const char* const letters[] = {" \xF1"};
-  const de::ExampleList lists[] = {{1051, vowels, 2}, {1060, letters, 1}};
-  const de::ExampleTable table = {lists, 2};
-  RecordingLists dialog;
-  EXPECT_EQ(de::FillExamples(dialog, table), 0);
-  EXPECT_EQ(dialog.lists.size(), 2u);
-  EXPECT_EQ(dialog.lists[1051], (std::vector<std::string>{" a     AIre", " A     Ala"}));
-  EXPECT_EQ(dialog.lists[1060], (std::vector<std::string>{" \xF1"}));
-  RecordingLists empty;
-  EXPECT_EQ(de::FillExamples(empty, de::ExampleTable{nullptr, 0}), 0);
-  EXPECT_EQ(empty.inserts, 0);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ class CellsTest : public ::testing::Test {
     words_ = std::make_unique<test::GermanWords>(&d.Get());
     ctx_ = std::make_unique<EngineContext>(words_->Module());
     vlmr::SetEngineDefaults(*ctx_);
-    fr::ResetWordStage(*ctx_);
+    common::ResetWordWindow(*ctx_);
   }
   // Loads a word (`@` marks a morpheme start) and marks its vowel letters.
   WordCells& Load(const char* letters) {

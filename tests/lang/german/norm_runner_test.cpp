@@ -7,7 +7,7 @@
 
 #include "lang/german/norm_hooks.h"
 #include "lang/german/norm_module.h"
-#include "lang/german/norm_program_runner.h"
+#include "lang/common/norm_program_runner.h"
 #include "norm_harness.h"
 
 namespace de::test {
@@ -24,14 +24,14 @@ TEST(GermanProgramSelection, OwnListFirstThenTheMappedClassesInOrder) {
   ASSERT_NE(t, nullptr);
   ASSERT_NE(t->entry, nullptr);
   vlmr::RuleProgramRef refs[vlmr::MAX_SELECTED_PROGRAMS];
-  const int32_t count = SelectProgramsWith(kGermanProgramMap, n.fe(), t, refs, vlmr::MAX_SELECTED_PROGRAMS);
+  const int32_t count = common::SelectProgramsWith(kGermanProgramMap, n.fe(), t, refs, vlmr::MAX_SELECTED_PROGRAMS);
   // Fr: its own list 21, then weekday 5, currency 14 and capital word 24 (no vowel).
   ASSERT_EQ(count, 4);
   EXPECT_EQ(refs[0].listId, 21u);
   EXPECT_EQ(refs[1].listId, 5u);
   EXPECT_EQ(refs[2].listId, 14u);
   EXPECT_EQ(refs[3].listId, 24u);
-  EXPECT_EQ(SelectProgramsWith(kGermanProgramMap, n.fe(), t, refs, 2), 2);
+  EXPECT_EQ(common::SelectProgramsWith(kGermanProgramMap, n.fe(), t, refs, 2), 2);
 }
 
 TEST(GermanProgramSelection, OnlyMappedClassesAndNoneForTheControlClass) {
@@ -39,16 +39,16 @@ TEST(GermanProgramSelection, OnlyMappedClassesAndNoneForTheControlClass) {
   vlmr::TextToken* t = Tokenise(n, "Hallo");
   ASSERT_NE(t, nullptr);
   static const int16_t kOnlyTwenty[] = {20};
-  const ProgramMap narrow = {kGermanNormPrograms, kGermanProgramSlots, kOnlyTwenty, 1, 82};
+  const common::ProgramMap narrow = {kGermanNormPrograms, kGermanProgramSlots, kOnlyTwenty, 1, 82};
   vlmr::RuleProgramRef refs[vlmr::MAX_SELECTED_PROGRAMS];
   vlmr::SetClass(24, &t->classes);
   vlmr::SetClass(20, &t->classes);
-  ASSERT_EQ(SelectProgramsWith(narrow, n.fe(), t, refs, vlmr::MAX_SELECTED_PROGRAMS), 1);
+  ASSERT_EQ(common::SelectProgramsWith(narrow, n.fe(), t, refs, vlmr::MAX_SELECTED_PROGRAMS), 1);
   EXPECT_EQ(refs[0].listId, 20u);
   vlmr::SetClass(82, &t->classes);
-  EXPECT_EQ(SelectProgramsWith(narrow, n.fe(), t, refs, vlmr::MAX_SELECTED_PROGRAMS), 0);
+  EXPECT_EQ(common::SelectProgramsWith(narrow, n.fe(), t, refs, vlmr::MAX_SELECTED_PROGRAMS), 0);
   // The German map does not take 82 for its control class.
-  EXPECT_GT(SelectProgramsWith(kGermanProgramMap, n.fe(), t, refs, vlmr::MAX_SELECTED_PROGRAMS), 0);
+  EXPECT_GT(common::SelectProgramsWith(kGermanProgramMap, n.fe(), t, refs, vlmr::MAX_SELECTED_PROGRAMS), 0);
 }
 
 TEST(GermanProgramSelection, AControlTokenSetsTheTextMode) {
@@ -109,7 +109,7 @@ TEST(GermanProgramRunner, MalformedProgramsAndTakenRules) {
   kByClass[41] = &kPrograms[1];
   kByClass[42] = &kPrograms[2];
   static const int16_t kClasses[] = {40, 41, 42};
-  const ProgramMap map = {kByClass, 96, kClasses, 3, 74};
+  const common::ProgramMap map = {kByClass, 96, kClasses, 3, 74};
   GermanNormaliser n;
   vlmr::TextToken* t = Tokenise(n, "Hallo");
   ASSERT_NE(t, nullptr);
@@ -120,14 +120,14 @@ TEST(GermanProgramRunner, MalformedProgramsAndTakenRules) {
   const int32_t errorsBefore = n.fe().errorCount;
   vlmr::TextToken* io = t;
   // 40 is refused, 41 is taken by its first rule (its second is not tried), 42 settles the token.
-  EXPECT_EQ(RunProgramsWith(map, kGermanNormRuleOps, n.fe(), &io), 1);
+  EXPECT_EQ(common::RunProgramsWith(map, kGermanNormRuleOps, n.fe(), &io), 1);
   EXPECT_EQ(io, t);
   EXPECT_EQ(t->listId, 42u);
   EXPECT_GT(n.fe().errorCount, errorsBefore);
   // Without the settling program the taken rule leaves the token filed under its program.
   vlmr::ClearClass(42, &t->classes);
   t->listId = 0;
-  EXPECT_EQ(RunProgramsWith(map, kGermanNormRuleOps, n.fe(), &io), 0);
+  EXPECT_EQ(common::RunProgramsWith(map, kGermanNormRuleOps, n.fe(), &io), 0);
   EXPECT_EQ(t->listId, 41u);
 }
 

@@ -24,7 +24,7 @@ class PostRules : public ::testing::Test {
     words_ = std::make_unique<test::GermanWords>(&dicts_.Get());
     ctx_ = std::make_unique<EngineContext>(words_->Module());
     vlmr::SetEngineDefaults(*ctx_);
-    fr::ResetWordStage(*ctx_);
+    common::ResetWordWindow(*ctx_);
   }
   // Appends Phonetic nodes; a symbol followed by `^` gets mark 0x20.
   SegmentNode* Add(const char* symbols) {

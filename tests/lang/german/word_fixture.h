@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "lang/french/word_stage.h"
+#include "lang/common/reset_word_window.h"
 #include "lang/german/alphabet.h"
 #include "lang/german/dictionaries.h"
 #include "lang/german/stage1.h"
@@ -164,7 +164,7 @@ class GermanWords {
     module_.PhoneticFeatureTable = PhoneticFeatureTable.data();
     module_.phoneticFeaturePlanes = kFeaturePlanes;
     module_.RunWordStage = vlmr::RunWordStage;
-    module_.ResetWordStage = fr::ResetWordStage;
+    module_.ResetWordStage = common::ResetWordWindow;
     module_.RunProsodyStage = holdProsody ? HoldProsody : RecordingProsody;
     module_.wordStage = &ops_.base;
   }

@@ -147,10 +147,8 @@ TEST(GermanWordStage, PhoneticWordsTakeTheirStressDigits) {
 namespace de {
 namespace {
 
-// The shared stage-2 reset writes the French state after the shared window: the German state keeps
-// those bytes out of its way.
-static_assert(sizeof(fr::FrenchWordStage) <= offsetof(GermanWordStage, cells),
-              "the shared reset must not write into the German cells");
+// The shared stage-2 reset writes only the shared word window, which the German state keeps first.
+static_assert(offsetof(GermanWordStage, shared) == 0);
 
 TEST(GermanWordStageOps, PauseCapRelativeF0AndTheOlderWord) {
   const vlmr::WordStageOps& ops = WordStageOpsTable().base;

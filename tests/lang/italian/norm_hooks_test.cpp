@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "lang/italian/norm_classes.h"
-#include "lang/french/norm_tables.h"
 #include "lang/italian/norm_hooks.h"
 #include "lang/italian/norm_tables.h"
 #include "norm_harness.h"
@@ -131,26 +130,6 @@ TEST(ItalianHooks, ExpansionTakesItsEnding) {
   ASSERT_EQ(ApplyExpansion(n.fe(), t[1], 15, 1), 1);
   EXPECT_EQ(Reading(t[1]), "pagine");
   EXPECT_EQ(ApplyExpansion(n.fe(), t[1], 11, 1), 0);  // not an entry of that list
-}
-
-// The tokeniser's table is the French one but for the multiplication and division signs, which
-// are letters; $ and % start a token of their own.
-TEST(ItalianHooks, TokenCharClasses) {
-  for (int c = 0; c < 256; ++c) {
-    if (c == 0xD7 || c == 0xF7) {
-      EXPECT_NE(TokenCharClasses[c] & vlmr::TOKEN_LETTER, 0) << c;
-      EXPECT_EQ(TokenCharClasses[c] & vlmr::TOKEN_SYMBOL, 0) << c;
-    } else if (c == 0xB2 || c == 0xB3) {
-      // French keeps the superscripts in the unit's word; here they close it as its delimiter
-      EXPECT_EQ(TokenCharClasses[c] & vlmr::TOKEN_LETTER, 0) << c;
-      EXPECT_NE(fr::TokenCharClasses[c] & vlmr::TOKEN_LETTER, 0) << c;
-    } else {
-      EXPECT_EQ(TokenCharClasses[c], fr::TokenCharClasses[c]) << c;
-    }
-  }
-  EXPECT_NE(TokenCharClasses['$'] & vlmr::TOKEN_STARTER, 0);
-  EXPECT_NE(TokenCharClasses['%'] & vlmr::TOKEN_STARTER, 0);
-  EXPECT_NE(TokenCharClasses[0xDE] & vlmr::TOKEN_LETTER, 0);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "lang/french/norm_tables.h"
-#include "lang/italian/norm_tables.h"
+#include "lang/common/accented_letter_names.h"
+#include "lang/common/char_classes_with_roman.h"
 #include "lang/spanish/norm_tables.h"
 #include "pipeline/token_classify.h"
 
@@ -33,18 +33,18 @@ TEST(SpanishNormTables, CharacterNamesAreSpanish) {
       {189, "mitad"},                   {190, "tres cuartos"},  {0xDF, ""},
       {0xEF, ""},                       {31, ""},               {128, ""}};
   for (const auto& [c, name] : names) EXPECT_STREQ(CharNameTable[c], name) << c;
-  // The accented letters are the Italian names, but for the sharp s and i with diaeresis.
+  // The accented letters are the shared names, but for the sharp s and i with diaeresis.
   for (int c = 0xC0; c < 256; ++c) {
     if (c == 0xDF || c == 0xEF) continue;
-    EXPECT_STREQ(CharNameTable[c], it::CharNameTable[c]) << c;
+    EXPECT_STREQ(CharNameTable[c], common::kAccentedLetterNames[c - 0xC0]) << c;
   }
 }
 
 TEST(SpanishNormTables, OrdinalSignsDegreesAndFractionsAreSigns) {
   for (int c = 0; c < 256; ++c) {
     const bool marked = c == 0xAA || c == 0xB0 || c == 0xBA || c == 0xBC || c == 0xBD || c == 0xBE || c == 0xBF;
-    const int32_t french = fr::LangCharClasses[c];
-    EXPECT_EQ(LangCharClasses[c], marked ? (french | vlmr::CHAR_SYMBOL) : french) << c;
+    const int32_t shared = common::CharClassesWithRoman[c];
+    EXPECT_EQ(LangCharClasses[c], marked ? (shared | vlmr::CHAR_SYMBOL) : shared) << c;
   }
 }
 

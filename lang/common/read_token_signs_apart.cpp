@@ -1,18 +1,16 @@
-// The French tokeniser, in a file of its own: the engines that borrow it link nothing else of
-// French.
-#include "lang/french/norm_hooks.h"
+#include "lang/common/read_token_signs_apart.h"
 
 #include <cstring>
 
 #include "pipeline/text_front_end.h"
 
-namespace fr {
+namespace common {
 
 using vlmr::FrontEndOps;
 using vlmr::TextFrontEnd;
 using vlmr::TextToken;
 
-int32_t ReadToken(TextFrontEnd& fe, TextToken** out) {
+int32_t ReadTokenSignsApart(TextFrontEnd& fe, TextToken** out) {
   const int32_t r = vlmr::ReadTokenShared(fe, out);
   TextToken* token = r == 1 && out != nullptr ? *out : nullptr;
   if (token == nullptr) return r;
@@ -43,4 +41,4 @@ int32_t ReadToken(TextFrontEnd& fe, TextToken** out) {
   return r;
 }
 
-}  // namespace fr
+}  // namespace common

@@ -1,7 +1,7 @@
 // The examples dialog's lists, filled from a table of rows.
-#include "lang/german/fill_examples.h"
+#include "lang/common/fill_examples.h"
 
-namespace de {
+namespace common {
 
 namespace {
 // List-box message "insert string" puts each string at the index it names.
@@ -18,4 +18,4 @@ int FillExamples(ExampleLists& dialog, const ExampleTable& table) {
   return 0;
 }
 
-}  // namespace de
+}  // namespace common

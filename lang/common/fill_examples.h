@@ -1,11 +1,10 @@
-// The examples dialog's lists, filled from rows given as data. The German engine fills them with
-// the German rows; another engine runs the same code with its own rows, so this file holds no
-// language's table.
+// The examples dialog's lists, filled from rows given as data: each engine that binds it gives
+// its own rows, so this file holds no language's table.
 #pragma once
 
 #include <cstdint>
 
-namespace de {
+namespace common {
 
 // The dialog side: inserts `text` (Windows-1252) at `index` of list box `listId`.
 class ExampleLists {
@@ -32,4 +31,4 @@ struct ExampleTable {
 // its rows in the reverse of the order given). Returns 0.
 int FillExamples(ExampleLists& dialog, const ExampleTable& table);
 
-}  // namespace de
+}  // namespace common

@@ -1,6 +1,6 @@
-#include "lang/french/fold_lookup.h"
+#include "lang/common/fold_for_lookup.h"
 
-namespace fr {
+namespace common {
 
 namespace {
 
@@ -47,4 +47,4 @@ uint8_t FoldForLookup(uint8_t* io) {
   return static_cast<uint8_t>(row.base + lower);
 }
 
-}  // namespace fr
+}  // namespace common

@@ -1,5 +1,6 @@
-// The builders of the French character-class tables of the normaliser. Other languages whose
-// classes differ from the French ones only in a few characters build theirs with the same code.
+// The builders of the normaliser's character-class tables: the classifier's and the tokeniser's
+// class words of Windows-1252. Each language builds its tables with them and changes the few
+// characters its reading treats otherwise.
 #pragma once
 
 #include <array>
@@ -8,7 +9,7 @@
 #include "pipeline/text_front_end.h"
 #include "pipeline/token_classify.h"
 
-namespace fr {
+namespace common {
 
 namespace char_class_detail {
 
@@ -88,4 +89,4 @@ constexpr std::array<int32_t, 256> MakeTokenCharClasses(const char* extraLetters
   return t;
 }
 
-}  // namespace fr
+}  // namespace common

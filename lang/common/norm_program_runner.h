@@ -1,6 +1,6 @@
 // Selection and running of the normaliser's rule programs for a token, with the program of each
-// token class and the control class given as data: the German engine runs it with its own
-// programs, the Spanish engine with its programs and its control class.
+// token class and the control class given as data: each engine that binds it gives its own
+// programs and control class.
 //
 // The markers after a true expression: RULE_OK settles the token (no further rule or program
 // runs for it); the word 1 marks the rule as taken and goes on with its next expression, and a
@@ -15,7 +15,7 @@
 #include "pipeline/text_front_end.h"
 #include "pipeline/tokens.h"
 
-namespace de {
+namespace common {
 
 struct ProgramMap {
   const vlmr::NormRuleProgram* const* programs;  // by class; NULL entries: none
@@ -46,4 +46,4 @@ int32_t RunProgramsFor(vlmr::TextFrontEnd& fe, vlmr::TextToken** token) {
   return RunProgramsWith(M, R, fe, token);
 }
 
-}  // namespace de
+}  // namespace common

@@ -1,6 +1,6 @@
-#include "lang/german/norm_program_runner.h"
+#include "lang/common/norm_program_runner.h"
 
-namespace de {
+namespace common {
 
 namespace {
 
@@ -19,26 +19,6 @@ const vlmr::NormRuleProgram* ProgramOf(const ProgramMap& map, uint32_t cls) {
     if (map.classes[k] >= 0 && static_cast<uint32_t>(map.classes[k]) == cls) return map.programs[cls];
   }
   return nullptr;
-}
-
-// ESC [ digits X sets the text mode, ESC [ digits I the input mode.
-void ApplyControl(TextFrontEnd& fe, const TextToken* token) {
-  const char* s = token->text;
-  const int32_t n = token->length;
-  if (s == nullptr || n < 4 || s[0] != 0x1B || s[1] != '[') return;
-  const char final = s[n - 1];
-  if (final != 'X' && final != 'I') return;
-  int32_t value = 0;
-  for (int32_t i = 2; i < n - 1; ++i) {
-    if (s[i] < '0' || s[i] > '9') return;
-    if (value < 100000) value = value * 10 + (s[i] - '0');
-  }
-  if (final == 'X') {
-    fe.textMode = value;
-    fe.StoreTextMode();
-  } else {
-    fe.inputMode = value;
-  }
 }
 
 }  // namespace
@@ -66,7 +46,7 @@ int32_t RunProgramsWith(const ProgramMap& map, const vlmr::NormRuleOps& rules, T
                         TextToken** token) {
   if (token == nullptr || *token == nullptr || IsHead(fe, *token)) return 0;
   if (Has(*token, map.controlClass)) {
-    ApplyControl(fe, *token);
+    vlmr::ApplyControlToken(fe, *token);
     return 0;
   }
   vlmr::RuleProgramRef refs[vlmr::MAX_SELECTED_PROGRAMS];
@@ -117,4 +97,4 @@ int32_t RunProgramsWith(const ProgramMap& map, const vlmr::NormRuleOps& rules, T
   return 0;
 }
 
-}  // namespace de
+}  // namespace common

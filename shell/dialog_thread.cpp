@@ -45,12 +45,10 @@ std::vector<std::shared_ptr<DialogThreadRecord>>& Started() {
   return started;
 }
 
-// The record of a dialog: in the mode, or process-wide; NULL for the modal credits box.
-std::atomic<HWND>* Record(TtsMode& mode, WORD dialogId) {
+// The window record of a dialog of which the process has at most one, whatever the number of
+// modes; NULL for the others.
+std::atomic<HWND>* ProcessWideRecord(WORD dialogId) {
   switch (dialogId) {
-    case res::IDD_GENERAL: return &mode.dialogWindows[DIALOG_GENERAL];
-    case res::IDD_ADVANCED: return &mode.dialogWindows[DIALOG_ADVANCED];
-    case res::IDD_ABOUT: return &mode.dialogWindows[DIALOG_ABOUT];
     case res::IDD_PRONUNCIATION: return &PronunciationWindow;
     case res::IDD_WORD_LIST: return &WordListWindow;
     case res::IDD_EXAMPLES: return &ExamplesWindow;
@@ -58,9 +56,16 @@ std::atomic<HWND>* Record(TtsMode& mode, WORD dialogId) {
   }
 }
 
-// The dialogs of which the process has at most one, whatever the number of modes.
-bool ProcessWide(WORD dialogId) {
-  return dialogId == res::IDD_PRONUNCIATION || dialogId == res::IDD_WORD_LIST || dialogId == res::IDD_EXAMPLES;
+bool ProcessWide(WORD dialogId) { return ProcessWideRecord(dialogId) != nullptr; }
+
+// The record of a dialog: in the mode, or process-wide; NULL for the modal credits box.
+std::atomic<HWND>* Record(TtsMode& mode, WORD dialogId) {
+  switch (dialogId) {
+    case res::IDD_GENERAL: return &mode.dialogWindows[DIALOG_GENERAL];
+    case res::IDD_ADVANCED: return &mode.dialogWindows[DIALOG_ADVANCED];
+    case res::IDD_ABOUT: return &mode.dialogWindows[DIALOG_ABOUT];
+    default: return ProcessWideRecord(dialogId);
+  }
 }
 
 // A process-wide dialog is claimed by the opening that starts its thread, until its window exists

@@ -24,7 +24,6 @@ constexpr int32_t LOW_F0_REPLACEMENT_HZ = 65;
 constexpr int32_t MAX_ASPIRATION = 107;
 constexpr int32_t MAX_PARALLEL_LEVEL = 160;
 constexpr int32_t MAX_SAMPLES_PER_FRAME = 65535 / 100 + 1;
-constexpr uint8_t kLowestSpanishAmplitude = 22;  // AV, AF, AH floor of a sounding Spanish frame
 
 // The quality row every language defines as row 0, for a language that binds no synthesiser data.
 constexpr VoiceQualityRow kNeutralRows[VOICE_QUALITY_ROWS] = {
@@ -155,13 +154,14 @@ void FrameToSynthControls(EngineContext& ctx) {
   FrameRing& ring = ctx.frameRing;
   const int frame = ring.readCounter & (RING_FRAMES - 1);
 
-  // The Spanish floor of 22 holds for frames that sound. A frame whose three sources are all 0
-  // stands for silence and stays so: lifted, it would feed the aspiration (with a voice's
-  // aspiration increment, a steady noise floor) through every pause and the end of the text.
-  if (data && data->raiseLowAmplitudes &&
+  // A language's floor of the sources holds for frames that sound. A frame whose three sources
+  // are all 0 stands for silence and stays so: lifted, it would feed the aspiration (with a
+  // voice's aspiration increment, a steady noise floor) through every pause and the end of the
+  // text.
+  if (data && data->lowestSoundingAmplitude != 0 &&
       (ring.tracks[P_AV][frame] | ring.tracks[P_AF][frame] | ring.tracks[P_AH][frame]) != 0) {
     for (int t : {P_AV, P_AF, P_AH}) {
-      if (ring.tracks[t][frame] < kLowestSpanishAmplitude) ring.tracks[t][frame] = kLowestSpanishAmplitude;
+      if (ring.tracks[t][frame] < data->lowestSoundingAmplitude) ring.tracks[t][frame] = data->lowestSoundingAmplitude;
     }
   }
 

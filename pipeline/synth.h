@@ -28,7 +28,9 @@ struct SynthData {
   const uint32_t* trackLimits;             // 22: the highest value of each track
   const VoiceQualityRow* voiceQualityRows; // rows 0-9
   const int32_t* voiceSourceGain;          // by voice-quality row, 10 entries
-  bool raiseLowAmplitudes;                 // Spanish build: AV/AF/AH of a sounding frame never below 22
+  // The lowest AV, AF and AH of a frame that sounds (the Spanish build lifts them to 22); 0
+  // lifts nothing.
+  uint8_t lowestSoundingAmplitude;
   bool noiseControlInWord0;                // every build but the Spanish one
   // dB taken off the frication amplitude in the high parallel levels (A5, A6); 0 keeps
   // the levels as the frame asks.

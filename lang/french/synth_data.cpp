@@ -30,7 +30,7 @@ const std::array<uint32_t, vlmr::TRACK_COUNT> TrackLimits = {
 const vlmr::SynthData& SynthTables() {
   static const vlmr::SynthData data = {
       NeutralFrame.data(), TrackLimits.data(), VoiceQualityRows.data(), VoiceSourceGain.data(),
-      /*raiseLowAmplitudes=*/false, /*noiseControlInWord0=*/true, /*fricationAttenuation=*/0};
+      /*lowestSoundingAmplitude=*/0, /*noiseControlInWord0=*/true, /*fricationAttenuation=*/0};
   return data;
 }
 

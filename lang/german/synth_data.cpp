@@ -31,7 +31,7 @@ const std::array<uint32_t, vlmr::TRACK_COUNT> TrackLimits = {
 const vlmr::SynthData& SynthTables() {
   static const vlmr::SynthData data = {
       tracks::NeutralFrame, TrackLimits.data(), VoiceQualityRows.data(), VoiceSourceGain.data(),
-      /*raiseLowAmplitudes=*/false, /*noiseControlInWord0=*/true,
+      /*lowestSoundingAmplitude=*/0, /*noiseControlInWord0=*/true,
       /*fricationAttenuation=*/tracks::kFricationAttenuation,
       /*fricationFormantFloor=*/true,
       /*cascadePoleB=*/tracks::kCascadePoleB, /*cascadePoleC=*/tracks::kCascadePoleC,

@@ -33,7 +33,7 @@ const std::array<int32_t, vlmr::VOICE_QUALITY_ROWS> VoiceSourceGain = {
 const vlmr::SynthData& SynthTables() {
   static const vlmr::SynthData data = {
       tracks::NeutralFrame, de::TrackLimits.data(), VoiceQualityRows().data(), VoiceSourceGain.data(),
-      /*raiseLowAmplitudes=*/true, /*noiseControlInWord0=*/false,
+      /*lowestSoundingAmplitude=*/22, /*noiseControlInWord0=*/false,
       /*fricationAttenuation=*/tracks::kFricationAttenuation,
       /*fricationFormantFloor=*/true,
       /*cascadePoleB=*/tracks::kCascadePoleB, /*cascadePoleC=*/tracks::kCascadePoleC,

@@ -203,7 +203,7 @@ SynthData MakeSynthData() {
   d.trackLimits = kStubTrackLimits;
   d.voiceQualityRows = kRows;
   d.voiceSourceGain = kSourceGain;
-  d.raiseLowAmplitudes = false;
+  d.lowestSoundingAmplitude = 0;
   d.noiseControlInWord0 = true;
   return d;
 }

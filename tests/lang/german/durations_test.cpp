@@ -69,7 +69,7 @@ TEST(GermanSynthData, RowsAndGains) {
   EXPECT_EQ(data.voiceSourceGain[9], 17368);
   EXPECT_EQ(data.trackLimits[vlmr::P_VQ], 127u);
   EXPECT_EQ(data.trackLimits[vlmr::P_B1], 204u);
-  EXPECT_FALSE(data.raiseLowAmplitudes);
+  EXPECT_EQ(data.lowestSoundingAmplitude, 0);
 }
 
 TEST(GermanVoices, NineVoicesOfTenEntryTables) {

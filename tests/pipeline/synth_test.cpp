@@ -92,7 +92,7 @@ void RecordError(int code) {
 class Synth {
  public:
   explicit Synth(int sampleRate, bool spanish = false) {
-    data_ = {kVowel.data(), nullptr, kRows, kSourceGain, spanish, !spanish, 0};
+    data_ = {kVowel.data(), nullptr, kRows, kSourceGain, static_cast<uint8_t>(spanish ? 22 : 0), !spanish, 0};
     lang_.FrameRingControl = TestFrameRingControl;
     lang_.synth = &data_;
     ctx_ = test::MakeSynthContext(lang_, sampleRate, buffer_.data(),

@@ -10,9 +10,7 @@
 
 namespace de {
 
-extern const std::array<vlmr::VoiceQualityRow, vlmr::VOICE_QUALITY_ROWS> VoiceQualityRows;
 extern const std::array<int32_t, vlmr::VOICE_QUALITY_ROWS> VoiceSourceGain;
-extern const std::array<uint32_t, vlmr::TRACK_COUNT> TrackLimits;
 
 // The German SynthData, for the language module (its neutral frame is the back end's).
 const vlmr::SynthData& SynthTables();

@@ -112,31 +112,6 @@ void SonorantRule(vlmr::EngineContext& ctx) {
   }
 }
 
-// Draws a diphthong's glide on one formant track at once: the first `held` frames keep the first
-// element, the rest moves from `from` to the second element. The transition is then put back as
-// it was, with shape 3, so that the final drawing only blends the frames drawn here.
-void DrawDiphthongGlide(vlmr::EngineContext& ctx, int k, int32_t held, int32_t from, int32_t tcon, int32_t target) {
-  Rule r(ctx);
-  tracks::TrackTransition& t = r.T(k);
-  const tracks::TrackTransition saved = t;
-  const int32_t savedStart = r.S.trackStart[k];
-  const int32_t savedEnd = r.S.trackEnd[k];
-  if (held > 0) {
-    r.Fill(k, savedEnd, held, tracks::TrackUnitToByte(k, t.endTarget));
-    t.frameCount -= held;
-    r.S.trackEnd[k] += held;
-  }
-  t.startValue = t.backwardTarget = from;
-  t.endTarget = target;
-  t.backwardTCon = t.forwardTCon = tcon;
-  r.S.trackStart[k] = savedEnd;
-  tracks::DrawTrack(r.ctx, k);
-  t = saved;
-  t.shape = 3;
-  r.S.trackStart[k] = savedStart;
-  r.S.trackEnd[k] = savedEnd;
-}
-
 void VowelGlideRule(vlmr::EngineContext& ctx) {
   Rule r(ctx);
   if (In(r.cur, "bkvw")) r.End(P_FN) = 350;

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "lang/tracks/transition_defaults.h"
+#include "lang/tracks/voice_sources.h"
 #include "pipeline/frame_ring.h"
 
 namespace de {
@@ -149,42 +151,26 @@ inline const DiphthongGlide* DiphthongGlideOf(uint8_t symbol) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Default forward TCon of every track (ParL order).
+// Default forward TCon of every track and the locus weights by previous (row) and current
+// (column) manner class: the frame-track back end's.
 
-inline constexpr int32_t DefaultTCon[vlmr::TRACK_COUNT] = {2, 4, 2, 3, 3, 3, 3, 3, 3, 6, 6,
-                                                          6, 5, 5, 5, 6, 12, 12, 2, 2, 2, 2};
-
-// ---------------------------------------------------------------------------------------------
-// Locus weights (Q15; 32766: all the way to the new target) by previous (row) and current
-// (column) manner class.
+using tracks::DefaultTCon;
+using tracks::LocusWeights;
 
 inline constexpr int MANNER_NUCLEUS = 0;
 inline constexpr int MANNER_SONORANT = 1;
 inline constexpr int MANNER_OTHER = 2;
 inline constexpr int MANNER_CLOSURE = 3;
 
-inline constexpr int32_t LocusWeights[4][4] = {
-    {16400, 24600, 16400, 11480},
-    {8200, 16400, 8200, 11480},
-    {16400, 24600, 16400, 16400},
-    {21320, 21320, 16400, 16400},
-};
-
 inline constexpr int32_t kFullWeight = 32766;
 
 // ---------------------------------------------------------------------------------------------
-// Per voice (voices 0-9): end targets of the source tracks and the formant scale.
+// Per voice (voices 0-9): end targets of the source tracks (the back end's) and the formant
+// scale.
 
-inline constexpr int kVoices = 10;
-
-struct VoiceSource {
-  uint8_t src, srcLevel, noise, quality;
-};
-
-inline constexpr VoiceSource VoiceSourceBytes[kVoices] = {
-    {17, 8, 0, 0}, {17, 8, 5, 0}, {17, 8, 0, 0}, {17, 8, 0, 0}, {17, 8, 0, 0},
-    {17, 8, 0, 0}, {17, 8, 0, 0}, {17, 8, 5, 0}, {17, 8, 0, 0}, {17, 8, 0, 0},
-};
+using tracks::kVoices;
+using tracks::VoiceSource;
+using tracks::VoiceSourceBytes;
 
 inline constexpr int32_t VoiceFormantScale[kVoices] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 

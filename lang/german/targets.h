@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "lang/tracks/diphthong_glide.h"
 #include "lang/tracks/track_language.h"
 
 namespace vlmr {
@@ -42,11 +43,8 @@ void TransitionLimitRule(vlmr::EngineContext& ctx);
 void AmplitudeBlendRule(vlmr::EngineContext& ctx);
 void AspirationRule(vlmr::EngineContext& ctx);
 
-// Draws a diphthong's glide on one formant track at once: the first `held` frames keep the
-// track's end target, the rest moves from `from` to `target` along TCon `tcon`. The transition,
-// trackStart and trackEnd are then put back as they were, with shape 3, so that the final
-// drawing only blends the frames drawn here.
-void DrawDiphthongGlide(vlmr::EngineContext& ctx, int k, int32_t held, int32_t from, int32_t tcon, int32_t target);
+// Draws a diphthong's glide on one formant track at once (the back end's).
+using tracks::DrawDiphthongGlide;
 
 // Modulates n ring frames from `frame` on by amplitude percent: -, none, +, -, none, +, ...
 void ModulateUvularTrill(uint8_t* ring, int32_t frame, int32_t n, int32_t amplitude);

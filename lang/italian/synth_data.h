@@ -10,7 +10,6 @@
 
 namespace it {
 
-extern const std::array<vlmr::VoiceQualityRow, vlmr::VOICE_QUALITY_ROWS> VoiceQualityRows;
 extern const std::array<int32_t, vlmr::VOICE_QUALITY_ROWS> VoiceSourceGain;
 extern const std::array<uint32_t, vlmr::TRACK_COUNT> TrackLimits;
 

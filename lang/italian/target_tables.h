@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "lang/tracks/voice_sources.h"
 #include "pipeline/frame_ring.h"
 
 namespace it {
@@ -137,16 +138,10 @@ inline constexpr int32_t PlaceBurstFrames[kPlaces] = {0, 1, 1, 1, 1, 1, 1, 0};
 // ---------------------------------------------------------------------------------------------
 // Per voice (voices 0-9): end targets of the source tracks.
 
-inline constexpr int kTargetVoices = 10;
+// The back end's.
 
-struct VoiceSource {
-  uint8_t src, srcLevel, noise, quality;
-};
-
-inline constexpr VoiceSource VoiceSourceBytes[kTargetVoices] = {
-    {17, 8, 0, 0}, {17, 8, 5, 0}, {17, 8, 0, 0}, {17, 8, 0, 0}, {17, 8, 0, 0},
-    {17, 8, 0, 0}, {17, 8, 0, 0}, {17, 8, 5, 0}, {17, 8, 0, 0}, {17, 8, 0, 0},
-};
+using tracks::VoiceSource;
+using tracks::VoiceSourceBytes;
 
 // ---------------------------------------------------------------------------------------------
 // Special pairs: for a current symbol from `@` to `t`, the previous symbols after which it takes

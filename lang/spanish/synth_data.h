@@ -10,7 +10,6 @@
 namespace es {
 
 // Rows 0-7 are those of the other frame-track voices; the two female rows are Spanish.
-const std::array<vlmr::VoiceQualityRow, vlmr::VOICE_QUALITY_ROWS>& VoiceQualityRows();
 extern const std::array<int32_t, vlmr::VOICE_QUALITY_ROWS> VoiceSourceGain;
 
 // The Spanish SynthData: the back end's neutral frame, the German track limits (the last, VQ,

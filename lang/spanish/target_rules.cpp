@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "lang/german/targets.h"
 #include "lang/spanish/cv_transition.h"
 #include "lang/spanish/prosody_tables.h"
 #include "lang/tracks/arith.h"
+#include "lang/tracks/diphthong_glide.h"
 
 namespace es::rules {
 
@@ -330,7 +330,7 @@ void VowelRule(Rule& r) {
         m = s;
       }
     }
-    de::DrawDiphthongGlide(r.ctx, k, std::max(hold, 0), m, t, s);
+    tracks::DrawDiphthongGlide(r.ctx, k, std::max(hold, 0), m, t, s);
   }
 }
 

@@ -8,7 +8,8 @@
 #include <array>
 #include <cstdint>
 
-#include "lang/german/target_tables.h"
+#include "lang/tracks/transition_defaults.h"
+#include "lang/tracks/voice_sources.h"
 #include "lang/spanish/alphabet.h"
 
 namespace es {
@@ -206,8 +207,8 @@ inline constexpr std::array<int16_t, kDiphthongCount> DiphthongEndPlace = {
 
 // Manner-pair rule weights and default forward TCons: the same values as the German rules for
 // the same manner classes.
-inline constexpr const int32_t (&MannerPairWeights)[4][4] = de::LocusWeights;
-inline constexpr const int32_t (&DefaultTCon)[vlmr::TRACK_COUNT] = de::DefaultTCon;
+inline constexpr const int32_t (&MannerPairWeights)[4][4] = tracks::LocusWeights;
+inline constexpr const int32_t (&DefaultTCon)[vlmr::TRACK_COUNT] = tracks::DefaultTCon;
 
 // Forward TCon of a consonant's release by place (labial 6, alveolar 8, palatal and velar 10),
 // and the frames a stop's burst adds to a voiced onset (1), as the German class values.
@@ -221,8 +222,8 @@ inline constexpr int32_t kBurstFrames = 1;
 // raised by their voice-quality rows in the synthesiser (voice 8: F1 +32 %, F2 +36 % of the
 // byte; voice 9: +19 %, +27 %); voice 8 is scaled down 6 % here so that its vowels end up about
 // 15 % above the male voices' (F1 +24 %, F2 +1 % to +20 % by vowel), voice 9 needs nothing.
-inline constexpr const de::VoiceSource (&VoiceSourceBytes)[de::kVoices] = de::VoiceSourceBytes;
-inline constexpr int kVoices = de::kVoices;
+inline constexpr const tracks::VoiceSource (&VoiceSourceBytes)[tracks::kVoices] = tracks::VoiceSourceBytes;
+inline constexpr int kVoices = tracks::kVoices;
 inline constexpr int32_t VoiceF4Offset[kVoices] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 inline constexpr int32_t VoiceFormantScale[kVoices] = {0, 0, 0, 0, 0, 0, 0, 0, -1966, 0};
 

@@ -88,7 +88,7 @@ void LoadPhonemeTargets(vlmr::EngineContext& ctx) {
   r.End(P_FN) = cur >= kFirstNasalRow ? tracks::TrackByteToUnit(P_FN, NasalPoleBytes[cur - kFirstNasalRow])
                                       : kOralNasalPole;
   r.End(P_F0) = (r.curNode != nullptr ? r.curNode->second : 0) * 2;
-  const de::VoiceSource& source = VoiceSourceBytes[r.voice];
+  const tracks::VoiceSource& source = VoiceSourceBytes[r.voice];
   r.End(P_SRC) = source.src;
   r.End(P_SRCLVL) = source.srcLevel;
   r.End(P_NZ) = source.noise;

@@ -35,7 +35,9 @@ void VoicelessOnsetRule(vlmr::EngineContext& ctx) {
   auto lowerTarget = [&r](int32_t by) { r.R.aspirationTarget = std::max(r.R.aspirationTarget - by, 0); };
 
   if (IsDiphthong(r.prev) && r.next == BLANK) return noOnset();
-  if (r.next == BLANK && r.prev != BLANK) {
+  // After a sonorant, a word's last consonant starts as it does inside the word: the voicing
+  // holds up to the closure or the noise, it is not breathed away over the sonorant's end.
+  if (r.next == BLANK && r.prev != BLANK && !IsSonorant(r.prev)) {
     if (IsStop(r.prev)) {
       if (In(r.prev, "TK")) {
         r.R.onsetFrames = 3;

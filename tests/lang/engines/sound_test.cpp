@@ -59,9 +59,7 @@ const SoundCase& CaseFor(const std::string& code) {
        {"Heute ist ein sch\xF6ner Tag!", "Wir treffen uns am Markt!", "Das Radio ist kaputt!", "Komm mit!",
         "Das ist gut", "Ich habe Hunger und Durst", "Er wartet am Bahnhof.", "Gib mir das Brot.",
         "Wo ist der Hund?", "Das Essen ist fertig!", "Wir sehen uns morgen"},
-       -9.0, -60.0, -37.0, false,
-       "the closures of word-final and cluster stops with a release or aspiration 25-30 dB under "
-       "the vowels, and vowel ends before a fricative, still read as holes (13 of them)"},
+       -9.0, -60.0, -37.0, false},
       {"it",
        {"festa", "pasta", "mosca", "aspetto", "gas", "golf", "vasca"},
        {"pasta", "tanto", "campo", "mosca", "spesso", "capo", "dito", "poco"},

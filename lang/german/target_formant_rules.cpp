@@ -189,11 +189,14 @@ void AmplitudeBlendRule(vlmr::EngineContext& ctx) {
     const int32_t back = r.T(k).backwardTarget;
     r.T(k).startValue = std::max((now + back) / 2, std::max(now, back) - reach);
   }
-  // A voiceless fricative after a sonorant takes over from the voicing: its noise sets in near
-  // its own level under the voicing's last frames, not from silence.
+  // A voiceless fricative after a sonorant takes over from the voicing: its noise, and the
+  // resonances that shape it, set in near their own level under the voicing's last frames, not
+  // from silence.
   if (IsFricative(r.cur) && !IsVoiced(r.cur) && IsSonorant(r.prev)) {
-    tracks::TrackTransition& af = r.T(P_AF);
-    af.startValue = std::max(af.startValue, af.endTarget - kFricativeOnsetDrop);
+    for (int k : {P_AF, P_A2, P_A3, P_A4, P_A5, P_A6, P_AB}) {
+      tracks::TrackTransition& t = r.T(k);
+      t.startValue = std::max(t.startValue, t.endTarget - kFricativeOnsetDrop);
+    }
   }
   if (IsVoiced(r.prev)) {
     const bool voicedObstruentBefore = IsStop(r.prev) || IsFricative(r.prev);

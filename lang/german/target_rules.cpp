@@ -349,7 +349,7 @@ void FricativeRule(vlmr::EngineContext& ctx) {
     case 'X':
       // The ach sound's noise lies at 1-2 kHz, under the vowel by some 15-20 dB (Buch, Nacht),
       // not 30.
-      r.SetEach({P_A2, P_A3, P_A4, P_A5}, {88, 80, 40, 20});
+      r.SetEach({P_A2, P_A3, P_A4, P_A5}, {92, 84, 40, 20});
       r.End(P_F1) = 250;
       r.SetEnds({P_AB, P_A6}, 0);
       break;

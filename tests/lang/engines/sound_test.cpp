@@ -123,10 +123,9 @@ TEST_P(VoiceSound, FricativesStayWellUnderTheVowels) {
   }
 }
 
-// Not yet met (run with --gtest_also_run_disabled_tests): in some voices the French final
-// fricatives (piste, riche, tasse, chef, neuf) lie 20-27 dB under the vowel, the German /f/ and
-// the /s/ after a diphthong (Hof, Schaf, Haus) 20-29 dB, a few Italian and Spanish ones just
-// over 20 dB.
+// Not yet met (run with --gtest_also_run_disabled_tests): in some voices the French /s/ before a
+// stop (piste) lies 22-27 dB under the vowel, the German /f/ and the /s/ after a diphthong (Hof,
+// Schaf, Haus) 20-29 dB, a few French, Italian and Spanish ones just over 20 dB.
 // A fricative that closes a syllable stays audible where it stands: before a stop's closure,
 // at the end of a word, before the pause. Speech has it 10-20 dB under the vowel before it; a
 // level that follows the stop's formant locus sinks it 30 dB under, and with the closure after

@@ -94,9 +94,9 @@ void VoicelessFricative(Rule& r, Voiceless kind) {
   r.Shape(P_F0, SHAPE_OFF);
   r.W(P_F0, 26568);
   if (kind == Voiceless::F) r.W(P_AF, 16400);
-  if (r.next == BLANK) {
-    r.Tgt(P_AF) -= 4;
-  } else if (r.next == 'x') {
+  // Before the pause a voiceless fricative keeps its noise: lowered, the final /s/, /f/, /sh/
+  // (tasse, neuf, riche) fell more than 20 dB under the vowel before them.
+  if (r.next == 'x') {
     CarryFricationIntoRelease(r, BurstOf(r.cur));
     if (!HasFeature(r.nn, SET_HIGH_ROUNDED)) RaiseF1(r);
     if (kind == Voiceless::C && IsBackVowel(r.nn)) LowerBackVowelFormants(r);

@@ -1,6 +1,8 @@
 // German segment durations.
 #include "lang/german/durations.h"
 
+#include <cstring>
+
 #include "lang/german/alphabet.h"
 #include "lang/german/prosody.h"
 #include "lang/tracks/prosody_step.h"
@@ -145,6 +147,23 @@ int32_t MannerOf(uint8_t s) {
   return MANNER_OTHER;
 }
 
+// The lax vowel of the same place as the tense vowel `s`, or 0.
+uint8_t LaxPartner(uint8_t s) {
+  constexpr const char* kTense = "aeiopuy";
+  constexpr const char* kLax = "AEIOCUY";
+  const char* at = std::strchr(kTense, s);
+  return at != nullptr && s != 0 ? static_cast<uint8_t>(kLax[at - kTense]) : 0;
+}
+
+// A vowel with stress follows `n` before the word ends.
+bool StressFollowsInWord(EngineContext& ctx, SegmentNode* n) {
+  for (SegmentNode* m = de::FindNextPhonetic(ctx, n); m != nullptr; m = de::FindNextPhonetic(ctx, m)) {
+    if (EndsWordBefore(m->symbol)) return false;
+    if (Has(m->symbol, FEA_VOWEL) && m->Stress() > 0) return true;
+  }
+  return false;
+}
+
 // A pause: its explicit length, split into pieces of at most 100 frames.
 void PauseDuration(EngineContext& ctx, SegmentNode* n) {
   vlmr::ProsodyOverride& o = vlmr::SharedWordStage(ctx).override;
@@ -264,10 +283,20 @@ bool ComputeSegmentDuration(EngineContext& ctx) {
   const bool shortVowel = w.vowel && s >= 'A' && s <= 'Z';
   int32_t p = 100;
 
+  // A tense vowel without stress before the word's stress (Musik, Moment, Telefon) or at the
+  // word's end after it (Auto, Kino) keeps its quality but not its length: it lasts about as
+  // long as its lax partner.
+  if (longVowel && !accented && (beforePause || StressFollowsInWord(ctx, n))) {
+    const uint8_t lax = LaxPartner(s);
+    if (lax != 0) st.inherentMs = InherentDuration[lax] * 10;
+  }
+
   if (w.vowel) {
     if (!st.phraseFinal) p = Apply(p, 85);
     if (!st.wordFinal) p = Apply(p, 85);
     if (!accented) p = Apply(p, 80);
+    // A stressed tense vowel is held about twice as long as a lax one, not half as long again.
+    if (accented && (LaxPartner(s) != 0 || s == 'h')) p = Apply(p, 125);
     if (st.longWord && !st.wordFinal) {
       p = Apply(p, 95);
       if (st.wordInitial) p = Apply(p, 105);
@@ -348,6 +377,14 @@ void FinishSegmentDuration(EngineContext& ctx) {
 
   const int32_t rated = DurationRateTable[RateLevel(ctx)] * p / 100;
   int32_t frames = (st.minimumMs + (st.inherentMs - st.minimumMs) * rated / 100 + 9) / 10;
+  // The aspiration of a voiceless stop, and the noise of a voiceless fricative, run on over the
+  // start of the vowel after them, and a listener times the vowel from its voicing: the vowel
+  // gets those frames back.
+  if (w.vowel && (ps == 'P' || ps == 'T' || ps == 'K')) {
+    frames += std::strchr("AOWaho", s) != nullptr ? 2 : 3;
+  } else if (w.vowel && Has(ps, FEA_FRICATIVE) && !Has(ps, FEA_VOICED) && ps != 'H') {
+    frames += 1;
+  }
   if (frames > kMaxSegmentFrames) frames = kMaxSegmentFrames;
   if (frames < 1) frames = 1;
   n->value = static_cast<uint32_t>(frames);

@@ -168,6 +168,13 @@ void TransitionLimitRule(vlmr::EngineContext& ctx) {
   if ((r.cur == 'e' && r.prev == 'G') || r.prev == 'd') r.T(P_F2).shape = 6;
 }
 
+namespace {
+
+// How far under its own level a voiceless fricative's noise sets in after a sonorant.
+constexpr int32_t kFricativeOnsetDrop = 12;
+
+}  // namespace
+
 void AmplitudeBlendRule(vlmr::EngineContext& ctx) {
   Rule r(ctx);
   for (int k : {P_AV, P_AF, P_AH, P_SRC, P_SRCLVL, P_NZ, P_VQ}) {
@@ -181,6 +188,15 @@ void AmplitudeBlendRule(vlmr::EngineContext& ctx) {
     const int32_t now = r.Now(k);
     const int32_t back = r.T(k).backwardTarget;
     r.T(k).startValue = std::max((now + back) / 2, std::max(now, back) - reach);
+  }
+  // A voiceless fricative after a sonorant takes over from the voicing: its noise, and the
+  // resonances that shape it, set in near their own level under the voicing's last frames, not
+  // from silence.
+  if (IsFricative(r.cur) && !IsVoiced(r.cur) && IsSonorant(r.prev)) {
+    for (int k : {P_AF, P_A2, P_A3, P_A4, P_A5, P_A6, P_AB}) {
+      tracks::TrackTransition& t = r.T(k);
+      t.startValue = std::max(t.startValue, t.endTarget - kFricativeOnsetDrop);
+    }
   }
   if (IsVoiced(r.prev)) {
     const bool voicedObstruentBefore = IsStop(r.prev) || IsFricative(r.prev);

@@ -35,7 +35,9 @@ void VoicelessOnsetRule(vlmr::EngineContext& ctx) {
   auto lowerTarget = [&r](int32_t by) { r.R.aspirationTarget = std::max(r.R.aspirationTarget - by, 0); };
 
   if (IsDiphthong(r.prev) && r.next == BLANK) return noOnset();
-  if (r.next == BLANK && r.prev != BLANK) {
+  // After a sonorant, a word's last consonant starts as it does inside the word: the voicing
+  // holds up to the closure or the noise, it is not breathed away over the sonorant's end.
+  if (r.next == BLANK && r.prev != BLANK && !IsSonorant(r.prev)) {
     if (IsStop(r.prev)) {
       if (In(r.prev, "TK")) {
         r.R.onsetFrames = 3;
@@ -202,7 +204,8 @@ void LabialSpectra(Rule& r) {
   r.End(P_AB) = 72;
   if (In(r.cur, "BP")) r.End(P_AB) = 0;
   if (In(r.cur, "FV")) {
-    r.End(P_AB) = 64;
+    // The voiceless /f/ is the weakest fricative, but not 25 dB under the vowel (Hof, Schaf).
+    r.End(P_AB) = r.cur == 'F' ? 70 : 64;
     r.End(P_F2) = 1130;
   }
   if (In(r.cur, "PB") && r.next != BLANK) {
@@ -319,7 +322,9 @@ void FricativeRule(vlmr::EngineContext& ctx) {
       r.SetEnds({P_A4, P_A5, P_A6, P_AB}, 0);
       break;
     case 'X':
-      r.SetEach({P_A2, P_A3, P_A4, P_A5}, {72, 65, 40, 20});
+      // The ach sound's noise lies at 1-2 kHz, under the vowel by some 15-20 dB (Buch, Nacht),
+      // not 30.
+      r.SetEach({P_A2, P_A3, P_A4, P_A5}, {92, 84, 40, 20});
       r.End(P_F1) = 250;
       r.SetEnds({P_AB, P_A6}, 0);
       break;

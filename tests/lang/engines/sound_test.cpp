@@ -59,9 +59,7 @@ const SoundCase& CaseFor(const std::string& code) {
        {"Heute ist ein sch\xF6ner Tag!", "Wir treffen uns am Markt!", "Das Radio ist kaputt!", "Komm mit!",
         "Das ist gut", "Ich habe Hunger und Durst", "Er wartet am Bahnhof.", "Gib mir das Brot.",
         "Wo ist der Hund?", "Das Essen ist fertig!", "Wir sehen uns morgen"},
-       -9.0, -60.0, -37.0, false,
-       "the closures of word-final and cluster stops with a release or aspiration 25-30 dB under "
-       "the vowels, and vowel ends before a fricative, still read as holes (13 of them)"},
+       -9.0, -60.0, -37.0, false},
       {"it",
        {"festa", "pasta", "mosca", "aspetto", "gas", "golf", "vasca"},
        {"pasta", "tanto", "campo", "mosca", "spesso", "capo", "dito", "poco"},
@@ -125,9 +123,9 @@ TEST_P(VoiceSound, FricativesStayWellUnderTheVowels) {
   }
 }
 
-// Not yet met (run with --gtest_also_run_disabled_tests): in some voices the French final
-// fricatives (piste, riche, tasse) lie 20-28 dB under the vowel, the German /x/ after a back
-// vowel (Buch) 25-35 dB, the Italian /f/ before a stop (golf) 20-26 dB.
+// Not yet met (run with --gtest_also_run_disabled_tests): in some voices the French /s/ before a
+// stop (piste) lies 22-27 dB under the vowel, the German /f/ and the /s/ after a diphthong (Hof,
+// Schaf, Haus) 20-29 dB, a few French, Italian and Spanish ones just over 20 dB.
 // A fricative that closes a syllable stays audible where it stands: before a stop's closure,
 // at the end of a word, before the pause. Speech has it 10-20 dB under the vowel before it; a
 // level that follows the stop's formant locus sinks it 30 dB under, and with the closure after

@@ -56,9 +56,9 @@ struct ParagraphCase {
 
 TEST(FrenchParagraph, PcmChecksumsHold) {
   const ParagraphCase cases[] = {
-      {11025, 0, 8947, 0x749f9fcd27b6e67full, 0xf837da741de1d32ull},
-      {8000, 0, 8947, 0x749f9fcd27b6e67full, 0xcb8b01f59c615cf0ull},
-      {11025, 3, 8947, 0xeca170e19df5f9b7ull, 0x31bd6388da66420ull},  // a voice whose pauses decay rather than being silenced
+      {11025, 0, 8947, 0x2e9656aedd704f47ull, 0x4bc6d3a4fd34aad3ull},
+      {8000, 0, 8947, 0x2e9656aedd704f47ull, 0xea6986614e474b3aull},
+      {11025, 3, 8947, 0xd26b1a84c13d46d7ull, 0xb876a7e918ef879aull},  // a voice whose pauses decay rather than being silenced
   };
   for (const ParagraphCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.rate << " Hz, voice " << c.voice);

@@ -235,19 +235,20 @@ TEST_P(SegmentDuration, FramesOfThePercentageModel) {
   EXPECT_EQ(nodes[c.index]->value, c.frames);
 }
 
-// `a`: 250 ms inherent, 10 ms minimum. Accented and neither phrase- nor word-final: 85 x 85 ->
-// P = 72; rate 13 (60 %) -> 43 -> (10 + 240 x 43 / 100 + 9) / 10 = 12; rate 6 (100 %) -> 19.
-// After a voiceless stop and before a stop: x 140 -> P = 100; rate 13 -> 16.
-// Phrase-final before `.`: 115 (long, accented, before a pause) x 120 (before punctuation) -> 138;
-// rate 13 -> 82 -> 21.
+// `a`: 250 ms inherent, 10 ms minimum. Accented and neither phrase- nor word-final: 85 x 85,
+// and 125 for a stressed tense vowel -> P = 90; rate 13 (60 %) -> 54 -> (10 + 240 x 54 / 100 + 9)
+// / 10 = 14; rate 6 (100 %) -> 23. After a voiceless stop and before a stop: x 140 -> P = 125;
+// rate 13 -> 75 -> 19, and the 2 frames of the stop's aspiration over an open vowel -> 21.
+// Phrase-final before `.`: 125 x 115 (long, accented, before a pause) x 120 (before punctuation)
+// -> 172; rate 13 -> 103 -> 26.
 INSTANTIATE_TEST_SUITE_P(
     Cases, SegmentDuration,
-    ::testing::Values(DurationCase{"&Ha'T@N&BA'.", 2, 13, 12}, DurationCase{"&Ha'T@N&BA'.", 2, 6, 19},
-                      DurationCase{"&Ta'T@N&BA'.", 2, 13, 16}, DurationCase{"&Ha'.", 2, 13, 21},
-                      // Rate 0 (175 %): P = 72 -> 126 -> (10 + 302 + 9) / 10 = 32.
-                      DurationCase{"&Ha'T@N&BA'.", 2, 0, 32},
-                      // Rate 25 (26 %): 72 -> 18 -> (10 + 43 + 9) / 10 = 6.
-                      DurationCase{"&Ha'T@N&BA'.", 2, 25, 6},
+    ::testing::Values(DurationCase{"&Ha'T@N&BA'.", 2, 13, 14}, DurationCase{"&Ha'T@N&BA'.", 2, 6, 23},
+                      DurationCase{"&Ta'T@N&BA'.", 2, 13, 21}, DurationCase{"&Ha'.", 2, 13, 26},
+                      // Rate 0 (175 %): P = 90 -> 157 -> (10 + 376 + 9) / 10 = 39.
+                      DurationCase{"&Ha'T@N&BA'.", 2, 0, 39},
+                      // Rate 25 (26 %): 90 -> 23 -> (10 + 55 + 9) / 10 = 7.
+                      DurationCase{"&Ha'T@N&BA'.", 2, 25, 7},
                       // `L` (60/10 ms) at rate 0 (175 %): after `P` 75 -> 131 -> 8; after another
                       // stop 50 -> 87 -> 6; after a vowel 100 -> 175 -> 10.
                       DurationCase{"&BA'PL@N&BA'.", 4, 0, 8}, DurationCase{"&BA'BL@N&BA'.", 4, 0, 6},
@@ -258,9 +259,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DurationCase{"&BA'N&BA'.", 3, 13, 7},
                       // `S` (150/20 ms) before punctuation: 130 -> 78 -> (20 + 101 + 9) / 10 = 13.
                       DurationCase{"&BA'S.", 3, 13, 13},
-                      // The first half of an emphasised `a`: 85 x 85, long word 95, word-initial
-                      // 105, next to stress 3 70 -> 49 -> 29 -> (10 + 69 + 9) / 10 = 8.
-                      DurationCase{"&Ba\"T.", 2, 13, 8},
+                      // The first half of an emphasised `a`: 85 x 85, stressed tense 125, long
+                      // word 95, word-initial 105, next to stress 3 70 -> 62 -> 37 -> (10 + 88
+                      // + 9) / 10 = 10.
+                      DurationCase{"&Ba\"T.", 2, 13, 10},
                       // A voiceless stop (`T` 170/10 ms) at rate 13 (60 %): after a vowel 100 ->
                       // 60 -> (10 + 96 + 9) / 10 = 11; in a cluster after a fricative (Stadt,
                       // Nacht) 60 -> 36 -> 7, after a stop (Akte) also 7; after a nasal (Ente)
@@ -509,6 +511,68 @@ TEST_F(GermanProsody, ResetSetsTheBackEndLead) {
   EXPECT_EQ(de::GetProsodyState(ctx()).phraseType, de::PHRASE_SENTENCE_END);
   EXPECT_EQ(de::GetProsodyState(ctx()).vowelBudget, 180);
   EXPECT_EQ(cursor3().kindMask, vlmr::STAGE3_KIND_MASK);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unstressed tense vowels.
+
+struct TenseVowelCase {
+  const char* text;  // a word with an unstressed tense vowel, written `#`
+  char tense;
+  char lax;
+};
+
+class UnstressedTenseVowel : public GermanProsody, public ::testing::WithParamInterface<TenseVowelCase> {
+ protected:
+  // Frames of the vowel written `#` with `vowel` put there, in a fresh stage.
+  uint32_t FramesOf(char vowel) {
+    SetUp();
+    FrameRingStarted();
+    std::string text = GetParam().text;
+    const size_t at = text.find('#');
+    text[at] = vowel;
+    size_t node = 0;
+    for (size_t i = 0; i < at; ++i) node += std::string("'\"`").find(text[i]) == std::string::npos ? 1 : 0;
+    const std::vector<SegmentNode*> nodes = Feed(text);
+    Run();
+    return nodes[node]->value;
+  }
+};
+
+// Before the word's stress (Musik, Moment, Telefon) or at the word's end after it (Auto, Kino),
+// a tense vowel keeps its quality but is said about as long as its lax partner.
+TEST_P(UnstressedTenseVowel, LastsAboutAsLongAsItsLaxPartner) {
+  const uint32_t lax = FramesOf(GetParam().lax);
+  const uint32_t tense = FramesOf(GetParam().tense);
+  EXPECT_LE(tense, lax + 1) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, UnstressedTenseVowel,
+    ::testing::Values(TenseVowelCase{"&M#Zi'K.", 'u', 'U'},    // Musik
+                      TenseVowelCase{"&F#Zi'K.", 'y', 'Y'},    // Physik
+                      TenseVowelCase{"&M#ME'NT.", 'o', 'O'},   // Moment
+                      TenseVowelCase{"&T#LeFo'N.", 'e', 'E'},  // Telefon, the first e
+                      TenseVowelCase{"&TeL#Fo'N.", 'e', 'E'},  // Telefon, the second e
+                      TenseVowelCase{"&P#LiTi'K.", 'o', 'O'},  // Politik
+                      TenseVowelCase{"&T#Ma'T@.", 'o', 'O'},   // Tomate
+                      TenseVowelCase{"&B#Ro'.", 'y', 'Y'},     // Büro
+                      TenseVowelCase{"&M#Ny'.", 'e', 'E'},     // Menü
+                      TenseVowelCase{"&f'T#.", 'o', 'O'},      // Auto
+                      TenseVowelCase{"&Ki'N#.", 'o', 'O'},     // Kino
+                      TenseVowelCase{"&Zo'F#.", 'a', 'A'}));   // Sofa
+
+// With the stress, a tense vowel stays longer than its lax partner (Musik: the i).
+TEST_F(GermanProsody, StressedTenseVowelOutlastsItsLaxPartner) {
+  FrameRingStarted();
+  std::vector<SegmentNode*> nodes = Feed("&MuZi'K.");
+  Run();
+  const uint32_t tense = nodes[4]->value;
+  SetUp();
+  FrameRingStarted();
+  nodes = Feed("&MuZI'K.");
+  Run();
+  EXPECT_GT(tense, nodes[4]->value + 2);
 }
 
 }  // namespace

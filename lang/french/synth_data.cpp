@@ -18,8 +18,11 @@ const std::array<vlmr::VoiceQualityRow, vlmr::VOICE_QUALITY_ROWS> VoiceQualityRo
     {{11, 23, 23, 24, 2, 22, 8, 586, 4900, 500, 0, 1, 13, 1, 9}},
 }};
 
+// The voicing gain by voice-quality row; the noise sources keep one level in every voice. The
+// 194 Hz voice (row 8) sends more glottal pulses per frame than the low voices, so with their
+// gain its vowels stood 4 dB louder and its fricatives 25-28 dB under them: its gain is 4 dB less.
 const std::array<int32_t, vlmr::VOICE_QUALITY_ROWS> VoiceSourceGain = {
-    17368, 17368, 17368, 30000, 17368, 24000, 24000, 17368, 17368, 20000};
+    17368, 17368, 17368, 30000, 17368, 24000, 24000, 17368, 11000, 20000};
 
 const std::array<uint8_t, vlmr::TRACK_COUNT> NeutralFrame = {
     33, 33, 33, 33, 33, 33, 33, 33, 33, 100, 113, 144, 206, 50, 50, 70, 14, 100, 17, 8, 0, 0};

@@ -78,18 +78,7 @@ TEST_F(EngineRender, TheWaveFileHoldsExactlyThePipelinesOwnRender) {
         // The engine's own render, stepped as the speech thread steps it.
         vlmr::test::TestEngine engine(c.module(), 11025);
         ASSERT_TRUE(engine.SetNormaliser(true));
-        // The settings a new mode of the first voice starts with, as the speech thread applies
-        // them before its first step: the voice's pitch and words per minute, full volume.
-        vlmr::EngineContext& ctx = engine.ctx();
-        const vlmr::LanguageModule& language = c.module();
-        ASSERT_NE(language.VoicePitchTable, nullptr);
-        ASSERT_NE(language.VoiceWpmTable, nullptr);
-        ctx.cachedPitch = language.VoicePitchTable[0];
-        vlmr::SetLivePitch(ctx, language.VoicePitchTable[0]);
-        ctx.cachedWpm = static_cast<int32_t>(language.VoiceWpmTable[0]);
-        vlmr::SetLiveRate(ctx, static_cast<int32_t>(language.VoiceWpmTable[0]));
-        ctx.cachedVolume = 0xFFFF;
-        vlmr::SetLiveVolume(ctx, 0xFFFF);
+        ASSERT_TRUE(engine.StartAsFirstVoice());
         vlmr::test::RunResult run = engine.Speak(c.text);
         ASSERT_TRUE(run.finished);
         const std::vector<uint8_t>& pcm = engine.owner().pcm;

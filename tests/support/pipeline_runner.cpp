@@ -119,4 +119,17 @@ RunResult TestEngine::SpeakBlocksArriving(const std::vector<std::string_view>& b
   return result;
 }
 
+bool TestEngine::StartAsFirstVoice() {
+  EngineContext& c = *context_;
+  const LanguageModule& language = *c.lang;
+  if (language.VoicePitchTable == nullptr || language.VoiceWpmTable == nullptr) return false;
+  c.cachedPitch = language.VoicePitchTable[0];
+  SetLivePitch(c, language.VoicePitchTable[0]);
+  c.cachedWpm = static_cast<int32_t>(language.VoiceWpmTable[0]);
+  SetLiveRate(c, static_cast<int32_t>(language.VoiceWpmTable[0]));
+  c.cachedVolume = 0xFFFF;
+  SetLiveVolume(c, 0xFFFF);
+  return true;
+}
+
 }  // namespace vlmr::test

@@ -73,6 +73,11 @@ class TestEngine {
   // after every step that made audio.
   void GatherOutput(uint32_t bytes) { gatherBytes_ = bytes; }
 
+  // The settings a new mode of the language's first voice starts with, applied as the speech
+  // thread applies them before its first step: the voice's pitch and words per minute, full
+  // volume. False when the language has no voice tables.
+  bool StartAsFirstVoice();
+
   // Frames stage 4 wrote since the last reset.
   uint32_t FramesWritten() { return context_->backEndStorage.As<StubBackEnd>().framesWritten; }
 

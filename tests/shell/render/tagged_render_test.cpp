@@ -135,16 +135,7 @@ TEST_P(TaggedRender, TheDestinationReceivesExactlyThePipelinesOwnRender) {
   ASSERT_EQ(sequences.find('\\'), std::string::npos);  // every tag became a control sequence
   vlmr::test::TestEngine engine(e.module(), 11025);
   ASSERT_TRUE(engine.SetNormaliser(true));
-  vlmr::EngineContext& ctx = engine.ctx();
-  const vlmr::LanguageModule& language = e.module();
-  ASSERT_NE(language.VoicePitchTable, nullptr);
-  ASSERT_NE(language.VoiceWpmTable, nullptr);
-  ctx.cachedPitch = language.VoicePitchTable[0];
-  vlmr::SetLivePitch(ctx, language.VoicePitchTable[0]);
-  ctx.cachedWpm = static_cast<int32_t>(language.VoiceWpmTable[0]);
-  vlmr::SetLiveRate(ctx, static_cast<int32_t>(language.VoiceWpmTable[0]));
-  ctx.cachedVolume = 0xFFFF;
-  vlmr::SetLiveVolume(ctx, 0xFFFF);
+  ASSERT_TRUE(engine.StartAsFirstVoice());
   const vlmr::test::RunResult run = engine.Speak(sequences);
   ASSERT_TRUE(run.finished);
   const std::vector<uint8_t>& own = engine.owner().pcm;

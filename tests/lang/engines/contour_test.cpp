@@ -27,8 +27,8 @@ struct Sentences {
 
 // Everyday yes/no questions, each said as a question and as a statement. French and Spanish read
 // `!` as the end of a statement (their sentence-end rules keep only `?` and `.`); German and
-// Italian give it an emphatic melody. Voice 8 is a high voice in every engine; German's female
-// voice is 7 (its voice 8 lies at 152 Hz), so German takes both.
+// Italian give it an emphatic melody. Voice 8 is a female voice in every engine; German's lies at
+// 152 Hz and its voice 7 at 203 Hz, so German takes both.
 const Sentences& SentencesFor(const std::string& code) {
   static const std::map<std::string, Sentences> sentences = {
       {"fr",

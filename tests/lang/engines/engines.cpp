@@ -18,11 +18,11 @@
 namespace vlmr::test {
 
 const std::vector<Engine>& Engines() {
-  // The female voices by their base pitch: French 8 and 9; German 7 (the engine offers the
-  // first nine of the table); Italian and Spanish 7 and 8.
+  // The female voices are 8 and 9, as the mode table says (the German engine offers the first
+  // nine, so voice 8 only); their base pitch: French 194 Hz, German 152, Italian and Spanish 208.
   static const std::vector<Engine> engines = {
       {"fr", &fr::Module, fr::kVoiceCount, 8, fr::test::kParagraph},
-      {"de", &de::Module, de::kVoiceCount, 7, de::test::kParagraph},
+      {"de", &de::Module, de::kVoiceCount, 8, de::test::kParagraph},
       {"it", &it::Module, it::kVoiceCount, 8, it::test::kParagraph},
       {"es", &es::Module, es::kVoiceCount, 8, es::test::kParagraph},
   };

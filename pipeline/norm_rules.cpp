@@ -106,7 +106,6 @@ constexpr DecodeTable kGermanTable = MakeTable(kGermanRuns);
 
 bool IsHead(const TextFrontEnd& fe, const TextToken* t) { return t == &fe.head; }
 
-
 // One rule run: reads words from fe.programPosition, never beyond `end`.
 class Evaluator {
  public:

@@ -144,13 +144,12 @@ bool SpellTokenDigits(TextFrontEnd& fe, const TextToken* t, char* words, uint32_
 // 1-31, none read yet), the year's and the day's digits change places (09-03-2031); the
 // delimiters stay where they are. True when it did: the caller classifies the first two again.
 inline bool TurnYearFirstDate(const TextFrontEnd& fe, TextToken* day) {
-  TextToken* month = day->prev;
-  if (!IsListToken(fe, month)) return false;
-  TextToken* year = month->prev;
-  if (!IsListToken(fe, year) || day->delimiter == '-' || year->delimiter != '-' || month->delimiter != '-') return false;
-  if (!IsDigitString(day) || !IsDigitString(month) || !IsDigitString(year)) return false;
-  if (day->length > 2 || day->value < 1 || day->value > 31 || month->length > 2 || month->value < 1 ||
-      month->value > 12 || !IsDateYear(year->length, year->value) || year->length != 4) {
+  TextToken* month = IsListToken(fe, day->prev) ? day->prev : nullptr;
+  TextToken* year = month != nullptr && IsListToken(fe, month->prev) ? month->prev : nullptr;
+  TextToken* foundMonth = nullptr;
+  TextToken* foundDay = nullptr;
+  if (year == nullptr || day->delimiter == '-' || !FindYearFirstDate(fe, year, &foundMonth, &foundDay) ||
+      foundDay != day) {
     return false;
   }
   if (year->reading != nullptr || month->reading != nullptr || year->listId != 0 || month->listId != 0) return false;
